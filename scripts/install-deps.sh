@@ -10,7 +10,7 @@ PACKAGES=(
   libpng-dev zlib1g-dev
   libcdio-dev libcdio-paranoia-dev libcdio-utils
   libsqlite3-dev
-  python3 python3-dbfread
+  python3 python3-dbf python3-dbfread
   mscompress desktop-file-utils
   xvfb xauth
 )
