@@ -1,0 +1,91 @@
+// The backend: what the window manager needs from a display.
+//
+// Each top-level window of the runtime gets one native window. The window
+// manager keeps every pixel in the window's Surface and tells the backend when a
+// part of it changed (Present); the backend shows it. Input comes back through
+// the rt::Queue... functions below, called on the window thread from within
+// PumpEvents or WaitEvents.
+//
+// The backend is chosen once, at first use: DISKORA_BACKEND=headless|sdl, else SDL
+// when a display is there and an SDL backend is built in, else headless.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/surface.h"
+#include "runtime/types.h"
+
+namespace rt {
+
+struct NativeWindowInfo {
+  HWND hwnd = 0;
+  RECT windowRect{};      // screen coordinates
+  RECT clientRect{};      // screen coordinates
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  std::string title;      // Windows ANSI text
+};
+
+// A cursor shape: a standard cursor (OCR_NORMAL, OCR_WAIT, ...) or an image.
+struct CursorShape {
+  int standardId = 0;             // 0 when `image` is given
+  const Surface* image = nullptr; // 0x00RRGGBB pixels; `mask` marks the visible ones
+  const std::vector<bool>* mask = nullptr;
+  POINT hotspot{};
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual const char* Name() const = 0;
+  virtual SIZE ScreenSize() = 0;
+
+  // Native windows; ids are the backend's, never 0.
+  virtual int CreateNativeWindow(const NativeWindowInfo& info, const Surface* surface) = 0;
+  virtual void DestroyNativeWindow(int id) = 0;
+  virtual void MoveNativeWindow(int id, const RECT& windowRect, const Surface* surface) = 0;
+  virtual void ShowNativeWindow(int id, bool visible, bool minimized) = 0;
+  virtual void RestackNativeWindows(const std::vector<int>& topToBottom) = 0;
+  virtual void SetNativeTitle(int id, const std::string& title) = 0;
+  virtual void SetNativeIcon(int id, const Surface& icon) = 0;
+  virtual void Present(int id, const Surface& surface, const RECT& dirty) = 0;
+
+  // Events. PumpEvents delivers what is pending without waiting; WaitEvents
+  // sleeps until an event, a Wake() or the timeout (kNoDeadline: no timeout).
+  virtual void PumpEvents() = 0;
+  virtual void WaitEvents(DWORD timeoutMs) = 0;
+  virtual void Wake() = 0;   // any thread
+
+  virtual void WarpPointer(POINT screenPt) = 0;
+  virtual void SetCursorShape(const CursorShape& shape) = 0;
+  virtual void Beep(UINT type) = 0;
+};
+
+// The backend in use (chosen and created on first call).
+Backend& CurrentBackend();
+// Choose before first use ("headless", "sdl"); false if unknown.
+bool UseBackend(const std::string& name);
+// A backend module registers its factory at load time.
+using BackendFactory = std::function<std::unique_ptr<Backend>()>;
+void RegisterBackendFactory(const std::string& name, BackendFactory factory);
+
+// ---- Input the backend hands to the window manager (window thread) ----
+enum class MouseAction { Move, Down, Up };
+enum class MouseButton { None, Left, Right, Middle };
+void QueueMouseInput(MouseAction action, MouseButton button, POINT screenPt);
+// `ch` is the ANSI character the key gives with the current layout (0: none or
+// unknown, then TranslateMessage uses its own US mapping).
+void QueueKeyInput(UINT vk, bool down, BYTE scanCode = 0, bool extended = false, BYTE ch = 0);
+// A character typed without a key the runtime knows (input methods, dead keys).
+void QueueCharInput(BYTE ch);
+
+// ---- Native window events (window thread) ----
+void NativeCloseRequested(HWND hwnd);           // the user closed the native window
+void NativeWindowMoved(HWND hwnd, POINT topLeft);
+void NativeWindowMinimized(HWND hwnd, bool minimized);
+void NativeWindowExposed(HWND hwnd);            // shown again: present the whole surface
+
+}  // namespace rt
