@@ -232,7 +232,6 @@ void EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 HDC GetDC(HWND hwnd);          // client area; 0 gives the screen
 HDC GetWindowDC(HWND hwnd);    // whole window including the frame
 int ReleaseDC(HWND hwnd, HDC dc);
-HWND WindowFromDC(HDC dc);
 void ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT* clipRect);
 BOOL LockWindowUpdate(HWND hwnd);
 
