@@ -1,0 +1,25 @@
+// File-name rules of LZ expansion: the packed name of a file, the name a packed
+// file had before, and the case-blind lookup the classic file system gave.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace rt {
+
+// "readme.txt" -> "readme.tx_", "a.tx" -> "a.tx_", "readme" -> "readme._".
+// Only the last path component changes.
+std::string LzCompressedName(const std::string& path);
+
+// The original name of the packed file `path` whose header kept `missingChar`
+// (0 when none): the trailing '_' becomes that character, matched to the case
+// of the name's letters, or is dropped. Names without a trailing '_' and
+// characters that cannot stand in a file name ('/', controls) leave the name
+// as it is, apart from dropping the '_'. Never longer than `path`.
+std::string LzExpandedName(const std::string& path, uint8_t missingChar);
+
+// `path` if it exists; otherwise the entry of its directory whose name
+// matches the last component without regard to ASCII case; otherwise "".
+std::string FindFileIgnoringCase(const std::string& path);
+
+}  // namespace rt

@@ -1,0 +1,8 @@
+# Shell services and LZ expansion.
+diskora_test(lz_expand_test runtime ${CMAKE_CURRENT_LIST_DIR}/lz_expand_test.cpp)
+target_link_libraries(lz_expand_test PRIVATE runtime szdd)
+
+diskora_test(lz_interop_test runtime ${CMAKE_CURRENT_LIST_DIR}/lz_interop_test.cpp)
+target_link_libraries(lz_interop_test PRIVATE runtime szdd)
+target_compile_definitions(lz_interop_test PRIVATE SZDD_PACK="$<TARGET_FILE:szdd-pack>")
+add_dependencies(lz_interop_test szdd-pack)
