@@ -1,0 +1,156 @@
+#include "cdaudio/CdAudioDevice.h"
+
+#include "runtime/window.h"
+
+namespace {
+
+DWORD_PTR Block(void* parms) { return reinterpret_cast<DWORD_PTR>(parms); }
+
+}  // namespace
+
+CdAudioDevice::CdAudioDevice(HWND callback)
+    : openParms{}, setParms{}, playParms{}, genericParms{}, statusParms{}, seekParms{},
+      deviceId(0), callbackWindow(callback), opened(false) {
+  openParms.dwCallback = callback;
+  setParms.dwCallback = callback;
+  playParms.dwCallback = callback;
+  genericParms.dwCallback = callback;
+  statusParms.dwCallback = callback;
+  seekParms.dwCallback = callback;
+}
+
+CdAudioDevice::~CdAudioDevice() {
+  if (opened) Close();
+}
+
+int16_t CdAudioDevice::Open() {
+  openParms.lpstrDeviceType = "cdaudio";
+  MCIERROR error = mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_NOTIFY, Block(&openParms));
+  if (error) return static_cast<int16_t>(LOWORD(error));
+  deviceId = openParms.wDeviceID;
+  setParms.dwTimeFormat = MCI_FORMAT_TMSF;
+  if (mciSendCommand(deviceId, MCI_SET, MCI_SET_TIME_FORMAT, Block(&setParms))) return -1;
+  opened = true;
+  return 0;
+}
+
+int16_t CdAudioDevice::Close() {
+  if (!opened) return -1;
+  if (mciSendCommand(deviceId, MCI_CLOSE, 0, 0)) return -1;
+  // Closed: the destructor must not close a second time.
+  opened = false;
+  return 0;
+}
+
+MCIERROR CdAudioDevice::QueryStatus(DWORD flags, DWORD item) {
+  statusParms.dwItem = item;
+  return mciSendCommand(deviceId, MCI_STATUS, flags, Block(&statusParms));
+}
+
+bool CdAudioDevice::IsReady() {
+  statusParms.dwTrack = 0;
+  return QueryStatus(MCI_STATUS_ITEM, MCI_STATUS_READY) == 0 && statusParms.dwReturn != 0;
+}
+
+DWORD CdAudioDevice::GetMode() {
+  if (QueryStatus(MCI_STATUS_ITEM, MCI_STATUS_MODE)) return 0;
+  return statusParms.dwReturn;
+}
+
+int16_t CdAudioDevice::GetDiscLength(BYTE& minutes, BYTE& seconds) {
+  MCIERROR error = QueryStatus(MCI_STATUS_ITEM, MCI_STATUS_LENGTH);
+  DWORD raw = error ? 0xFFFFFFFFu : statusParms.dwReturn;
+  minutes = MCI_MSF_MINUTE(raw);
+  seconds = MCI_MSF_SECOND(raw);
+  return Result(error);
+}
+
+int16_t CdAudioDevice::GetTrackCount(WORD& count) {
+  if (QueryStatus(MCI_STATUS_ITEM, MCI_STATUS_NUMBER_OF_TRACKS)) return -1;
+  count = LOWORD(statusParms.dwReturn);
+  return 0;
+}
+
+int16_t CdAudioDevice::GetTrackLength(BYTE track, BYTE& minutes, BYTE& seconds) {
+  statusParms.dwTrack = track;
+  if (QueryStatus(MCI_STATUS_ITEM | MCI_TRACK, MCI_STATUS_LENGTH)) return -1;
+  minutes = MCI_MSF_MINUTE(statusParms.dwReturn);
+  seconds = MCI_MSF_SECOND(statusParms.dwReturn);
+  return 0;
+}
+
+int16_t CdAudioDevice::GetPosition(BYTE& track, BYTE& minutes, BYTE& seconds, BYTE& frames) {
+  if (QueryStatus(MCI_STATUS_ITEM, MCI_STATUS_POSITION)) return -1;
+  DWORD pos = statusParms.dwReturn;
+  track = MCI_TMSF_TRACK(pos);
+  minutes = MCI_TMSF_MINUTE(pos);
+  seconds = MCI_TMSF_SECOND(pos);
+  frames = MCI_TMSF_FRAME(pos);
+  return 0;
+}
+
+int16_t CdAudioDevice::Play(LONG from, LONG to) {
+  DWORD flags = MCI_NOTIFY;
+  if (from > 0) flags |= MCI_FROM;
+  if (to > 0) flags |= MCI_TO;
+  playParms.dwFrom = static_cast<DWORD>(from);
+  playParms.dwTo = static_cast<DWORD>(to);
+  return Result(mciSendCommand(deviceId, MCI_PLAY, flags, Block(&playParms)));
+}
+
+int16_t CdAudioDevice::PlayTrack(BYTE track) {
+  // The end point drops the frames of the length, so the play ends up to a
+  // second early; a failed length query is not looked at.
+  BYTE minutes = 0, seconds = 0;
+  GetTrackLength(track, minutes, seconds);
+  return Play(static_cast<LONG>(MCI_MAKE_TMSF(track, 0, 0, 0)),
+              static_cast<LONG>(MCI_MAKE_TMSF(track, minutes, seconds, 0)));
+}
+
+int16_t CdAudioDevice::PlayRange(BYTE t1, BYTE m1, BYTE s1, BYTE f1, BYTE t2, BYTE m2, BYTE s2, BYTE f2) {
+  return Play(static_cast<LONG>(MCI_MAKE_TMSF(t1, m1, s1, f1)), static_cast<LONG>(MCI_MAKE_TMSF(t2, m2, s2, f2)));
+}
+
+int16_t CdAudioDevice::Resume() {
+  if (!opened) return -1;
+  return Result(mciSendCommand(deviceId, MCI_PLAY, 0, Block(&playParms)));
+}
+
+int16_t CdAudioDevice::Pause() { return Result(mciSendCommand(deviceId, MCI_PAUSE, 0, Block(&genericParms))); }
+
+int16_t CdAudioDevice::Stop() {
+  return Result(mciSendCommand(deviceId, MCI_STOP, MCI_NOTIFY, Block(&genericParms)));
+}
+
+int16_t CdAudioDevice::SeekToStart() {
+  return Result(mciSendCommand(deviceId, MCI_SEEK, MCI_SEEK_TO_START | MCI_NOTIFY, Block(&seekParms)));
+}
+
+int16_t CdAudioDevice::SeekToEnd() {
+  return Result(mciSendCommand(deviceId, MCI_SEEK, MCI_SEEK_TO_END | MCI_NOTIFY, Block(&seekParms)));
+}
+
+int16_t CdAudioDevice::SeekTo(BYTE track, BYTE minutes, BYTE seconds, BYTE frames) {
+  seekParms.dwTo = MCI_MAKE_TMSF(track, minutes, seconds, frames);
+  return Result(mciSendCommand(deviceId, MCI_SEEK, MCI_TO, Block(&seekParms)));
+}
+
+int16_t CdAudioDevice::StepTrack(bool forward) {
+  if (!opened) return -1;
+  SetCursor(LoadCursor(0, IDC_WAIT));
+  BYTE track = 0, minutes = 0, seconds = 0, frames = 0;
+  GetPosition(track, minutes, seconds, frames);
+  // Backwards restarts the track, unless its first second is playing: then
+  // the track before. Byte arithmetic, as the device takes one byte.
+  int step = forward ? 1 : (minutes == 0 && seconds == 0 ? -1 : 0);
+  BYTE target = static_cast<BYTE>(track + step);
+  Play(static_cast<LONG>(MCI_MAKE_TMSF(target, 0, 0, 0)), 0);
+  SetCursor(LoadCursor(0, IDC_ARROW));
+  return 0;
+}
+
+void CdAudioDevice::ToggleDoor() {
+  // Ready means a disc is in and the door closed on it.
+  DWORD flags = IsReady() ? MCI_SET_DOOR_OPEN : MCI_SET_DOOR_CLOSED;
+  mciSendCommand(deviceId, MCI_SET, flags | MCI_NOTIFY, Block(&setParms));
+}

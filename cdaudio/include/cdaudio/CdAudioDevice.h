@@ -1,0 +1,63 @@
+// CdAudioDevice: the player's only way to the CD drive. Every operation is one
+// MCI command (or one status query) on a "cdaudio" device; the object keeps no
+// idea of the disc of its own. Positions are TMSF, lengths MSF (only minutes
+// and seconds are handed out).
+//
+// How the device treats a plain play (Resume) while playing, paused or stopped,
+// and that a bounded play keeps its end point and notification through a
+// pause, is written at the top of runtime/mm/CdaudioDriver.cpp.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/mmsystem.h"
+#include "runtime/types.h"
+
+class CdAudioDevice {
+ public:
+  explicit CdAudioDevice(HWND callbackWindow);
+  virtual ~CdAudioDevice();
+
+  CdAudioDevice(const CdAudioDevice&) = delete;
+  CdAudioDevice& operator=(const CdAudioDevice&) = delete;
+
+  // The MCI error of the open (low 16 bits), -1 if the time format cannot be
+  // set, 0 when open.
+  virtual int16_t Open();
+  int16_t Close();
+  bool IsOpen() const { return opened; }
+
+  bool IsReady();
+  DWORD GetMode();   // an MCI_MODE_ value; 0 when the query fails
+  int16_t GetDiscLength(BYTE& minutes, BYTE& seconds);   // 255:255 when the query fails
+  int16_t GetTrackCount(WORD& count);
+  int16_t GetTrackLength(BYTE track, BYTE& minutes, BYTE& seconds);
+  int16_t GetPosition(BYTE& track, BYTE& minutes, BYTE& seconds, BYTE& frames);
+
+  int16_t Play(LONG from, LONG to);   // TMSF; 0 or less: that end is left open
+  int16_t PlayTrack(BYTE track);
+  int16_t PlayRange(BYTE t1, BYTE m1, BYTE s1, BYTE f1, BYTE t2, BYTE m2, BYTE s2, BYTE f2);
+  int16_t Resume();
+  int16_t Pause();
+  int16_t Stop();
+  int16_t SeekToStart();
+  int16_t SeekToEnd();
+  int16_t SeekTo(BYTE track, BYTE minutes, BYTE seconds, BYTE frames);
+  int16_t StepTrack(bool forward);
+  void ToggleDoor();
+
+ private:
+  int16_t Result(MCIERROR error) const { return error ? -1 : 0; }
+  MCIERROR QueryStatus(DWORD flags, DWORD item);
+
+  // One parameter block per command; asynchronous commands point the system at them.
+  MCI_OPEN_PARMS openParms;
+  MCI_SET_PARMS setParms;
+  MCI_PLAY_PARMS playParms;
+  MCI_GENERIC_PARMS genericParms;
+  MCI_STATUS_PARMS statusParms;
+  MCI_SEEK_PARMS seekParms;
+  MCIDEVICEID deviceId;
+  HWND callbackWindow;
+  bool opened;
+};

@@ -1,0 +1,254 @@
+#include "mm/CdioDrive.h"
+
+#include <cdio/cdio.h>
+#include <cdio/mmc.h>
+
+#include <vector>
+
+#include "runtime/clock.h"
+
+namespace rt::mm {
+namespace {
+
+constexpr int32_t kChunk = 15;                     // sectors read per turn: 0.2 s
+constexpr size_t kAhead = rt::kAudioRate / 2;      // frames kept queued ahead of the listener
+constexpr int kFailAfter = 75;                     // a second of sectors in a row that will not read
+constexpr DWORD kProbeEvery = 500;                 // ms between looks at an idle drive
+
+}  // namespace
+
+std::unique_ptr<CdioDrive> CdioDrive::Open(const std::string& source, bool image) {
+  std::unique_ptr<CdioDrive> d(new CdioDrive(source, image));
+  if (image) {
+    d->reader_ = CdioReader::Open(source, true);
+    if (!d->reader_) return nullptr;
+    d->toc_ = d->reader_->Disc();
+  } else {
+    // The drive must be there; a disc need not be.
+    CdIo_t* probe = cdio_open(source.c_str(), DRIVER_DEVICE);
+    if (!probe) return nullptr;
+    cdio_destroy(probe);
+  }
+  d->thread_ = std::thread([p = d.get()] { p->Run(); });
+  return d;
+}
+
+CdioDrive::~CdioDrive() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    quit_ = true;
+    ++epoch_;
+  }
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+int32_t CdioDrive::HeardLocked() {
+  if (state_ == PlayState::kIdle) return position_;
+  uint64_t played = sink_->Played() - playedBase_;
+  int64_t pos = from_ + static_cast<int64_t>(played / kSamplesPerSector);
+  return static_cast<int32_t>(pos < to_ ? pos : to_);
+}
+
+void CdioDrive::StopLocked() {
+  if (state_ == PlayState::kIdle) return;
+  position_ = HeardLocked();
+  state_ = PlayState::kIdle;
+  ++epoch_;
+  sink_->Clear();
+  sink_->Pause(false);
+}
+
+void CdioDrive::DropDisc(std::unique_lock<std::mutex>& lock) {
+  StopLocked();
+  ++epoch_;
+  idle_.wait(lock, [this] { return !reading_; });
+  reader_.reset();
+  toc_ = Toc{};
+}
+
+bool CdioDrive::LoadDisc() {
+  reader_ = CdioReader::Open(source_, image_);
+  toc_ = reader_ ? reader_->Disc() : Toc{};
+  position_ = reader_ ? toc_.Start(1) : 0;
+  return reader_ != nullptr;
+}
+
+DiscState CdioDrive::Refresh() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (doorOpen_) return DiscState::kDoorOpen;
+  if (image_ || state_ != PlayState::kIdle) return reader_ ? DiscState::kReady : DiscState::kNoDisc;
+  // A real drive changes under us: look again, but not on every status query.
+  DWORD now = Now();
+  if (probed_ && now - lastProbe_ < kProbeEvery) return reader_ ? DiscState::kReady : DiscState::kNoDisc;
+  probed_ = true;
+  lastProbe_ = now;
+  if (reader_) {
+    if (mmc_get_tray_status(reader_->Handle()) == 1) {
+      DropDisc(lock);
+      return DiscState::kDoorOpen;
+    }
+    if (cdio_get_media_changed(reader_->Handle()) != 1) return DiscState::kReady;
+    DropDisc(lock);
+  }
+  if (LoadDisc()) return DiscState::kReady;
+  CdIo_t* probe = cdio_open(source_.c_str(), DRIVER_DEVICE);
+  if (!probe) return DiscState::kNoDisc;   // the drive itself went away
+  int tray = mmc_get_tray_status(probe);
+  cdio_destroy(probe);
+  return tray == 1 ? DiscState::kDoorOpen : DiscState::kNoDisc;
+}
+
+bool CdioDrive::OpenDoor() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  DropDisc(lock);
+  probed_ = false;
+  if (image_) {
+    doorOpen_ = true;
+    return true;
+  }
+  return cdio_eject_media_drive(source_.c_str()) == DRIVER_OP_SUCCESS;
+}
+
+bool CdioDrive::CloseDoor() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  probed_ = false;
+  if (image_) {
+    if (doorOpen_) {
+      doorOpen_ = false;
+      LoadDisc();
+    }
+    return true;
+  }
+  driver_id_t driver = DRIVER_DEVICE;
+  return cdio_close_tray(source_.c_str(), &driver) == DRIVER_OP_SUCCESS;
+}
+
+bool CdioDrive::StartPlay(int32_t from, int32_t to, uint32_t session) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (doorOpen_ || !reader_ || !reader_->CanPlay() || from < 0 || to > toc_.leadout || from >= to) return false;
+  if (!sink_) sink_ = OpenAudioSink();
+  sink_->Clear();
+  sink_->Pause(false);
+  playedBase_ = sink_->Played();
+  from_ = from;
+  to_ = to;
+  readPos_ = from;
+  seekPending_ = true;
+  session_ = session;
+  state_ = PlayState::kPlaying;
+  ++epoch_;
+  lock.unlock();
+  wake_.notify_all();
+  return true;
+}
+
+void CdioDrive::PausePlay() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (state_ != PlayState::kPlaying) return;
+  sink_->Pause(true);
+  state_ = PlayState::kPaused;
+}
+
+void CdioDrive::ResumePlay() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (state_ != PlayState::kPaused) return;
+    sink_->Pause(false);
+    state_ = PlayState::kPlaying;
+  }
+  wake_.notify_all();
+}
+
+void CdioDrive::StopPlay() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  StopLocked();
+}
+
+void CdioDrive::Seek(int32_t lsn) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  StopLocked();
+  position_ = lsn;
+}
+
+PlayState CdioDrive::State() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return state_;
+}
+
+int32_t CdioDrive::Position() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return HeardLocked();
+}
+
+void CdioDrive::Run() {
+  std::vector<int16_t> buffer(static_cast<size_t>(kChunk) * kSamplesPerSector * 2);
+  int badRun = 0;
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!quit_) {
+    if (state_ != PlayState::kPlaying) {
+      wake_.wait(lock);
+      continue;
+    }
+    if (readPos_ < to_ && sink_->Queued() < kAhead) {
+      const uint64_t epoch = epoch_;
+      const uint32_t session = session_;
+      const int32_t at = readPos_;
+      const int32_t want = std::min(kChunk, to_ - readPos_);
+      const bool seek = seekPending_;
+      seekPending_ = false;
+      if (seek) badRun = 0;
+      CdioReader* reader = reader_.get();
+      reading_ = true;
+      lock.unlock();
+
+      if (seek) reader->Seek(at);
+      int32_t got = 0;
+      bool failed = false;
+      while (got < want && epoch_ == epoch) {
+        CdioReader::Result r = reader->Read(buffer.data() + static_cast<size_t>(got) * kSamplesPerSector * 2);
+        if (r == CdioReader::Result::kFailed) {
+          failed = true;
+          break;
+        }
+        badRun = r == CdioReader::Result::kPatched ? badRun + 1 : 0;
+        ++got;
+        if (badRun >= kFailAfter) {
+          failed = true;
+          break;
+        }
+      }
+
+      lock.lock();
+      reading_ = false;
+      idle_.notify_all();
+      // Stopped, replaced or the disc taken away while reading: the new play
+      // seeks for itself. A pause keeps the epoch, and what was read still counts.
+      if (epoch_ != epoch) continue;
+      if (got > 0) {
+        sink_->Queue(buffer.data(), static_cast<size_t>(got) * kSamplesPerSector);
+        readPos_ += got;
+        framesRead_ += static_cast<uint64_t>(got) * kSamplesPerSector;
+      }
+      if (failed) {
+        StopLocked();
+        lock.unlock();
+        if (onEnd_) onEnd_(session, false);
+        lock.lock();
+      }
+      continue;
+    }
+    if (readPos_ >= to_ && sink_->Queued() == 0) {
+      const uint32_t session = session_;
+      position_ = to_;
+      state_ = PlayState::kIdle;
+      lock.unlock();
+      if (onEnd_) onEnd_(session, true);
+      lock.lock();
+      continue;
+    }
+    wake_.wait_for(lock, std::chrono::milliseconds(10));
+  }
+}
+
+}  // namespace rt::mm

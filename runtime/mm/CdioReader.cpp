@@ -1,0 +1,97 @@
+#include "mm/CdioReader.h"
+
+#include <cdio/cdio.h>
+#include <cdio/logging.h>
+#include <cdio/paranoia/cdda.h>
+#include <cdio/paranoia/paranoia.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <mutex>
+
+namespace rt::mm {
+namespace {
+
+// libcdio reports to stderr by default; the device reports through its results.
+void QuietLog(cdio_log_level_t, const char*) {}
+
+// Paranoia's callback has no context pointer; each reading thread counts its
+// own hard read errors.
+thread_local int t_readErrors = 0;
+void OnParanoia(long, paranoia_cb_mode_t mode) {
+  if (mode == PARANOIA_CB_READERR) ++t_readErrors;
+}
+
+// Few retries: a sector that will not read costs real time on a drive, and the
+// play fails anyway once many sectors in a row go bad.
+constexpr int kRetries = 5;
+
+driver_id_t ImageDriver(const std::string& path) {
+  std::string ext;
+  size_t dot = path.rfind('.');
+  if (dot != std::string::npos && path.find('/', dot) == std::string::npos) ext = path.substr(dot + 1);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (ext == "cue") return DRIVER_BINCUE;
+  if (ext == "toc") return DRIVER_CDRDAO;
+  if (ext == "nrg") return DRIVER_NRG;
+  return DRIVER_UNKNOWN;
+}
+
+}  // namespace
+
+std::unique_ptr<CdioReader> CdioReader::Open(const std::string& source, bool image) {
+  static std::once_flag quiet;
+  std::call_once(quiet, [] { cdio_log_set_handler(QuietLog); });
+
+  std::unique_ptr<CdioReader> r(new CdioReader);
+  r->cdio_ = cdio_open(source.c_str(), image ? ImageDriver(source) : DRIVER_DEVICE);
+  if (!r->cdio_) return nullptr;
+
+  track_t first = cdio_get_first_track_num(r->cdio_);
+  track_t count = cdio_get_num_tracks(r->cdio_);
+  if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0) return nullptr;
+  bool anyAudio = false;
+  for (track_t t = first; t < first + count; ++t) {
+    lsn_t lsn = cdio_get_track_lsn(r->cdio_, t);
+    if (lsn == CDIO_INVALID_LSN) return nullptr;
+    bool audio = cdio_get_track_format(r->cdio_, t) == TRACK_FORMAT_AUDIO;
+    anyAudio = anyAudio || audio;
+    r->toc_.tracks.push_back({lsn, audio});
+  }
+  r->toc_.leadout = cdio_get_track_lsn(r->cdio_, CDIO_CDROM_LEADOUT_TRACK);
+  // A bin shorter than its cue sheet gives a lead-out before a track's start.
+  if (r->toc_.leadout == CDIO_INVALID_LSN || !r->toc_.Valid()) return nullptr;
+
+  if (anyAudio) {
+    r->cdda_ = cdio_cddap_identify_cdio(r->cdio_, CDDA_MESSAGE_FORGETIT, nullptr);
+    if (r->cdda_ && cdio_cddap_open(r->cdda_) == 0) {
+      // Images hold little-endian samples; spare paranoia its guess.
+      if (image) r->cdda_->bigendianp = 0;
+      r->paranoia_ = cdio_paranoia_init(r->cdda_);
+      if (r->paranoia_) cdio_paranoia_modeset(r->paranoia_, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
+    }
+  }
+  return r;
+}
+
+CdioReader::~CdioReader() {
+  if (paranoia_) cdio_paranoia_free(paranoia_);
+  if (cdda_) cdio_cddap_close_no_free_cdio(cdda_);
+  if (cdio_) cdio_destroy(cdio_);
+}
+
+void CdioReader::Seek(int32_t lsn) {
+  if (paranoia_) cdio_paranoia_seek(paranoia_, lsn, SEEK_SET);
+}
+
+CdioReader::Result CdioReader::Read(int16_t* sector) {
+  if (!paranoia_) return Result::kFailed;
+  t_readErrors = 0;
+  int16_t* data = cdio_paranoia_read_limited(paranoia_, OnParanoia, kRetries);
+  if (!data) return Result::kFailed;
+  std::memcpy(sector, data, CDIO_CD_FRAMESIZE_RAW);
+  return t_readErrors ? Result::kPatched : Result::kOk;
+}
+
+}  // namespace rt::mm

@@ -1,0 +1,272 @@
+#include "mm/SimDrive.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "runtime/clock.h"
+#include "runtime/mmsystem.h"
+
+namespace rt {
+namespace {
+
+// The drive of the process: door, tray and readiness. `serial` changes whenever
+// the disc that a device could be playing goes away or is replaced.
+struct SimMachine {
+  std::mutex mutex;
+  bool configured = false;
+  bool doorOpen = false;
+  bool hasDisc = false;
+  bool ready = true;
+  SimDisc disc;
+  uint64_t serial = 1;
+};
+
+SimMachine& Machine() {
+  static SimMachine machine;
+  return machine;
+}
+
+SimDisc DefaultDisc() {
+  SimDisc d;
+  const DWORD lengths[] = {3 * 60 + 12, 4 * 60 + 5, 2 * 60 + 48, 5 * 60 + 1, 3 * 60 + 33,
+                           4 * 60 + 12, 3 * 60 + 59, 2 * 60 + 17, 6 * 60 + 40, 3 * 60 + 3};
+  for (DWORD s : lengths) d.tracks.push_back({s * 75 + 21, true});
+  return d;
+}
+
+bool ParseLength(const std::string& text, DWORD* frames) {
+  unsigned m = 0, s = 0, f = 0;
+  char tail = 0;
+  int n = std::sscanf(text.c_str(), "%u:%u.%u%c", &m, &s, &f, &tail);
+  if (n == 2 || n == 3) {
+    if (s >= 60 || f >= 75 || m > 99) return false;
+    *frames = (m * 60 + s) * 75 + f;
+    return *frames > 0;
+  }
+  return false;
+}
+
+bool ApplyDescription(SimMachine& m, const std::string& description) {
+  SimDisc disc;
+  bool doorOpen = false, hasDisc = true;
+  if (description.empty()) {
+    disc = DefaultDisc();
+  } else if (description == "open") {
+    doorOpen = true, hasDisc = false;
+  } else if (description == "empty") {
+    hasDisc = false;
+  } else if (!ParseSimDisc(description, &disc)) {
+    return false;
+  }
+  m.configured = true;
+  m.doorOpen = doorOpen;
+  m.hasDisc = hasDisc;
+  m.ready = true;
+  m.disc = disc;
+  ++m.serial;
+  return true;
+}
+
+}  // namespace
+
+bool ParseSimDisc(const std::string& text, SimDisc* disc) {
+  SimDisc d;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t comma = text.find(',', pos);
+    std::string item = text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+    while (!item.empty() && item.front() == ' ') item.erase(0, 1);
+    while (!item.empty() && item.back() == ' ') item.pop_back();
+    SimTrack track{0, true};
+    if (!item.empty() && (item[0] == 'd' || item[0] == 'D')) track.audio = false, item.erase(0, 1);
+    if (!ParseLength(item, &track.frames)) return false;
+    d.tracks.push_back(track);
+    if (comma == std::string::npos) break;
+    pos = comma + 1;
+  }
+  if (d.tracks.empty() || d.tracks.size() > 99) return false;
+  *disc = d;
+  return true;
+}
+
+bool SimDriveControl::Reset(const std::string& description) {
+  SimMachine& m = Machine();
+  std::lock_guard<std::mutex> lock(m.mutex);
+  return ApplyDescription(m, description);
+}
+
+void SimDriveControl::InsertDisc(const SimDisc& disc) {
+  SimMachine& m = Machine();
+  std::lock_guard<std::mutex> lock(m.mutex);
+  m.disc = disc;
+  m.hasDisc = true;
+  ++m.serial;
+}
+
+void SimDriveControl::RemoveDisc() {
+  SimMachine& m = Machine();
+  std::lock_guard<std::mutex> lock(m.mutex);
+  m.hasDisc = false;
+  ++m.serial;
+}
+
+void SimDriveControl::OpenDoor() {
+  SimMachine& m = Machine();
+  std::lock_guard<std::mutex> lock(m.mutex);
+  if (!m.doorOpen) ++m.serial;
+  m.doorOpen = true;
+}
+
+void SimDriveControl::CloseDoor() {
+  SimMachine& m = Machine();
+  std::lock_guard<std::mutex> lock(m.mutex);
+  m.doorOpen = false;
+}
+
+void SimDriveControl::SetReady(bool ready) {
+  SimMachine& m = Machine();
+  std::lock_guard<std::mutex> lock(m.mutex);
+  if (m.ready && !ready) ++m.serial;
+  m.ready = ready;
+}
+
+bool SimDriveControl::DoorOpen() {
+  SimMachine& m = Machine();
+  std::lock_guard<std::mutex> lock(m.mutex);
+  return m.doorOpen;
+}
+
+bool SimDriveControl::HasDisc() {
+  SimMachine& m = Machine();
+  std::lock_guard<std::mutex> lock(m.mutex);
+  return m.hasDisc;
+}
+
+namespace mm {
+
+bool SimDrive::Configure(const std::string& description) {
+  SimMachine& m = Machine();
+  std::lock_guard<std::mutex> lock(m.mutex);
+  if (m.configured) return true;
+  return ApplyDescription(m, description);
+}
+
+SimDrive::SimDrive() {
+  poller_ = AddPoller([this](DWORD now) { return Check(now); });
+}
+
+SimDrive::~SimDrive() { RemovePoller(poller_); }
+
+DiscState SimDrive::Refresh() {
+  Check(Now());
+  SimMachine& m = Machine();
+  std::lock_guard<std::mutex> lock(m.mutex);
+  if (m.doorOpen) return DiscState::kDoorOpen;
+  if (!m.hasDisc) return DiscState::kNoDisc;
+  if (!m.ready) return DiscState::kNotReady;
+  if (discSerial_ != m.serial) {
+    toc_ = Toc{};
+    int32_t lsn = 0;
+    for (const SimTrack& t : m.disc.tracks) {
+      toc_.tracks.push_back({lsn, t.audio});
+      lsn += static_cast<int32_t>(t.frames);
+    }
+    toc_.leadout = lsn;
+    discSerial_ = m.serial;
+    position_ = 0;
+  }
+  return DiscState::kReady;
+}
+
+bool SimDrive::OpenDoor() {
+  StopPlay();
+  SimDriveControl::OpenDoor();
+  return true;
+}
+
+bool SimDrive::CloseDoor() {
+  SimDriveControl::CloseDoor();
+  return true;
+}
+
+int32_t SimDrive::Heard(DWORD now) const {
+  int64_t pos = position_ + static_cast<int64_t>(now - startedAt_) * kFramesPerSecond / 1000;
+  return static_cast<int32_t>(pos < to_ ? pos : to_);
+}
+
+DWORD SimDrive::Check(DWORD now) {
+  if (state_ == PlayState::kIdle) return kNoDeadline;
+  bool discGone;
+  {
+    SimMachine& m = Machine();
+    std::lock_guard<std::mutex> lock(m.mutex);
+    discGone = m.serial != discSerial_;
+  }
+  if (discGone) {
+    position_ = state_ == PlayState::kPlaying ? Heard(now) : position_;
+    state_ = PlayState::kIdle;
+    if (onEnd_) onEnd_(session_, false);
+    return kNoDeadline;
+  }
+  if (state_ == PlayState::kPaused) return kNoDeadline;
+  if (Heard(now) >= to_) {
+    position_ = to_;
+    state_ = PlayState::kIdle;
+    if (onEnd_) onEnd_(session_, true);
+    return kNoDeadline;
+  }
+  // The clock reaches `to_` once now - startedAt_ >= ceil((to_ - position_) * 1000 / 75).
+  int64_t endsAt = (static_cast<int64_t>(to_ - position_) * 1000 + kFramesPerSecond - 1) / kFramesPerSecond;
+  int64_t left = endsAt - static_cast<int64_t>(now - startedAt_);
+  return left > 0 ? static_cast<DWORD>(left) : 0;
+}
+
+bool SimDrive::StartPlay(int32_t from, int32_t to, uint32_t session) {
+  if (Refresh() != DiscState::kReady) return false;
+  state_ = PlayState::kPlaying;
+  position_ = from;
+  to_ = to;
+  startedAt_ = Now();
+  session_ = session;
+  return true;
+}
+
+void SimDrive::PausePlay() {
+  DWORD now = Now();
+  Check(now);
+  if (state_ != PlayState::kPlaying) return;
+  position_ = Heard(now);
+  state_ = PlayState::kPaused;
+}
+
+void SimDrive::ResumePlay() {
+  Check(Now());
+  if (state_ != PlayState::kPaused) return;
+  state_ = PlayState::kPlaying;
+  startedAt_ = Now();
+}
+
+void SimDrive::StopPlay() {
+  DWORD now = Now();
+  if (state_ == PlayState::kPlaying) position_ = Heard(now);
+  state_ = PlayState::kIdle;
+}
+
+void SimDrive::Seek(int32_t lsn) {
+  StopPlay();
+  position_ = lsn;
+}
+
+PlayState SimDrive::State() {
+  Check(Now());
+  return state_;
+}
+
+int32_t SimDrive::Position() {
+  DWORD now = Now();
+  Check(now);
+  return state_ == PlayState::kPlaying ? Heard(now) : position_;
+}
+
+}  // namespace mm
+}  // namespace rt
