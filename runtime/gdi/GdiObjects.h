@@ -158,4 +158,10 @@ inline int SurfaceY(const DcObject& dc, int y) {
 
 void SelectBitmapSurface(DcObject& dc, HBITMAP bitmap);
 
+// A new bitmap filled with black; 0 when the size is out of range. Sizes of 0
+// give the classic 1 x 1 monochrome bitmap.
+HBITMAP NewBitmap(int width, int height, bool mono);
+constexpr int kMaxBitmapSide = 32767;
+constexpr long long kMaxBitmapPixels = 1LL << 26;
+
 }  // namespace rt::gdi

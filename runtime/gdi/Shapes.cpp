@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gdi/Blitter.h"
 #include "gdi/Painter.h"
 
 using namespace rt::gdi;
@@ -301,11 +302,7 @@ BOOL PatBlt(HDC h, int x, int y, int w, int ht, DWORD rop) {
   DcObject* dc = FindDC(h);
   uint8_t r = RopIndex(rop);
   if (!dc || RopUsesSource(r)) return FALSE;
-  Ink ink = BrushInk(*dc, dc->state.brush, r);
-  if (!RopUsesPattern(r)) ink = SolidInk(0, r);
-  RECT q = SurfaceRect(*dc, {x, y, x + w, y + ht});
-  FillSurfaceRect(*dc, q, ink);
-  return TRUE;
+  return Blit(*dc, x, y, w, ht, nullptr, r) ? TRUE : FALSE;
 }
 
 COLORREF SetPixel(HDC h, int x, int y, COLORREF color) {
