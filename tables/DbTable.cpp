@@ -1,0 +1,514 @@
+// DbTable: the table object. Memo handling is in DbTableMemo.cpp.
+#include "tables/DbTable.h"
+
+#include <algorithm>
+
+using namespace tables;
+
+namespace {
+
+// Runs f with the error state cleared and puts the earlier error back afterwards (an
+// error of f's own stays when there was none before).
+template <typename F>
+void WithErrorSetAside(F f) {
+  uint16_t saved = DbError;
+  std::string savedFile = DbErrorFile;
+  DbError = 0;
+  f();
+  if (saved) {
+    DbError = saved;
+    DbErrorFile = savedFile;
+  }
+}
+
+}  // namespace
+
+std::string TrimBlanks(std::string_view text) {
+  size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  size_t start = 0;
+  while (start < end && text[start] == ' ') ++start;
+  return std::string(text.substr(start, end - start));
+}
+
+std::unique_ptr<DbTable> DbTable::Make(std::unique_ptr<DbfFile> data) {
+  if (!Ready() || !data) return nullptr;
+  return std::unique_ptr<DbTable>(new DbTable(std::move(data)));
+}
+
+DbTable::DbTable(std::unique_ptr<DbfFile> data)
+    : data_(std::move(data)), recordOrder_(data_.get()) {}
+
+DbTable::~DbTable() {
+  // After an error the sticky state would keep Close from writing anything; what the
+  // indexes and the memo header hold in memory is written all the same, so that the files
+  // stay consistent with the table file (the first error is kept).
+  WithErrorSetAside([this]() {
+    int pending = PendingIo;
+    PendingIo = 0;
+    Close();
+    if (pending) PendingIo = pending;
+  });
+}
+
+// ---- structure and fields ------------------------------------------------------------
+
+void DbTable::AddField(const std::string& name, char type, uint8_t length, uint8_t decimals) {
+  if (!Ready()) return;
+  data_->AddField(FieldDescriptor::Make(name, type, length, decimals));
+}
+
+uint16_t DbTable::FieldByName(const std::string& name) {
+  std::string wanted = name.substr(0, 10);
+  for (auto& c : wanted)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  for (uint16_t n = 1; n <= data_->Fields(); ++n)
+    if (data_->Field(n).Name() == wanted) return n;
+  Fail(dbeNoSuchField);
+  return 0;
+}
+
+std::string DbTable::GetFieldByName(const std::string& name) {
+  if (!Ready()) return std::string();
+  uint16_t n = FieldByName(name);
+  return n ? GetField(n) : std::string();
+}
+
+void DbTable::PutFieldByName(const std::string& name, std::string_view value) {
+  if (!Ready()) return;
+  uint16_t n = FieldByName(name);
+  if (n) PutField(n, value);
+}
+
+void DbTable::Create() {
+  if (!Ready()) return;
+  data_->Create();
+}
+
+std::string DbTable::MemoFileName() {
+  if (!Ready() || !memo_) return std::string();
+  return memo_->FileName();
+}
+
+FieldDescriptor DbTable::KeyField() {
+  if (!Ready()) return {};
+  if (indexes_.empty()) {
+    Fail(dbeNeedsIndex);
+    return {};
+  }
+  return indexes_[0]->KeyField();
+}
+
+std::string DbTable::FileName() { return Ready() ? data_->FileName() : std::string(); }
+FieldDescriptor DbTable::GetFieldDescriptor(uint16_t n) { return data_->GetFieldDescriptor(n); }
+uint16_t DbTable::RecordLength() { return data_->RecordLength(); }
+uint16_t DbTable::FieldCount() { return data_->FieldCount(); }
+DbDate DbTable::LastUpdate() { return data_->LastUpdate(); }
+uint16_t DbTable::HeaderLength() { return data_->HeaderLength(); }
+int32_t DbTable::RecordCount() { return data_->RecordCount(); }
+int32_t DbTable::RecNo() { return data_->RecNo(); }
+
+// ---- orders and alignment ------------------------------------------------------------
+
+DbOrder* DbTable::CurrentOrder() {
+  if (!indexes_.empty()) return indexes_[0].get();
+  return &recordOrder_;
+}
+
+bool DbTable::HasRecord() const {
+  return data_->Current() >= 1 && data_->Current() <= data_->Count();
+}
+
+// Seeks the key and steps on until the index stands on record r. Reaching the end first
+// means the index has no entry for r: it is damaged (355).
+bool DbTable::Align(TbxIndex* index, int32_t r, const std::string& key) {
+  if (!Ready()) return false;
+  if (index->IsEmpty()) {
+    index->MarkDamaged();
+    return false;
+  }
+  index->Seek(key);
+  int64_t steps = 0;
+  int64_t limit = int64_t(data_->Count()) + 2;
+  while (DbError == 0 && index->RecNo() != r) {
+    index->Next();
+    if (DbError) break;
+    if (index->Eof() || ++steps > limit) {
+      index->MarkDamaged();
+      break;
+    }
+  }
+  return DbError == 0;
+}
+
+bool DbTable::AlignMaster(int32_t r) {
+  TbxIndex* master = indexes_[0].get();
+  std::string key = master->KeyOf(r);
+  if (DbError) return false;
+  return Align(master, r, key);
+}
+
+void DbTable::AddIndex(std::unique_ptr<TbxIndex> index) {
+  if (DbError == dbeBadIndex || (index && index->DataFile() != data_.get())) {
+    DbError = dbeIndexRefused;
+    return;
+  }
+  if (!Ready()) return;
+  if (!index) return Fail(dbeIndexRefused);
+  if (indexes_.size() >= kMaxIndexes) return Fail(dbeTooManyIndexes, index->FileName());
+  indexes_.insert(indexes_.begin(), std::move(index));
+  if (data_->IsOpen()) {
+    TbxIndex* x = indexes_[0].get();
+    x->Open();
+    x->Rebuild();
+    if (!DbError && HasRecord()) AlignMaster(data_->Current());
+    if (DbError) {
+      indexes_.erase(indexes_.begin());
+      return;
+    }
+  }
+  found_ = false;
+}
+
+void DbTable::NextIndex() {
+  if (!Ready() || indexes_.size() < 2) return;
+  std::rotate(indexes_.begin(), indexes_.begin() + 1, indexes_.end());
+  if (HasRecord() && !AlignMaster(data_->Current())) {
+    std::rotate(indexes_.rbegin(), indexes_.rbegin() + 1, indexes_.rend());
+    return;
+  }
+  found_ = false;
+}
+
+std::unique_ptr<TbxIndex> DbTable::DropIndex() {
+  if (!Ready() || indexes_.empty()) return nullptr;
+  indexes_[0]->Close();
+  if (DbError) return nullptr;
+  std::unique_ptr<TbxIndex> dropped = std::move(indexes_[0]);
+  indexes_.erase(indexes_.begin());
+  if (indexes_.empty()) {
+    recordOrder_.SetCurrent(data_->Current());
+  } else if (HasRecord() && !AlignMaster(data_->Current())) {
+    indexes_.insert(indexes_.begin(), std::move(dropped));
+    if (data_->IsOpen()) WithErrorSetAside([this]() { indexes_[0]->Open(); });
+    return nullptr;
+  }
+  dropped->RemoveFromDisk();
+  return dropped;
+}
+
+// ---- open, flush, close --------------------------------------------------------------
+
+void DbTable::Open() {
+  if (!Ready() || data_->IsOpen()) return;
+  data_->Open();
+  if (!DbError && data_->MemoFlag()) {
+    if (!memo_) memo_ = DbFile::Make(DerivedFileName(data_->FileName(), ".DBT"));
+    if (memo_) memo_->Open();
+    if (!DbError) {
+      if (int e = MemoText.Rewrite()) PendingIo = e;
+    }
+  }
+  size_t opened = 0;
+  while (!DbError && opened < indexes_.size()) {
+    indexes_[opened]->Open();
+    if (!DbError) ++opened;
+  }
+  if (DbError) {
+    WithErrorSetAside([this, opened]() {
+      data_->Close();
+      if (memo_) memo_->Close();
+      for (size_t i = opened; i-- > 0;) indexes_[i]->Close();
+    });
+  }
+  recordOrder_.SetCurrent(0);
+}
+
+void DbTable::Flush() {
+  if (!Ready() || !data_->IsOpen()) return;
+  data_->Flush();
+  if (data_->MemoFlag() && memo_) {
+    WriteMemoHeader();
+    memo_->Flush();
+  }
+  for (auto& x : indexes_) {
+    if (DbError) break;
+    x->Flush();
+  }
+}
+
+void DbTable::Close() {
+  if (!Ready() || !data_->IsOpen()) return;
+  if (data_->MemoFlag() && memo_) {
+    WriteMemoHeader();
+    memo_->Close();
+  }
+  data_->Close();
+  for (auto& x : indexes_) {
+    if (DbError) break;
+    x->Close();
+  }
+  recordOrder_.SetCurrent(0);
+}
+
+void DbTable::Reindex() {
+  if (!Ready()) return;
+  if (!data_->IsOpen()) return Fail(dbeNotOpen, data_->FileName());
+  if (indexes_.empty()) return;
+  uint16_t previous = SortBufferSize;
+  SetSortBufferSize(65520);
+  for (auto& x : indexes_) x->Close();
+  for (size_t i = indexes_.size(); i-- > 0 && !DbError;) {
+    indexes_[i]->Open();
+    indexes_[i]->Rebuild();
+    indexes_[i]->Close();
+  }
+  WithErrorSetAside([this]() {
+    for (size_t i = indexes_.size(); i-- > 0;) indexes_[i]->Open();
+  });
+  SetSortBufferSize(previous);
+}
+
+// ---- records -------------------------------------------------------------------------
+
+void DbTable::AppendBlank() {
+  if (!Ready()) return;
+  data_->AppendBlank();
+  if (DbError) return;
+  if (AutoFlush) data_->Flush();
+  int32_t r = data_->Current();
+  recordOrder_.SetCurrent(r);
+  for (size_t i = 0; i < indexes_.size() && !DbError; ++i) {
+    std::string key = indexes_[i]->KeyOf(r);
+    indexes_[i]->Insert(key, r);
+    if (i == 0 && !DbError) Align(indexes_[0].get(), r, key);
+  }
+}
+
+void DbTable::BlankRecord() {
+  if (!Ready()) return;
+  data_->BlankRecord();
+}
+
+void DbTable::GoTo(int32_t r) {
+  if (!Ready()) return;
+  int32_t previous = data_->Current();
+  data_->GoTo(r);
+  if (DbError) return;
+  if (!indexes_.empty() && indexes_[0]->RecNo() != r && !AlignMaster(r)) {
+    if (previous >= 1 && previous <= data_->Count())
+      WithErrorSetAside([this, previous]() { data_->GoTo(previous); });
+    return;
+  }
+  found_ = false;
+  recordOrder_.SetCurrent(r);
+  recordOrder_.SetEnds(false, false);
+}
+
+bool DbTable::IsHidden() { return IsDeleted(); }
+
+bool DbTable::ToggleHideDeleted() {
+  if (!Ready()) return false;
+  hideDeleted_ = !hideDeleted_;
+  return hideDeleted_;
+}
+
+void DbTable::SeekWith(bool last) {
+  if (!Ready()) return;
+  if (indexes_.empty()) return Fail(dbeNeedsIndex);
+  TbxIndex* master = indexes_[0].get();
+  std::string key = master->KeyOf(data_->Current());
+  if (DbError) return;
+  if (last) master->SeekLast(key); else master->Seek(key);
+  if (DbError) return;
+  data_->GoTo(master->RecNo());
+  if (DbError) return;
+  if (hideDeleted_ && IsHidden()) Skip(last ? -1 : 1);
+  if (DbError) return;
+  std::string now = master->KeyOf(data_->Current());
+  found_ = !DbError && now == key;
+}
+
+void DbTable::Seek() { SeekWith(false); }
+void DbTable::SeekLast() { SeekWith(true); }
+
+void DbTable::First() {
+  if (!Ready()) return;
+  DbOrder* o = CurrentOrder();
+  o->First();
+  if (DbError) return;
+  data_->GoTo(o->RecNo());
+  if (DbError) return;
+  if (hideDeleted_ && IsHidden()) Skip(1);
+  found_ = false;
+}
+
+void DbTable::Last() {
+  if (!Ready()) return;
+  DbOrder* o = CurrentOrder();
+  o->Last();
+  if (DbError) return;
+  data_->GoTo(o->RecNo());
+  if (DbError) return;
+  if (hideDeleted_ && IsHidden()) Skip(-1);
+  found_ = false;
+}
+
+void DbTable::Skip(int32_t n) {
+  if (!Ready()) return;
+  DbOrder* o = CurrentOrder();
+  int32_t last = data_->Current();
+  while (n < 0 && !DbError && !o->Bof()) {
+    o->Prev();
+    if (DbError) break;
+    if (hideDeleted_) {
+      data_->GoTo(o->RecNo());
+      if (DbError) break;
+      if (IsHidden()) continue;
+    }
+    last = o->RecNo();
+    ++n;
+  }
+  while (n > 0 && !DbError && !o->Eof()) {
+    o->Next();
+    if (DbError) break;
+    if (hideDeleted_) {
+      data_->GoTo(o->RecNo());
+      if (DbError) break;
+      if (IsHidden()) continue;
+    }
+    last = o->RecNo();
+    --n;
+  }
+  if (DbError) return;
+  if (n != 0) {
+    GoTo(last);
+    if (DbError) return;
+    o->SetEnds(n < 0, n > 0);
+  } else {
+    data_->GoTo(last);
+    if (DbError) return;
+  }
+  if (hideDeleted_ && IsHidden()) {
+    for (;;) {
+      if (n < 0) o->Next(); else o->Prev();
+      if (DbError || (n < 0 ? o->Eof() : o->Bof())) break;
+      data_->GoTo(o->RecNo());
+      if (DbError || !IsHidden()) break;
+    }
+  }
+  found_ = false;
+}
+
+bool DbTable::Found() {
+  if (!Ready()) return false;
+  if (indexes_.empty()) {
+    Fail(dbeNeedsIndex);
+    return false;
+  }
+  return found_;
+}
+
+bool DbTable::Bof() { return Ready() && CurrentOrder()->Bof(); }
+bool DbTable::Eof() { return Ready() && CurrentOrder()->Eof(); }
+void DbTable::Delete() { data_->Delete(); }
+void DbTable::Recall() { data_->Recall(); }
+bool DbTable::IsDeleted() { return data_->IsDeleted(); }
+bool DbTable::IsModified() { return data_->IsModified(); }
+
+std::string DbTable::GetField(uint16_t n) {
+  if (!Ready()) return std::string();
+  if (IsMemoField(n)) return ReadMemo(n);
+  return data_->GetField(n);
+}
+
+void DbTable::PutField(uint16_t n, std::string_view value) {
+  if (!Ready()) return;
+  if (IsMemoField(n)) return WriteMemo(n);
+  data_->PutField(n, value);
+}
+
+void DbTable::Update() {
+  if (!Ready() || !data_->IsModified()) return;
+  int32_t r = data_->Current();
+  std::vector<std::string> oldKeys;
+  for (auto& x : indexes_) {
+    oldKeys.push_back(x->KeyOf(r));
+    if (DbError) return;
+  }
+  data_->WriteRecord();
+  if (DbError) return;
+  if (AutoFlush) data_->Flush();
+  for (size_t i = indexes_.size(); i-- > 0 && !DbError;) {
+    TbxIndex* x = indexes_[i].get();
+    std::string key = x->KeyOf(r);
+    if (DbError || key == oldKeys[i]) continue;
+    if (!Align(x, r, oldKeys[i])) break;
+    x->DeleteCurrent();
+    x->Insert(key, r);
+    if (i == 0 && !DbError) Align(x, r, key);
+  }
+}
+
+void DbTable::Zap() {
+  if (!Ready()) return;
+  data_->Zap();
+  for (auto& x : indexes_) {
+    if (DbError) break;
+    x->Zap();
+  }
+  recordOrder_.SetCurrent(0);
+  found_ = false;
+}
+
+// ---- packing -------------------------------------------------------------------------
+
+void DbTable::Pack() {
+  if (!Ready()) return;
+  if (!data_->IsOpen()) return Fail(dbeNotOpen, data_->FileName());
+  if (data_->Count() == 0) return;
+  if (data_->MemoFlag() && memo_) memo_->Close();
+  for (auto& x : indexes_) x->Close();
+  if (DbError) return;
+  // The copy lies beside the table, so that it replaces the table file by an atomic
+  // rename: there is no moment at which neither file holds the records.
+  std::unique_ptr<DbfFile> copy = DbfFile::Define(DerivedFileName(data_->FileName(), ".TMP"));
+  if (copy) {
+    for (uint16_t n = 1; n <= data_->Fields() && !DbError; ++n) copy->AddField(data_->Field(n));
+    copy->CreateTableOnly();
+    copy->Open();
+    int32_t count = data_->Count();
+    for (int32_t r = 1; r <= count && !DbError; ++r) {
+      data_->GoTo(r);
+      if (DbError || data_->IsDeleted()) continue;
+      copy->AppendBlank();
+      for (uint16_t n = 1; n <= data_->Fields() && !DbError; ++n) copy->PutField(n, data_->GetField(n));
+      copy->WriteRecord();
+    }
+  }
+  data_->Close();
+  uint16_t remembered = DbError;
+  std::string rememberedFile = DbErrorFile;
+  DbError = 0;
+  if (copy) copy->Close();
+  if (!DbError && remembered == 0 && copy) {
+    copy->RenameTo(data_->FileName());
+    if (!DbError) data_->TakeOver(*copy);
+  }
+  if (DbError && remembered == 0) {
+    remembered = DbError;
+    rememberedFile = DbErrorFile;
+  }
+  DbError = 0;
+  if (remembered && copy) copy->RemoveFromDisk();
+  copy.reset();
+  data_->Open();
+  if (data_->MemoFlag() && memo_) memo_->Open();
+  for (auto& x : indexes_) x->Open();
+  if (remembered) {
+    DbError = remembered;
+    DbErrorFile = rememberedFile;
+  }
+  Reindex();
+  if (!DbError && data_->Count() > 0) GoTo(1);
+}

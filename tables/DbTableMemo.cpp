@@ -1,0 +1,266 @@
+// DbTable: memo fields, the memo file and its compaction.
+//
+// MEMO FILE FORMAT (".DBT" beside the table; blocks of 512 bytes, block b at b x 512)
+//
+// Block 0, the header:
+//   0    4  next free block, little-endian: the file size in blocks, rounded up, as
+//           written by the table's Flush and Close (never read: new memos go to the end)
+//   4  508  0x20 in a new file
+// A new memo file is exactly this one block, next free block 1.
+//
+// A memo starts at the beginning of a block b >= 1, runs over as many consecutive blocks
+// as it needs and ends with one 0x1A byte; what follows the 0x1A up to the end of its
+// block has no meaning. Texts are stored byte for byte. The memo field of a record holds
+// b right-aligned in 10 characters; all blanks (or a number below 1) means no memo.
+//
+// Relocation record, written by PackMemo into blocks of the new memo file (block 0 holds
+// the first one until the next Flush or Close rewrites its first 4 bytes):
+//   0    4  block of the next relocation record, 0 = last
+//   4  500  50 entry places of 10 bytes; only the first 8 are filled, the others zero:
+//           record number (4), field number (2), new start block (4)
+// 504    8  zero
+// The relocation blocks stay behind as dead blocks.
+#include <cstring>
+
+#include "Bytes.h"
+#include "tables/DbTable.h"
+
+using namespace tables;
+
+namespace {
+
+constexpr int kBlock = 512;
+constexpr int kRelocations = 8;
+
+// The block number of a memo field; false when the field holds no number.
+bool BlockNumber(const std::string& text, int64_t& block) {
+  std::string t = TrimBlanks(text);
+  if (t.empty()) return false;
+  size_t i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
+  if (i == t.size()) return false;
+  for (size_t k = i; k < t.size(); ++k)
+    if (t[k] < '0' || t[k] > '9') return false;
+  if (t.size() - i > 10) return false;
+  block = std::stoll(t);
+  return block >= INT32_MIN && block <= INT32_MAX;
+}
+
+std::string BlockText(int64_t block) {
+  std::string n = std::to_string(block);
+  return std::string(n.size() < 10 ? 10 - n.size() : 0, ' ') + n;
+}
+
+void Pend(int code) {
+  if (code) PendingIo = code;
+}
+
+}  // namespace
+
+bool DbTable::IsMemoField(uint16_t n) {
+  return data_->IsOpen() && data_->MemoFlag() && memo_ && n >= 1 && n <= data_->Fields() &&
+         data_->Field(n).Type() == 'M';
+}
+
+std::string DbTable::ReadMemo(uint16_t n) {
+  Pend(MemoText.Rewrite());
+  std::string raw = data_->GetField(n);
+  if (DbError) return std::string();
+  int64_t block;
+  if (!BlockNumber(raw, block) || block < 1) return raw;
+  int64_t size = memo_->Size(false);
+  if (size < 0) return std::string();
+  int64_t pos = block * kBlock;
+  for (;;) {
+    int64_t left = size - pos;
+    if (left <= 0) {
+      // The memo runs to the end of the file without its end mark.
+      Fail(dbeShortRead);
+      return std::string();
+    }
+    size_t piece = static_cast<size_t>(std::min<int64_t>(kBlock, left));
+    if (!memo_->ReadAt(static_cast<uint64_t>(pos), MemoBuffer, piece, false)) return std::string();
+    auto* end = static_cast<uint8_t*>(std::memchr(MemoBuffer, 0x1A, piece));
+    size_t pass = end ? static_cast<size_t>(end - MemoBuffer) + 1 : piece;
+    Pend(MemoText.Write(pass));
+    pos += static_cast<int64_t>(piece);
+    if (end) return raw;
+  }
+}
+
+void DbTable::WriteMemo(uint16_t n) {
+  if (int e = MemoText.Reset()) return Pend(e);
+  std::string raw = data_->GetField(n);
+  if (DbError) return;
+  int64_t size = memo_->Size(false);
+  if (size < 0) return;
+  int64_t start = 0;
+  int64_t old;
+  if (!raw.empty() && raw.back() != ' ' && BlockNumber(raw, old) && old >= 1) {
+    // Count the old memo's blocks; the new text goes there when it fits.
+    int64_t blocks = 0;
+    for (int64_t pos = old * kBlock; pos < size; pos += kBlock) {
+      size_t piece = static_cast<size_t>(std::min<int64_t>(kBlock, size - pos));
+      if (!memo_->ReadAt(static_cast<uint64_t>(pos), MemoBuffer, piece, false)) return;
+      ++blocks;
+      if (std::memchr(MemoBuffer, 0x1A, piece)) break;
+    }
+    int64_t textSize = MemoText.Size();
+    if (textSize < 0) return Pend(dbeShortRead);
+    if (textSize / kBlock + 1 <= blocks) start = old;
+  }
+  bool moved = start == 0;
+  if (moved) {
+    if (size % kBlock) {
+      std::memset(MemoBuffer, 0, kBlock);
+      if (!memo_->WriteAt(static_cast<uint64_t>(size), MemoBuffer, kBlock - size % kBlock, false))
+        return;
+      size += kBlock - size % kBlock;
+    }
+    start = size / kBlock;
+  }
+  if (int e = MemoText.Reset()) return Pend(e);
+  int64_t pos = start * kBlock;
+  for (;;) {
+    size_t got = 0;
+    if (int e = MemoText.Read(got)) return Pend(e);
+    if (got == 0) break;
+    if (!memo_->WriteAt(static_cast<uint64_t>(pos), MemoBuffer, got, false)) return;
+    pos += static_cast<int64_t>(got);
+    if (MemoText.AtEnd()) break;
+  }
+  uint8_t mark = 0x1A;
+  if (!memo_->WriteAt(static_cast<uint64_t>(pos), &mark, 1, false)) return;
+  if (moved) {
+    data_->WriteField(n, BlockText(start));
+    if (!DbError && AutoFlush) memo_->Flush();
+  }
+}
+
+void DbTable::WriteMemoHeader() {
+  if (!memo_ || !memo_->IsOpen()) return;
+  int64_t size = memo_->Size();
+  if (size < 0) return;
+  uint8_t next[4];
+  Put32(next, static_cast<uint32_t>(size / kBlock + (size % kBlock ? 1 : 0)));
+  memo_->WriteAt(0, next, 4);
+}
+
+void DbTable::PackMemo() {
+  if (!Ready()) return;
+  if (!data_->IsOpen()) return Fail(dbeNotOpen, data_->FileName());
+  if (!data_->MemoFlag() || !memo_) return;
+  MemoText.Close();
+  // The work file lies beside the memo file, so that it can replace it by rename.
+  std::string workName = DirectoryOf(memo_->FileName()) + "PACK.TMP";
+  std::unique_ptr<DbFile> work = DbFile::Make(workName);
+  if (!work) return;
+  uint8_t block[kBlock] = {};
+  if (!work->CreateOnDisk() || !work->WriteAt(0, block, kBlock)) {
+    DbErrorFile = work->FileName();
+    work->RemoveFromDisk();
+    return;
+  }
+  int32_t current = data_->Current();
+  uint8_t relocation[kBlock] = {};
+  int fill = 1;
+  int64_t relocationBlock = 0;
+  int64_t workSize = kBlock;
+  int64_t memoSize = memo_->Size(false);
+  auto pad = [&]() {
+    if (workSize % kBlock == 0) return true;
+    std::memset(block, 0, kBlock);
+    size_t missing = static_cast<size_t>(kBlock - workSize % kBlock);
+    if (!work->WriteAt(static_cast<uint64_t>(workSize), block, missing)) return false;
+    workSize += static_cast<int64_t>(missing);
+    return true;
+  };
+  auto writeRelocation = [&](int64_t next) {
+    Put32(relocation, static_cast<uint32_t>(next));
+    return work->WriteAt(static_cast<uint64_t>(relocationBlock * kBlock), relocation, kBlock);
+  };
+  bool ok = memoSize >= 0;
+  int32_t count = data_->Count();
+  for (int32_t r = 1; r <= count && ok; ++r) {
+    for (uint16_t n = 1; n <= data_->Fields() && ok; ++n) {
+      if (data_->Field(n).Type() != 'M') continue;
+      std::string text = data_->ReadField(r, n);
+      if (DbError) {
+        ok = false;
+        break;
+      }
+      int64_t b;
+      if (!BlockNumber(text, b) || b < 1) continue;
+      if (!(ok = pad())) break;
+      uint8_t* entry = relocation + 4 + (fill - 1) * 10;
+      Put32(entry, static_cast<uint32_t>(r));
+      Put16(entry + 4, n);
+      Put32(entry + 6, static_cast<uint32_t>(workSize / kBlock));
+      for (int64_t pos = b * kBlock;; pos += kBlock) {
+        if (pos >= memoSize) {
+          // A memo without its end mark: the copy would run into the next one.
+          Fail(dbeShortRead);
+          ok = false;
+          break;
+        }
+        size_t piece = static_cast<size_t>(std::min<int64_t>(kBlock, memoSize - pos));
+        if (!memo_->ReadAt(static_cast<uint64_t>(pos), block, piece, false) ||
+            !work->WriteAt(static_cast<uint64_t>(workSize), block, piece)) {
+          ok = false;
+          break;
+        }
+        workSize += static_cast<int64_t>(piece);
+        if (std::memchr(block, 0x1A, piece)) break;
+      }
+      if (!ok) break;
+      if (fill == kRelocations) {
+        if (!(ok = pad())) break;
+        std::memset(block, 0, kBlock);
+        int64_t next = workSize / kBlock;
+        if (!(ok = work->WriteAt(static_cast<uint64_t>(workSize), block, kBlock))) break;
+        workSize += kBlock;
+        if (!(ok = writeRelocation(next))) break;
+        relocationBlock = next;
+        std::memset(relocation, 0, kBlock);
+        fill = 1;
+      } else {
+        ++fill;
+      }
+    }
+  }
+  if (ok && fill > 1) ok = writeRelocation(0);
+  if (ok) {
+    work->Close();
+    memo_->Close();
+    ok = DbError == 0;
+  }
+  if (!ok) {
+    work->RemoveFromDisk();
+    return;
+  }
+  // rename() replaces the old memo file in one step.
+  work->RenameTo(memo_->FileName());
+  if (DbError) {
+    work->RemoveFromDisk();
+    memo_->Open();
+    return;
+  }
+  work.reset();
+  if (int e = MemoText.Rewrite()) Fail(static_cast<uint16_t>(e), MemoText.Name());
+  memo_->Open();
+  for (int64_t at = 0; !DbError;) {
+    if (!memo_->ReadAt(static_cast<uint64_t>(at * kBlock), relocation, kBlock)) break;
+    for (int k = 0; k < kRelocations && !DbError; ++k) {
+      const uint8_t* entry = relocation + 4 + k * 10;
+      int32_t r = static_cast<int32_t>(Get32(entry));
+      if (r == 0) continue;
+      data_->GoTo(r);
+      data_->WriteField(Get16(entry + 4), BlockText(Get32(entry + 6)));
+    }
+    int64_t next = Get32(relocation);
+    if (next == 0 || next <= at) break;
+    at = next;
+  }
+  memo_->Flush();
+  data_->Flush();
+  if (current >= 1 && current <= data_->Count()) data_->GoTo(current);
+}

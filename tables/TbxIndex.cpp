@@ -1,0 +1,532 @@
+// TbxIndex: the index file, its header and its cache of pages.
+//
+// INDEX FILE FORMAT (all integers little-endian)
+//
+// Pages of 1024 bytes; page p starts at p x 1024. Page 0 is the header, page 1 the root
+// when the file is created. A valid file is at least 2048 bytes long.
+//
+// Header (page 0; bytes 64..1023 zero):
+//   0   3  magic "TBX"
+//   3   2  longest key text built: 255
+//   5   2  page size: 1024
+//   7   2  stored key length: 23
+//   9   2  entries per page: 30
+//  11   4  root page (1; the root keeps its number for the life of the file)
+//  15   4  first free page, 0 = none
+//  19   4  page count: the highest page number allocated so far, free pages included
+//  23   2  key field number in the table, from 1
+//  25   7  zero
+//  32  32  the key field's FieldDescriptor, in-memory form (type letter at byte 43)
+// Only magic, root, free head, page count, key field number and type letter are read back.
+//
+// Tree page; slot i (0..31) is the 32 bytes at i x 32:
+//   24   4  leftmost child page, 0 in a leaf
+//   28   2  entry count, 0..30
+//   32i 32  entry i, i = 1..count
+// Entry:
+//    0   1  stored key length, 0..23
+//    1  23  the first 23 characters of the key text
+//   24   4  child holding the keys between this entry and the next (0 in a leaf)
+//   28   4  record number
+// The rest of slot 0 and slot 31 have no meaning.
+//
+// Free page: bytes 0..3 hold the next free page (0 = last); the rest has no meaning.
+//
+// Invariants: every record of the table has exactly one entry, inner entries included.
+// Entries of a page ascend; the subtree left of entry i holds keys <= it, the subtree of
+// its child keys >= it. Every page but the root holds 15..30 entries. A file whose header
+// or pages break these bounds (root, free head or page count beyond the file, counts above
+// 30, key lengths above 23, child pages out of range) is refused: 352 when opened, 355 when
+// met in a page.
+//
+// The cache: after Open five buffers, most recently used first; the root stays pinned.
+// Pages an operation still needs while it reads others are pinned. While a rebuild runs the
+// cache grows instead of writing pages back. Flush writes changed pages in ascending order,
+// then the header.
+#include "tables/TbxIndex.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "Bytes.h"
+#include "TbxPage.h"
+#include "tables/DbError.h"
+#include "tables/DbfFile.h"
+#include "tables/IndexKeys.h"
+
+using namespace tables;
+using namespace tables::tbx;
+
+namespace {
+constexpr int kCacheBuffers = 5;
+}
+
+// ---- header fields -------------------------------------------------------------------
+
+uint32_t TbxIndex::RootPage() const { return Get32(header_ + 11); }
+uint32_t TbxIndex::FreeListHead() const { return Get32(header_ + 15); }
+uint32_t TbxIndex::PageCount() const { return Get32(header_ + 19); }
+uint16_t TbxIndex::KeyFieldNumber() const { return Get16(header_ + 23); }
+void TbxIndex::SetRootPage(uint32_t p) { Put32(header_ + 11, p); }
+void TbxIndex::SetFreeListHead(uint32_t p) { Put32(header_ + 15, p); }
+void TbxIndex::SetPageCount(uint32_t n) { Put32(header_ + 19, n); }
+
+// ---- construction --------------------------------------------------------------------
+
+bool TbxIndex::Prepare(const std::string& name, DbfFile* data) {
+  if (!Init(name, ".TBX")) return false;
+  if (!data) {
+    Fail(dbeNoDataFile, name_);
+    return false;
+  }
+  data_ = data;
+  return true;
+}
+
+std::unique_ptr<TbxIndex> TbxIndex::Create(const std::string& name, const std::string& keyField,
+                                           DbfFile* data) {
+  if (!Ready()) return nullptr;
+  std::unique_ptr<TbxIndex> x(new TbxIndex());
+  if (!x->Prepare(name, data)) return nullptr;
+  std::string wanted = keyField.substr(0, 10);
+  for (auto& c : wanted)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  uint16_t number = 0;
+  for (uint16_t n = 1; n <= data->Fields(); ++n)
+    if (data->Field(n).Name() == wanted) {
+      number = n;
+      break;
+    }
+  if (number == 0) {
+    Fail(dbeNoSuchField);
+    return nullptr;
+  }
+  uint8_t* h = x->header_;
+  std::memcpy(h, "TBX", 3);
+  Put16(h + 3, 255);
+  Put16(h + 5, kPageSize);
+  Put16(h + 7, kStoredKey);
+  Put16(h + 9, kMaxEntries);
+  x->SetRootPage(1);
+  x->SetFreeListHead(0);
+  x->SetPageCount(1);
+  Put16(h + 23, number);
+  std::memcpy(h + 32, data->Field(number).bytes.data(), 32);
+  std::vector<uint8_t> image(2 * kPageSize, 0);
+  std::memcpy(image.data(), h, 64);
+  if (!x->CreateOnDisk() || !x->WriteAt(0, image.data(), image.size())) {
+    x->RemoveFromDisk();
+    return nullptr;
+  }
+  x->DbFile::Close();
+  if (DbError) {
+    x->RemoveFromDisk();
+    return nullptr;
+  }
+  x->empty_ = true;
+  x->current_ = 0;
+  x->path_[1] = 1;
+  x->level_ = 1;
+  return x;
+}
+
+std::unique_ptr<TbxIndex> TbxIndex::OpenExisting(const std::string& name, DbfFile* data) {
+  if (!Ready()) return nullptr;
+  std::unique_ptr<TbxIndex> x(new TbxIndex());
+  if (!x->Prepare(name, data)) return nullptr;
+  // Every reason to refuse the file is reported the same way, as the file not being an
+  // index; nothing is ever written to a refused file.
+  auto refuse = [&x]() {
+    x->ForceClose();
+    DbError = 0;
+    Fail(dbeBadIndex, x->name_);
+    return nullptr;
+  };
+  x->DbFile::Open();
+  if (DbError) return refuse();
+  int64_t size = x->Size();
+  if (DbError || size < 2 * kPageSize) return refuse();
+  uint8_t page[kPageSize];
+  if (!x->ReadAt(0, x->header_, 64) || std::memcmp(x->header_, "TBX", 3) != 0) return refuse();
+  uint32_t root = x->RootPage(), count = x->PageCount(), head = x->FreeListHead();
+  uint16_t field = x->KeyFieldNumber();
+  if (count < 1 || root < 1 || root > count || head > count || head == root ||
+      (uint64_t(count) + 1) * kPageSize > uint64_t(size) || field < 1 || field > data->Fields())
+    return refuse();
+  if (!x->ReadAt(uint64_t(root) * kPageSize, page, kPageSize) || !x->ValidPage(root, page))
+    return refuse();
+  x->DbFile::Close();
+  if (DbError) return refuse();
+  x->empty_ = Count(page) == 0;
+  x->current_ = 0;
+  x->path_[1] = root;
+  x->level_ = 1;
+  return x;
+}
+
+TbxIndex::~TbxIndex() {
+  // Whatever error is pending, what this index changed is written back: the file must not
+  // be left as a mix of old and new pages.
+  if (cacheBuilt_ && IsOpen()) {
+    uint16_t saved = DbError;
+    std::string savedFile = DbErrorFile;
+    int savedPending = PendingIo;
+    DbError = 0;
+    PendingIo = 0;
+    Close();
+    DbError = saved ? saved : DbError;
+    if (saved) DbErrorFile = savedFile;
+    if (savedPending) PendingIo = savedPending;
+  }
+  ReleaseCache();
+  ForceClose();
+}
+
+// ---- open, flush, close --------------------------------------------------------------
+
+void TbxIndex::Open() {
+  if (!Ready()) return;
+  if (cacheBuilt_) return;
+  DbFile::Open();
+  if (DbError) return;
+  if (!BuildCache()) {
+    ReleaseCache();
+    ForceClose();
+    return;
+  }
+  bof_ = eof_ = false;
+}
+
+bool TbxIndex::BuildCache() {
+  for (int i = 0; i < kCacheBuffers; ++i)
+    if (!AddElement()) {
+      Fail(dbeNoMemory, name_);
+      return false;
+    }
+  cacheBuilt_ = true;
+  CachedPage* root = GetPage(RootPage());
+  if (!root) return false;
+  SetPinned(root, true);
+  return true;
+}
+
+TbxIndex::CachedPage* TbxIndex::AddElement() {
+  auto* data = static_cast<uint8_t*>(std::calloc(1, kPageSize));
+  if (!data) return nullptr;
+  auto e = std::make_unique<CachedPage>();
+  e->data = data;
+  spare_.push_back(e.get());
+  elements_.push_back(std::move(e));
+  return elements_.back().get();
+}
+
+void TbxIndex::ReleaseCache() {
+  for (auto& e : elements_) std::free(e->data);
+  elements_.clear();
+  spare_.clear();
+  byPage_.clear();
+  mru_ = lru_ = nullptr;
+  inUse_ = 0;
+  cleanUnpinned_ = 0;
+  cacheBuilt_ = false;
+  bulk_ = false;
+}
+
+void TbxIndex::Flush() {
+  if (!Ready() || !IsOpen() || !cacheBuilt_) return;
+  if (!damaged_) {
+    std::vector<CachedPage*> dirty;
+    for (CachedPage* e = mru_; e; e = e->older)
+      if (!e->clean && e->page != 0) dirty.push_back(e);
+    std::sort(dirty.begin(), dirty.end(),
+              [](const CachedPage* a, const CachedPage* b) { return a->page < b->page; });
+    for (CachedPage* e : dirty)
+      if (!WritePage(e)) return;
+    if (!WriteAt(0, header_, 64)) return;
+  }
+  DbFile::Flush();
+}
+
+void TbxIndex::Close() {
+  if (!Ready()) return;
+  if (!IsOpen()) {
+    ReleaseCache();
+    return;
+  }
+  Flush();
+  if (DbError) return;
+  DbFile::Close();
+  ReleaseCache();
+}
+
+// ---- the cache -----------------------------------------------------------------------
+
+void TbxIndex::Link(CachedPage* e) {
+  e->older = mru_;
+  e->newer = nullptr;
+  if (mru_) mru_->newer = e;
+  mru_ = e;
+  if (!lru_) lru_ = e;
+  e->linked = true;
+}
+
+void TbxIndex::Unlink(CachedPage* e) {
+  if (e->newer) e->newer->older = e->older; else mru_ = e->older;
+  if (e->older) e->older->newer = e->newer; else lru_ = e->newer;
+  e->newer = e->older = nullptr;
+  e->linked = false;
+}
+
+void TbxIndex::SetPinned(CachedPage* e, bool pinned) {
+  bool was = e->linked && e->clean && !e->pinned;
+  e->pinned = pinned;
+  bool now = e->linked && e->clean && !e->pinned;
+  cleanUnpinned_ += int(now) - int(was);
+}
+
+void TbxIndex::SetClean(CachedPage* e, bool clean) {
+  bool was = e->linked && e->clean && !e->pinned;
+  e->clean = clean;
+  bool now = e->linked && e->clean && !e->pinned;
+  cleanUnpinned_ += int(now) - int(was);
+}
+
+// The element gives up its page and goes back to the spare ones.
+void TbxIndex::Detach(CachedPage* e) {
+  if (e->page != 0) {
+    auto it = byPage_.find(e->page);
+    if (it != byPage_.end() && it->second == e) byPage_.erase(it);
+  }
+  if (e->linked) {
+    if (e->clean && !e->pinned) --cleanUnpinned_;
+    Unlink(e);
+    --inUse_;
+    spare_.push_back(e);
+  }
+  e->page = 0;
+  e->clean = true;
+  e->pinned = false;
+}
+
+void TbxIndex::UnpinAllButRoot() {
+  for (CachedPage* e = mru_; e; e = e->older)
+    if (e->page != RootPage() && e->pinned) SetPinned(e, false);
+}
+
+bool TbxIndex::WritePage(CachedPage* e) {
+  if (!WriteAt(uint64_t(e->page) * kPageSize, e->data, kPageSize)) return false;
+  SetClean(e, true);
+  return true;
+}
+
+bool TbxIndex::ValidChild(uint32_t child) const {
+  return child >= 1 && child <= PageCount() && child != RootPage();
+}
+
+bool TbxIndex::ValidPage(uint32_t page, const uint8_t* data) const {
+  int count = Count(data);
+  if (count > kMaxEntries || (count == 0 && page != RootPage())) return false;
+  bool leaf = Child(data, 0) == 0;
+  for (int i = 0; i <= count; ++i) {
+    if (i > 0 && (KeyLength(data, i) > kStoredKey || Rec(data, i) == 0)) return false;
+    uint32_t c = Child(data, i);
+    if (leaf ? (i > 0 && c != 0) : !ValidChild(c)) return false;
+  }
+  return true;
+}
+
+void TbxIndex::MarkDamaged() { Damaged(); }
+
+void TbxIndex::Damaged() {
+  damaged_ = true;
+  Fail(dbeIndexDamaged, name_);
+}
+
+TbxIndex::CachedPage* TbxIndex::GetPage(int64_t p) {
+  if (p >= 1) {
+    auto it = byPage_.find(static_cast<uint32_t>(p));
+    if (it != byPage_.end()) {
+      CachedPage* e = it->second;
+      if (e != mru_) {
+        Unlink(e);
+        Link(e);
+      }
+      return e;
+    }
+    if (uint64_t(p) > PageCount()) {
+      Damaged();
+      return nullptr;
+    }
+  }
+  CachedPage* e = nullptr;
+  if (!spare_.empty()) {
+    e = spare_.back();
+    spare_.pop_back();
+    ++inUse_;
+  } else if (cleanUnpinned_ > 0) {
+    for (CachedPage* c = lru_; c; c = c->newer)
+      if (c->clean && !c->pinned) {
+        e = c;
+        break;
+      }
+  }
+  if (!e && bulk_) {
+    if (AddElement()) {
+      e = spare_.back();
+      spare_.pop_back();
+      ++inUse_;
+    }
+  }
+  while (!e) {
+    uint32_t limit = PageCount() + 1;
+    CachedPage* victim = nullptr;
+    for (CachedPage* c = lru_; c && !victim; c = c->newer)
+      if (!c->pinned && c->page <= limit) victim = c;
+    for (CachedPage* c = lru_; c && !victim; c = c->newer)
+      if (!c->clean && c->page <= limit) victim = c;
+    if (!victim) {
+      // Every buffer is pinned: take one more rather than fail.
+      if (!AddElement()) {
+        Fail(dbeNoMemory, name_);
+        return nullptr;
+      }
+      e = spare_.back();
+      spare_.pop_back();
+      ++inUse_;
+      break;
+    }
+    if (!victim->clean) {
+      if (!WritePage(victim)) return nullptr;
+      if (victim->page == limit) SetPageCount(limit);
+    }
+    if (!victim->pinned) e = victim;
+  }
+  // e now gives up what it held and becomes the most recently used element.
+  if (e->linked) {
+    if (e->clean && !e->pinned) --cleanUnpinned_;
+    Unlink(e);
+  }
+  if (e->page != 0) {
+    auto it = byPage_.find(e->page);
+    if (it != byPage_.end() && it->second == e) byPage_.erase(it);
+  }
+  e->page = 0;
+  e->clean = true;
+  e->pinned = false;
+  Link(e);
+  cleanUnpinned_ += 1;  // linked, clean, unpinned
+
+  if (p < 0) {
+    uint32_t fresh;
+    uint32_t head = FreeListHead();
+    if (head != 0) {
+      uint8_t link[4];
+      if (!ValidChild(head) || byPage_.count(head)) {
+        Detach(e);
+        Damaged();
+        return nullptr;
+      }
+      if (!ReadAt(uint64_t(head) * kPageSize, link, 4)) {
+        Detach(e);
+        return nullptr;
+      }
+      uint32_t next = Get32(link);
+      if (next != 0 && !ValidChild(next)) {
+        Detach(e);
+        Damaged();
+        return nullptr;
+      }
+      SetFreeListHead(next);
+      fresh = head;
+    } else {
+      SetPageCount(PageCount() + 1);
+      fresh = PageCount();
+    }
+    e->data[0] = 0;
+    SetChild(e->data, 0, 0);
+    SetCount(e->data, 0);
+    e->page = fresh;
+    SetClean(e, false);
+  } else {
+    if (!ReadAt(uint64_t(p) * kPageSize, e->data, kPageSize)) {
+      Detach(e);
+      return nullptr;
+    }
+    if (!ValidPage(static_cast<uint32_t>(p), e->data)) {
+      Detach(e);
+      Damaged();
+      return nullptr;
+    }
+    e->page = static_cast<uint32_t>(p);
+  }
+  byPage_[e->page] = e;
+  return e;
+}
+
+void TbxIndex::FreePage(uint32_t p) {
+  uint8_t link[4];
+  Put32(link, FreeListHead());
+  if (!WriteAt(uint64_t(p) * kPageSize, link, 4)) return;
+  SetFreeListHead(p);
+  auto it = byPage_.find(p);
+  if (it != byPage_.end()) Detach(it->second);
+}
+
+// One buffer in use, holding page 1 as an empty root, clean and pinned.
+void TbxIndex::ResetToEmptyRoot(CachedPage* root) {
+  std::vector<CachedPage*> others;
+  for (CachedPage* e = mru_; e; e = e->older)
+    if (e != root) others.push_back(e);
+  for (CachedPage* e : others) Detach(e);
+  byPage_.erase(root->page);
+  root->page = 1;
+  byPage_[1] = root;
+  SetCount(root->data, 0);
+  SetChild(root->data, 0, 0);
+  SetClean(root, true);
+  SetPinned(root, true);
+  SetRootPage(1);
+  SetFreeListHead(0);
+  SetPageCount(1);
+  empty_ = true;
+  current_ = 0;
+  path_[1] = 1;
+  level_ = 1;
+}
+
+void TbxIndex::Zap() {
+  if (!Ready()) return;
+  if (!IsOpen() || !cacheBuilt_) return Fail(dbeNotOpen, name_);
+  uint8_t zero[kPageSize] = {};
+  if (!WriteAt(kPageSize, zero, kPageSize) || !Truncate(2 * kPageSize)) return;
+  auto it = byPage_.find(RootPage());
+  CachedPage* root = it != byPage_.end() ? it->second : mru_;
+  damaged_ = false;
+  uint8_t header[64];
+  std::memcpy(header, header_, 64);
+  Put32(header + 11, 1);
+  Put32(header + 15, 0);
+  Put32(header + 19, 1);
+  if (!WriteAt(0, header, 64)) return;
+  ResetToEmptyRoot(root);
+  Flush();
+}
+
+// ---- keys ----------------------------------------------------------------------------
+
+std::string TbxIndex::KeyOf(int32_t r) {
+  if (!Ready()) return std::string();
+  std::string raw = data_->ReadField(r, KeyFieldNumber());
+  if (DbError) return std::string();
+  switch (static_cast<char>(header_[43])) {
+    case 'N': return NumericKey(raw);
+    case 'C': return CharacterKey(raw);
+    default: return raw;
+  }
+}
+
+FieldDescriptor TbxIndex::KeyField() {
+  if (!Ready()) return {};
+  return data_->GetFieldDescriptor(KeyFieldNumber());
+}

@@ -1,0 +1,73 @@
+// DbFile: the base of every engine file, a name and an open handle.
+//
+// Names are expanded once, at construction, to the engine's canonical form: an absolute
+// path whose last component is cut to 8 characters of base name and 3 of extension and
+// upper-cased. Directory components are kept as given. A file that already exists under a
+// different case of that last component is used as it is found (the names of catalogues
+// written elsewhere need not be upper case).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class DbFile {
+ public:
+  // The construction: expands the name, opens the file once to see that it can be used.
+  // Succeeds when it opens or does not exist; nullptr (DbError set) otherwise.
+  static std::unique_ptr<DbFile> Make(const std::string& name);
+
+  virtual void Open();
+  virtual void Flush();
+  virtual void Close();
+  virtual ~DbFile();
+
+  const std::string& FileName() const { return name_; }
+  void RenameTo(const std::string& newName);
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Positioned byte I/O for the engine. Each stores a failure in DbError (with the file's
+  // name when nameOnError) and returns false: short reads give 100, short writes 101.
+  bool ReadAt(uint64_t offset, void* data, size_t n, bool nameOnError = true);
+  bool WriteAt(uint64_t offset, const void* data, size_t n, bool nameOnError = true);
+  bool Truncate(uint64_t size);
+  int64_t Size(bool nameOnError = true);  // -1 on failure
+
+  // Opens with O_CREAT|O_TRUNC (for Create); false with DbError on failure.
+  bool CreateOnDisk();
+  // Removes the file from disk, ignoring a file that is already gone.
+  void RemoveFromDisk();
+  // The path the file has on disk (the canonical name, or its case variant that exists).
+  std::string DiskPath() const;
+
+ protected:
+  DbFile() = default;
+  // Expansion and the probe of the constructor; false (DbError set) when refused.
+  bool Init(const std::string& name, const char* defaultExtension);
+  void ForceClose();  // releases the handle whatever the error state (destructors)
+
+  std::string name_;
+  int fd_ = -1;
+};
+
+// 0 when the file can be opened (it is closed again at once), else the system error
+// number; the name is found as the engine finds its files. Leaves the error state alone.
+int FileExists(const std::string& name);
+
+namespace tables {
+
+// Longest expanded name the engine keeps (a POSIX path, not the classic 79 characters).
+constexpr size_t kMaxFileName = 4095;
+
+// The canonical expanded name; defaultExtension (".DBF", ".TBX" or nullptr) is added when
+// the last component has no extension.
+std::string ExpandFileName(const std::string& name, const char* defaultExtension);
+// Directory and base name of an expanded name plus a new extension (".DBT", ".TMP").
+std::string DerivedFileName(const std::string& expanded, const char* extension);
+// The directory of an expanded name, with its trailing "/".
+std::string DirectoryOf(const std::string& expanded);
+// The existing spelling on disk of an expanded name (case-insensitive last component).
+std::string ResolveOnDisk(const std::string& expanded);
+
+}  // namespace tables

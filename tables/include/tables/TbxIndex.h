@@ -1,0 +1,124 @@
+// TbxIndex: a B-tree index file over one field of a table.
+// The file format is described at the top of TbxIndex.cpp; the tree operations are in
+// TbxIndexTree.cpp.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "tables/DbOrder.h"
+
+class DbfFile;
+
+class TbxIndex : public DbOrder {
+ public:
+  // A new, empty index file over the named field (".TBX" added when the name has none).
+  static std::unique_ptr<TbxIndex> Create(const std::string& name, const std::string& keyField,
+                                          DbfFile* data);
+  // An existing index file; nullptr with 352 when it is missing or not an index file.
+  static std::unique_ptr<TbxIndex> OpenExisting(const std::string& name, DbfFile* data);
+
+  void Open() override;
+  void Flush() override;
+  void Close() override;
+  ~TbxIndex() override;
+  std::string KeyOf(int32_t r) override;
+  FieldDescriptor KeyField() override;
+  void Rebuild() override;
+  void Seek(std::string_view key) override;
+  void SeekLast(std::string_view key) override;
+  void First() override;
+  void Last() override;
+  void Prev() override;
+  void Next() override;
+  int32_t RecNo() override;
+  void Insert(std::string_view key, int32_t r) override;
+  void DeleteCurrent() override;
+  void Zap() override;
+  bool Bof() override;
+  bool Eof() override;
+
+  // Views for the engine, tests and tools; none of them touches the file.
+  uint16_t KeyFieldNumber() const;
+  uint32_t RootPage() const;
+  uint32_t FreeListHead() const;
+  uint32_t PageCount() const;
+  bool IsEmpty() const { return empty_; }
+  int BuffersAllocated() const { return static_cast<int>(elements_.size()); }
+  int BuffersInUse() const { return inUse_; }
+  // True once a check found the file inconsistent (355); it is then never written again
+  // until a rebuild or zap rewrites it.
+  bool IsDamaged() const { return damaged_; }
+  // Reports the index as damaged (355), as the table does when a record has no entry.
+  void MarkDamaged();
+
+ private:
+  struct CachedPage {
+    uint32_t page = 0;  // 0: holds no page
+    uint8_t* data = nullptr;
+    bool clean = true;
+    bool pinned = false;
+    bool linked = false;
+    CachedPage* newer = nullptr;
+    CachedPage* older = nullptr;
+  };
+  struct Position {
+    int32_t current;
+    uint32_t path[9];
+    int level;
+    bool bof, eof;
+  };
+
+  TbxIndex() = default;
+  bool Prepare(const std::string& name, DbfFile* data);
+
+  // Storage layer.
+  CachedPage* GetPage(int64_t p);  // p = -1: a new page
+  void FreePage(uint32_t p);
+  bool BuildCache();
+  void ReleaseCache();
+  void ResetToEmptyRoot(CachedPage* root);
+  CachedPage* AddElement();
+  void Link(CachedPage* e);
+  void Unlink(CachedPage* e);
+  void SetPinned(CachedPage* e, bool pinned);
+  void SetClean(CachedPage* e, bool clean);
+  void Detach(CachedPage* e);
+  void UnpinAllButRoot();
+  bool WritePage(CachedPage* e);
+  bool ValidPage(uint32_t page, const uint8_t* data) const;
+  bool ValidChild(uint32_t child) const;
+  void Damaged();
+  void SetRootPage(uint32_t p);
+  void SetFreeListHead(uint32_t p);
+  void SetPageCount(uint32_t n);
+
+  // Tree layer.
+  bool Usable();
+  Position Save() const;
+  void Restore(const Position& p);
+  int CompareEntry(const uint8_t* page, int i, std::string_view key);
+  bool Descend(bool leftmost);
+  void SortRun(int lo, int hi);
+  bool InsertRun(int entries, bool forward, int32_t& inserted);
+
+  uint8_t header_[64] = {};
+  int32_t current_ = 0;
+  uint32_t path_[9] = {};
+  int level_ = 1;
+
+  std::vector<std::unique_ptr<CachedPage>> elements_;
+  std::vector<CachedPage*> spare_;  // allocated, holding no page
+  std::unordered_map<uint32_t, CachedPage*> byPage_;
+  CachedPage* mru_ = nullptr;
+  CachedPage* lru_ = nullptr;
+  int inUse_ = 0;
+  int cleanUnpinned_ = 0;
+  bool cacheBuilt_ = false;
+  bool bulk_ = false;
+  bool damaged_ = false;
+};
