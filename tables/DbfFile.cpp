@@ -448,13 +448,16 @@ void DbfFile::PutField(uint16_t n, std::string_view value) {
   if (!Ready() || !CanReadWrite(true, n)) return;
   const FieldDescriptor& d = fields_[n - 1];
   size_t len = d.Length();
-  if (value.size() > len) return Fail(dbeBadValue);
+  // A numeric text may be longer than its field as long as its re-formatted form fits:
+  // 3.14159 goes into a field of five with two decimals as " 3.14".
+  if (value.size() > len && d.Type() != 'N') return Fail(dbeBadValue);
   std::string text(value);
   if (d.Type() == 'C')
     text.append(len - text.size(), ' ');
   else
     text = RightAligned(text, len);
   bool blank = std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+  if (blank) text.assign(len, ' ');
   if (!blank) {
     switch (d.Type()) {
       case 'N': {

@@ -1,6 +1,31 @@
 // Table file layout, structure rules, field formatting and record I/O.
+#include <ctime>
+
 #include "TableFixture.h"
 #include "tables/DbTable.h"
+
+namespace {
+
+struct Today {
+  int year, month, day;
+};
+
+Today Now() {
+  time_t t = time(nullptr);
+  struct tm tm;
+  localtime_r(&t, &tm);
+  return {tm.tm_year % 100, tm.tm_mon + 1, tm.tm_mday};
+}
+
+std::unique_ptr<DbfFile> OpenTable(const std::string& path, const std::vector<FieldDescriptor>& fields) {
+  auto t = DbfFile::Define(path);
+  for (const auto& f : fields) t->AddField(f);
+  t->Create();
+  t->Open();
+  return t;
+}
+
+}  // namespace
 
 TEST_F(TableTest, NewTableWithOneCharacterFieldIs67Bytes) {
   auto t = DbfFile::Define(Path("one"));
@@ -10,17 +35,298 @@ TEST_F(TableTest, NewTableWithOneCharacterFieldIs67Bytes) {
   ASSERT_EQ(DbError, 0);
   auto b = ReadFile(Path("ONE.DBF"));
   ASSERT_EQ(b.size(), 67u);
+  Today today = Now();
   EXPECT_EQ(b[0], 0x03);
+  EXPECT_EQ(b[1], today.year);
+  EXPECT_EQ(b[2], today.month);
+  EXPECT_EQ(b[3], today.day);
   EXPECT_EQ(Le32(b, 4), 0u);
   EXPECT_EQ(Le16(b, 8), 66);
   EXPECT_EQ(Le16(b, 10), 11);
   EXPECT_EQ(std::string(b.begin() + 32, b.begin() + 36), "NAME");
-  EXPECT_EQ(b[36], 0);
+  for (int i = 36; i < 43; ++i) EXPECT_EQ(b[i], 0) << i;
   EXPECT_EQ(b[43], 'C');
   EXPECT_EQ(Le32(b, 44), 1u);
   EXPECT_EQ(b[48], 10);
   EXPECT_EQ(b[49], 0);  // decimals forced to 0
+  for (int i = 50; i < 64; ++i) EXPECT_EQ(b[i], 0) << i;
   EXPECT_EQ(b[64], 0x0D);
   EXPECT_EQ(b[65], 0x00);
   EXPECT_EQ(b[66], 0x1A);
+  EXPECT_EQ(t->HeaderLength(), 66);
+  EXPECT_EQ(t->RecordLength(), 11);
+}
+
+TEST_F(TableTest, MemoFieldMarksVersionAndCreatesMemoFile) {
+  auto t = DbfFile::Define(Path("notes.dbf"));
+  t->AddField(FieldDescriptor::Make("TITLE", 'C', 20, 0));
+  t->AddField(FieldDescriptor::Make("TEXT", 'M', 4, 2));
+  t->Create();
+  ASSERT_EQ(DbError, 0);
+  auto b = ReadFile(Path("NOTES.DBF"));
+  EXPECT_EQ(b[0], 0x83);
+  EXPECT_EQ(b[64 + 16], 10);  // memo length forced to 10
+  EXPECT_EQ(b[64 + 17], 0);
+  auto memo = ReadFile(Path("NOTES.DBT"));
+  ASSERT_EQ(memo.size(), 512u);
+  EXPECT_EQ(Le32(memo, 0), 1u);
+  for (size_t i = 4; i < 512; ++i) ASSERT_EQ(memo[i], 0x20) << i;
+
+  auto loaded = DbfFile::Load(Path("notes"));
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(loaded->HasMemo());
+  EXPECT_EQ(loaded->FieldCount(), 2);
+  EXPECT_EQ(loaded->GetFieldDescriptor(2).Name(), "TEXT");
+}
+
+TEST_F(TableTest, AddFieldRulesGiveTheirCodes) {
+  struct Case {
+    const char* name;
+    char type;
+    uint8_t length, decimals;
+    uint16_t code;
+  } cases[] = {
+      {"Titel", 'C', 10, 0, 0},       {"tItEl", 'c', 10, 0, 305}, {"1ST", 'C', 5, 0, 306},
+      {"A-B", 'C', 5, 0, 306},        {"", 'C', 5, 0, 306},       {"LONG", 'C', 255, 0, 308},
+      {"PRICE", 'N', 5, 4, 309},      {"PRICE", 'N', 6, 4, 0},    {"BIG", 'N', 20, 0, 308},
+      {"WHAT", 'X', 5, 0, 307},       {"WHEN", 'D', 3, 0, 0},     {"OK", 'L', 9, 9, 0},
+      {"ABCDEFGHIJK", 'C', 5, 0, 0},  // cut to ABCDEFGHIJ
+  };
+  auto t = DbfFile::Define(Path("rules"));
+  for (const auto& c : cases) {
+    DbError = 0;
+    t->AddField(FieldDescriptor::Make(c.name, c.type, c.length, c.decimals));
+    EXPECT_EQ(DbError, c.code) << c.name << " " << c.type;
+  }
+  DbError = 0;
+  ASSERT_EQ(t->FieldCount(), 5);
+  EXPECT_EQ(t->GetFieldDescriptor(1).Name(), "TITEL");
+  EXPECT_EQ(t->GetFieldDescriptor(3).Length(), 8);  // date length forced
+  EXPECT_EQ(t->GetFieldDescriptor(4).Length(), 1);
+  EXPECT_EQ(t->GetFieldDescriptor(4).Decimals(), 0);
+  EXPECT_EQ(t->GetFieldDescriptor(5).Name(), "ABCDEFGHIJ");
+  EXPECT_EQ(t->GetFieldDescriptor(2).Offset(), 11u);
+
+  t->Open();
+  EXPECT_EQ(DbError, 311);
+  DbError = 0;
+  t->Create();
+  ASSERT_EQ(DbError, 0);
+  t->AddField(FieldDescriptor::Make("MORE", 'C', 1, 0));
+  EXPECT_EQ(DbError, 304);
+  DbError = 0;
+  t->Create();
+  EXPECT_EQ(DbError, 304);
+
+  DbError = 0;
+  auto empty = DbfFile::Define(Path("empty"));
+  empty->Create();
+  EXPECT_EQ(DbError, 310);
+  EXPECT_EQ(FileSize(Path("EMPTY.DBF")), -1);
+}
+
+TEST_F(TableTest, PutFieldFormatsAndRefusesByType) {
+  auto t = OpenTable(Path("values"), {FieldDescriptor::Make("N52", 'N', 5, 2), FieldDescriptor::Make("N50", 'N', 5, 0),
+                                      FieldDescriptor::Make("D", 'D', 8, 0), FieldDescriptor::Make("L", 'L', 1, 0),
+                                      FieldDescriptor::Make("C", 'C', 6, 0)});
+  t->AppendBlank();
+  struct Case {
+    uint16_t field;
+    const char* value;
+    const char* stored;  // nullptr: refused with 315
+  } cases[] = {
+      {1, "3.14159", " 3.14"}, {1, "12345", nullptr}, {1, "abc", nullptr}, {1, "", "     "},
+      {1, "-1.5", "-1.50"},    {1, "  2", " 2.00"},   {1, "2 ", nullptr},  {1, "1e1", "10.00"},
+      {2, "123456", nullptr},  {2, "42", "   42"},    {2, "-7", "   -7"},  {2, "4.6", "    5"},
+      {3, "20240229", "20240229"}, {3, "2024 1 5", "20240105"}, {3, "20241301", nullptr},
+      {3, "20240230", "20240230"}, {3, "2024AB01", nullptr},    {3, "20240100", nullptr},
+      {4, "t", "T"},           {4, "F", "F"},         {4, "x", nullptr},   {4, " ", " "},
+      {5, "ab", "ab    "},     {5, "abcdefg", nullptr},
+  };
+  for (const auto& c : cases) {
+    DbError = 0;
+    std::string before = t->GetField(c.field);
+    t->PutField(c.field, c.value);
+    if (c.stored) {
+      EXPECT_EQ(DbError, 0) << c.value;
+      EXPECT_EQ(t->GetField(c.field), c.stored) << c.value;
+    } else {
+      EXPECT_EQ(DbError, 315) << c.value;
+      DbError = 0;
+      EXPECT_EQ(t->GetField(c.field), before) << "buffer changed by refused " << c.value;
+    }
+  }
+  DbError = 0;
+  EXPECT_TRUE(t->IsModified());
+}
+
+TEST_F(TableTest, RecordIoAndRanges) {
+  auto t = OpenTable(Path("recs"), {FieldDescriptor::Make("NAME", 'C', 4, 0)});
+  for (const char* name : {"eins", "zwei", "drei"}) {
+    t->AppendBlank();
+    t->PutField(1, name);
+    t->WriteRecord();
+  }
+  ASSERT_EQ(DbError, 0);
+  EXPECT_EQ(t->RecordCount(), 3);
+
+  t->GoTo(0);
+  EXPECT_EQ(DbError, 313);
+  DbError = 0;
+  t->GoTo(4);
+  EXPECT_EQ(DbError, 313);
+  DbError = 0;
+  t->GoTo(2);
+  EXPECT_EQ(t->GetField(0), "");
+  EXPECT_EQ(DbError, 314);
+  DbError = 0;
+
+  // A change is in the buffer only until WriteRecord; ReadField sees the file.
+  t->PutField(1, "ZWEI");
+  EXPECT_EQ(t->GetField(1), "ZWEI");
+  EXPECT_EQ(t->ReadField(2, 1), "zwei");
+  EXPECT_EQ(t->ReadField(2, 0), " ");
+  t->WriteRecord();
+  EXPECT_EQ(t->ReadField(2, 1), "ZWEI");
+
+  // Moving away drops an unsaved change; GoTo of the same, modified record reads anew.
+  t->PutField(1, "xxxx");
+  t->GoTo(2);
+  EXPECT_EQ(t->GetField(1), "ZWEI");
+  t->Delete();
+  EXPECT_TRUE(t->IsDeleted());
+  EXPECT_EQ(t->ReadField(2, 0), " ");
+  t->WriteRecord();
+  EXPECT_EQ(t->ReadField(2, 0), "*");
+  t->Recall();
+  EXPECT_FALSE(t->IsDeleted());
+
+  // The blank entry buffer is numbered count + 1 and is no record of the file.
+  t->BlankRecord();
+  EXPECT_EQ(t->RecNo(), 4);
+  t->PutField(1, "such");
+  EXPECT_EQ(t->ReadField(4, 1), "such");
+  t->WriteRecord();
+  EXPECT_EQ(DbError, 313);
+  DbError = 0;
+  EXPECT_EQ(t->RecordCount(), 3);
+
+  // AppendBlank writes record 4 behind record 3, then the end mark, then the header.
+  t->AppendBlank();
+  ASSERT_EQ(DbError, 0);
+  auto b = ReadFile(Path("RECS.DBF"));
+  size_t at = 66 + 3 * 5;
+  ASSERT_EQ(b.size(), at + 5 + 1);
+  EXPECT_EQ(std::string(b.begin() + at, b.begin() + at + 5), "     ");
+  EXPECT_EQ(b.back(), 0x1A);
+  EXPECT_EQ(Le32(b, 4), 4u);
+  Today today = Now();
+  EXPECT_EQ(b[1], today.year);
+  EXPECT_EQ(b[2], today.month);
+  EXPECT_EQ(b[3], today.day);
+  EXPECT_EQ(t->RecNo(), 4);
+
+  t->Zap();
+  ASSERT_EQ(DbError, 0);
+  b = ReadFile(Path("RECS.DBF"));
+  ASSERT_EQ(b.size(), 67u);
+  EXPECT_EQ(b.back(), 0x1A);
+  EXPECT_EQ(Le32(b, 4), 0u);
+  EXPECT_EQ(t->RecNo(), 0);
+  t->GetField(1);
+  EXPECT_EQ(DbError, 312);
+  DbError = 0;
+  t->Close();
+  t->GoTo(1);
+  EXPECT_EQ(DbError, 103);
+}
+
+TEST_F(TableTest, ErrorIsStickyUntilTheHostClearsIt) {
+  auto t = OpenTable(Path("sticky"), {FieldDescriptor::Make("NAME", 'C', 4, 0)});
+  t->AppendBlank();
+  t->PutField(1, "toolong");
+  ASSERT_EQ(DbError, 315);
+  t->PutField(1, "ok");
+  t->AppendBlank();
+  EXPECT_EQ(t->RecordCount(), 0);  // results are zero while the error is set
+  DbError = 0;
+  EXPECT_EQ(t->RecordCount(), 1);
+  EXPECT_EQ(t->GetField(1), "    ");
+}
+
+TEST_F(TableTest, DamagedTablesAreRefusedAndLeftAlone) {
+  {
+    auto t = OpenTable(Path("good"), {FieldDescriptor::Make("NAME", 'C', 4, 0), FieldDescriptor::Make("NUM", 'N', 3, 0)});
+    for (int i = 0; i < 3; ++i) t->AppendBlank();
+    t->Close();
+  }
+  auto good = ReadFile(Path("GOOD.DBF"));
+  auto variant = [&](auto change) {
+    auto b = good;
+    change(b);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"shorter than a header", std::vector<uint8_t>(good.begin(), good.begin() + 31)},
+      {"version 4", variant([](auto& b) { b[0] = 0x04; })},
+      {"header longer than the file", variant([](auto& b) { b[8] = 0xFF; b[9] = 0x7F; })},
+      {"lower-case field name", variant([](auto& b) { b[32] = 'n'; })},
+      {"unknown field type", variant([](auto& b) { b[43] = 'F'; })},
+      {"record too short for its fields", variant([](auto& b) { b[10] = 5; })},
+      {"records missing at the end", std::vector<uint8_t>(good.begin(), good.end() - 10)},
+      {"record count beyond the file", variant([](auto& b) { b[7] = 0x40; })},
+      {"header without a field", variant([](auto& b) { b[8] = 34; b[9] = 0; })},
+  };
+  for (const auto& c : cases) {
+    WriteFile(Path("BAD.DBF"), c.bytes);
+    DbError = 0;
+    EXPECT_EQ(DbfFile::Load(Path("bad")), nullptr) << c.what;
+    EXPECT_EQ(DbError, 303) << c.what;
+    EXPECT_EQ(DbErrorFile, Path("BAD.DBF")) << c.what;
+    EXPECT_EQ(ReadFile(Path("BAD.DBF")), c.bytes) << c.what;
+  }
+  DbError = 0;
+  EXPECT_EQ(DbfFile::Load(Path("missing")), nullptr);
+  EXPECT_EQ(DbError, 2);
+  EXPECT_EQ(DbErrorFile, Path("MISSING.DBF"));
+  DbError = 0;
+  EXPECT_EQ(DbfFile::Load(Path("nodir/x")), nullptr);
+  EXPECT_EQ(DbError, 3);
+  DbError = 0;
+  // An end mark of dBASE III (one terminator byte, 32n + 33) loads as well.
+  auto dbase = good;
+  dbase[8] = 97;  // 32 + 2 x 32 + 1
+  dbase.erase(dbase.begin() + 97);
+  WriteFile(Path("DBASE.DBF"), dbase);
+  auto t = DbfFile::Load(Path("dbase"));
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->FieldCount(), 2);
+}
+
+TEST_F(TableTest, NamesAreExpandedAndFoundWithoutRegardToCase) {
+  auto t = DbfFile::Define(Path("sub/../Catalogue.data"));
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->FileName(), Path("CATALOGU.DAT"));
+  auto u = DbfFile::Define(Path("cd_main"));
+  EXPECT_EQ(u->FileName(), Path("CD_MAIN.DBF"));
+  EXPECT_EQ(tables::DerivedFileName(u->FileName(), ".DBT"), Path("CD_MAIN.DBT"));
+
+  // A table written under a lower-case name elsewhere is found and kept under that name.
+  u->AddField(FieldDescriptor::Make("A", 'C', 1, 0));
+  u->Create();
+  ASSERT_EQ(DbError, 0);
+  ASSERT_EQ(rename(Path("CD_MAIN.DBF").c_str(), Path("cd_main.dbf").c_str()), 0);
+  EXPECT_EQ(FileExists(Path("Cd_Main.dbf")), 0);
+  EXPECT_EQ(FileExists(Path("other.dbf")), 2);
+  auto v = DbfFile::Load(Path("CD_MAIN"));
+  ASSERT_TRUE(v);
+  v->Open();
+  v->AppendBlank();
+  v->Close();
+  EXPECT_EQ(DbError, 0);
+  EXPECT_EQ(FileSize(Path("cd_main.dbf")), 66 + 2 + 1);
+  EXPECT_EQ(FileSize(Path("CD_MAIN.DBF")), -1);
 }
