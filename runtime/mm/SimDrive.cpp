@@ -145,6 +145,9 @@ bool SimDriveControl::HasDisc() {
 namespace mm {
 
 bool SimDrive::Configure(const std::string& description) {
+  SimDisc disc;
+  const bool named = description.empty() || description == "open" || description == "empty";
+  if (!named && !ParseSimDisc(description, &disc)) return false;
   SimMachine& m = Machine();
   std::lock_guard<std::mutex> lock(m.mutex);
   if (m.configured) return true;
