@@ -225,14 +225,15 @@ Token ScriptLexer::Next() {
 
 Token ScriptLexer::Raw() {
   for (;;) {
-    if (sources_.empty()) {
-      Token end;
-      end.kind = Token::End;
-      return end;
-    }
+    if (sources_.empty()) return end_;
     Source& s = sources_.back();
     if (s.pos >= s.text.size()) {
-      if (conds_.size() > s.condDepth) throw ScriptError(s.path, s.line, "#if without #endif");
+      if (conds_.size() > s.condDepth) throw ScriptError(s.path, conds_.back().line, "#if without #endif");
+      if (sources_.size() == 1) {
+        end_.kind = Token::End;
+        end_.file = s.path;
+        end_.line = s.line - (!s.text.empty() && s.text.back() == '\n' ? 1 : 0);
+      }
       sources_.pop_back();
       continue;
     }
@@ -549,7 +550,7 @@ void ScriptLexer::Directive(Source& s) {
         value = (macros_.count(t[0].text) != 0) == (name == "ifdef");
       }
     }
-    conds_.push_back({parent && value, parent && value, parent});
+    conds_.push_back({parent && value, parent && value, parent, line});
     return;
   }
   if (name == "elif" || name == "else" || name == "endif") {

@@ -63,6 +63,7 @@ class ScriptLexer {
     bool active;        // this branch is being read
     bool taken;         // some branch of this #if was taken
     bool parentActive;
+    int line;           // of the #if, for the message when it is never closed
   };
 
   void Open(const std::string& path, const std::string& from, int fromLine, bool directivesOnly);
@@ -82,6 +83,7 @@ class ScriptLexer {
   std::map<std::string, Macro> macros_;
   std::vector<Token> pending_;         // expanded macro tokens, next one last
   std::vector<std::string> files_;
+  Token end_;                          // where the script ended
   Token peek_;
   bool peeked_ = false;
 };

@@ -262,11 +262,13 @@ uint32_t ScriptParser::Dword(int64_t v, const Token& at, const char* what) {
   return static_cast<uint32_t>(v);
 }
 
-std::string ScriptParser::StringLit(const char* what) {
+std::string ScriptParser::StringLit(const char* what, bool joinAdjacent) {
   Token t = lex_.Next();
   if (t.kind != Token::String) Fail(t, std::string("expected ") + what + " in double quotes");
   std::string s = t.text;
-  while (lex_.Peek().kind == Token::String) s += lex_.Next().text;   // "a" "b" is "ab"
+  // In a string table "a" "b" is "ab"; elsewhere a string may be followed by
+  // the next statement's name, so nothing is joined.
+  while (joinAdjacent && lex_.Peek().kind == Token::String) s += lex_.Next().text;
   return s;
 }
 
@@ -320,7 +322,7 @@ void ScriptParser::StringTable() {
     int64_t id = Expr();
     if (id < 0 || id > 0xFFFF) Fail(at, "string number " + std::to_string(id) + " out of range 0..65535");
     EatComma();
-    std::string text = StringLit("the string");
+    std::string text = StringLit("the string", true);
     if (text.size() > 0xFFFF) Fail(at, "string longer than 65535 bytes");
     auto [it, fresh] = strings_.emplace(static_cast<uint32_t>(id), std::make_pair(text, at));
     if (!fresh) Fail(at, "string " + std::to_string(id) + " defined twice (first at line " +

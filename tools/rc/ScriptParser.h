@@ -3,7 +3,7 @@
 //
 //   name BITMAP "file.bmp"          name ICON "file.ico"      name CURSOR "file.cur"
 //   name RCDATA "file" | BEGIN "text", 12, 34L END           name TYPE "file" | BEGIN ... END
-//   STRINGTABLE BEGIN id, "text" ... END
+//   STRINGTABLE BEGIN id, "text" ["more text"...] ... END
 //   name ACCELERATORS BEGIN event, command [, VIRTKEY|ASCII, NOINVERT, SHIFT, CONTROL, ALT] ... END
 //   name DIALOG x, y, cx, cy
 //     STYLE expr | CAPTION "text" | FONT size, "face" | CLASS "name" | MENU name
@@ -67,7 +67,7 @@ class ScriptParser {
   uint16_t Word(int64_t v, const Token& at, const char* what);
   int16_t Coord(int64_t v, const Token& at, const char* what);
   uint32_t Dword(int64_t v, const Token& at, const char* what);
-  std::string StringLit(const char* what);
+  std::string StringLit(const char* what, bool joinAdjacent = false);
   void Comma();
   bool EatComma();
   void Begin();

@@ -4,6 +4,7 @@
 //   diskora-rc [-I dir]... -o out.cpp [--binary out.bin] [--depfile out.d] script.rc
 //
 // Errors go to stderr as "file:line: error: text" and leave no output file.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -94,7 +95,8 @@ int main(int argc, char** argv) {
     rc::ScriptParser parser(lexer);
     block = rc::BuildResourceBlock(parser.Parse());
     deps = lexer.Files();
-    deps.insert(deps.end(), parser.DataFiles().begin(), parser.DataFiles().end());
+    for (const std::string& f : parser.DataFiles())
+      if (std::find(deps.begin(), deps.end(), f) == deps.end()) deps.push_back(f);
   } catch (const rc::ScriptError& e) {
     std::cerr << e.what() << "\n";
     return 1;
