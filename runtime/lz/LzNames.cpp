@@ -1,9 +1,6 @@
 #include "lz/LzNames.h"
 
 #include <cctype>
-#include <dirent.h>
-#include <strings.h>
-#include <sys/stat.h>
 
 namespace rt {
 namespace {
@@ -49,27 +46,6 @@ std::string LzExpandedName(const std::string& path, uint8_t missingChar) {
     if (upper && !lower) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
   return name + c;
-}
-
-std::string FindFileIgnoringCase(const std::string& path) {
-  struct stat st;
-  if (path.empty()) return "";
-  if (stat(path.c_str(), &st) == 0) return path;
-  size_t base = BaseStart(path);
-  std::string dir = base == 0 ? "." : path.substr(0, base);
-  std::string want = path.substr(base);
-  if (want.empty()) return "";
-  DIR* d = opendir(dir.c_str());
-  if (!d) return "";
-  std::string found;
-  while (dirent* e = readdir(d)) {
-    if (strcasecmp(e->d_name, want.c_str()) == 0) {
-      found = path.substr(0, base) + e->d_name;
-      break;
-    }
-  }
-  closedir(d);
-  return found;
 }
 
 }  // namespace rt

@@ -1,5 +1,5 @@
-// File-name rules of LZ expansion: the packed name of a file, the name a packed
-// file had before, and the case-blind lookup the classic file system gave.
+// File-name rules of LZ expansion: the packed name of a file and the name a
+// packed file had before.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +17,5 @@ std::string LzCompressedName(const std::string& path);
 // characters that cannot stand in a file name ('/', controls) leave the name
 // as it is, apart from dropping the '_'. Never longer than `path`.
 std::string LzExpandedName(const std::string& path, uint8_t missingChar);
-
-// `path` if it exists; otherwise the entry of its directory whose name
-// matches the last component without regard to ASCII case; otherwise "".
-std::string FindFileIgnoringCase(const std::string& path);
 
 }  // namespace rt

@@ -9,10 +9,12 @@
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "lz/LzFile.h"
 #include "lz/LzNames.h"
+#include "runtime/module.h"
 
 namespace {
 
@@ -82,11 +84,21 @@ int OpenFd(const std::string& path, int flags) {
   return fd < 0 ? -1 : Own(fd);
 }
 
+bool Exists(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0;
+}
+
+// `path`, or its one spelling in another case; "" when there is none.
+std::string Existing(const std::string& path) {
+  std::string found = rt::FindFileNoCase(path);
+  return Exists(found) ? found : std::string();
+}
+
 // The file a read open means: as spelled, in any case, then the packed name.
 std::string ResolveForReading(const std::string& name) {
-  std::string found = rt::FindFileIgnoringCase(name);
-  if (found.empty()) found = rt::FindFileIgnoringCase(rt::LzCompressedName(name));
-  return found;
+  std::string found = Existing(name);
+  return found.empty() ? Existing(rt::LzCompressedName(name)) : found;
 }
 
 long ReadSome(HFILE h, uint8_t* buf, long count) {
@@ -231,7 +243,7 @@ LONG CopyLZFile(HFILE source, HFILE dest) { return LZCopy(source, dest); }
 int GetExpandedName(LPCSTR source, LPSTR buffer) {
   if (!source || !buffer) return LZERROR_BADVALUE;
   std::string path = source;
-  std::string found = rt::FindFileIgnoringCase(path);
+  std::string found = Existing(path);
   int fd = found.empty() ? -1 : OpenFd(found, O_RDONLY);
   if (fd < 0) return LZERROR_BADINHANDLE;
   LzFile::Header h = LzFile::Probe(fd);

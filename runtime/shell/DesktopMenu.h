@@ -1,0 +1,61 @@
+// Program Manager groups and items as the freedesktop desktop menu knows
+// them. For a group named N with id G (see GroupId) and an item titled T with
+// id I:
+//
+//   $XDG_DATA_HOME/desktop-directories/diskora-G.directory
+//       [Desktop Entry] Type=Directory, Name=N: the folder's name and icon
+//   $XDG_CONFIG_HOME/menus/applications-merged/diskora-G.menu
+//       a submenu of Applications named diskora-G that shows that directory
+//       entry and includes every launcher of the category X-Diskora-G
+//   $XDG_DATA_HOME/applications/diskora-G-I.desktop
+//       [Desktop Entry] Type=Application, Name=T, Exec=the command line,
+//       Icon, Path (the working directory, when given),
+//       Categories=X-Diskora-G;
+//
+// Names come in the runtime's code page (Windows-1252) and are written as
+// UTF-8. Files are replaced whole (written beside, then renamed), so a menu
+// never reads half a file. Missing folders are made with mode 0700. An item
+// with the title of one that exists replaces it.
+#pragma once
+
+#include <string>
+
+namespace rt {
+
+struct DesktopItem {
+  std::string commandLine;   // split as WinExec splits it
+  std::string title;         // empty: the program's file name
+  std::string iconFile;      // an image file (.png, .svg, .xpm) or anything else
+  std::string directory;     // the working directory, may be empty
+};
+
+class DesktopMenu {
+ public:
+  // The menu of the user: $XDG_DATA_HOME and $XDG_CONFIG_HOME when they are
+  // absolute paths, else ~/.local/share and ~/.config. False without a home.
+  static bool ForUser(DesktopMenu* menu);
+
+  DesktopMenu() = default;
+  DesktopMenu(std::string dataHome, std::string configHome)
+      : dataHome_(std::move(dataHome)), configHome_(std::move(configHome)) {}
+
+  // Lower-case letters and digits of the name, other runs as '-'; names that
+  // lose anything that way also get a hash of the name, so two groups never
+  // share an id. Case does not count, as in Program Manager.
+  static std::string GroupId(const std::string& name);
+
+  bool CreateGroup(const std::string& name);   // true also when it is there already
+  bool HasGroup(const std::string& name) const;
+  bool AddItem(const std::string& group, const DesktopItem& item);
+  bool DeleteGroup(const std::string& name);   // the group's files and launchers
+
+  std::string DirectoryFile(const std::string& group) const;
+  std::string MenuFile(const std::string& group) const;
+  std::string ItemFile(const std::string& group, const std::string& title) const;
+
+ private:
+  std::string dataHome_;
+  std::string configHome_;
+};
+
+}  // namespace rt

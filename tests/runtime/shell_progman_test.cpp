@@ -1,0 +1,210 @@
+// Program Manager commands: the command text grammar, and the desktop menu
+// files they turn into, checked by desktop-file-validate and an XML parser.
+// Every test writes under a temporary XDG_DATA_HOME / XDG_CONFIG_HOME.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "runtime/shell.h"
+#include "shell/DesktopMenu.h"
+#include "shell/ProgmanCommands.h"
+
+extern char** environ;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// Runs a tool with its output (both streams) into `out`; the exit status.
+int RunTool(std::vector<std::string> args, std::string* out) {
+  std::string log = (fs::temp_directory_path() / ("diskora-tool-" + std::to_string(getpid()))).string();
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&fa, 1, 2);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  *out = Slurp(log);
+  fs::remove(log);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class MenuHome : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string t = (fs::temp_directory_path() / "diskora-menu-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(t.data()));
+    root_ = t;
+    data_ = root_ + "/data";
+    config_ = root_ + "/config";
+    setenv("XDG_DATA_HOME", data_.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> files;
+    if (!fs::exists(root_)) return files;
+    for (auto& e : fs::recursive_directory_iterator(root_))
+      if (e.is_regular_file()) files.push_back(e.path().string().substr(root_.size() + 1));
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+  void ExpectValid(const std::string& file) {
+    std::string out;
+    EXPECT_EQ(RunTool({"desktop-file-validate", "--no-hints", file}, &out), 0) << file << "\n" << out;
+    EXPECT_EQ(out, "") << "desktop-file-validate warns about " << file;
+  }
+  void ExpectWellFormedMenu(const std::string& file, const std::string& category) {
+    std::string out;
+    std::string script =
+        "import sys, xml.dom.minidom as m\n"
+        "d = m.parse(sys.argv[1])\n"
+        "print(d.documentElement.tagName, [c.firstChild.data for c in d.getElementsByTagName('Category')])\n";
+    ASSERT_EQ(RunTool({"python3", "-c", script, file}, &out), 0) << out;
+    EXPECT_EQ(out, "Menu ['" + category + "']\n");
+  }
+
+  std::string root_, data_, config_;
+};
+
+}  // namespace
+
+TEST(ProgmanCommands, ParsesTheCommandText) {
+  using Args = std::vector<std::string>;
+  auto one = [](const char* text) {
+    auto c = rt::ParseProgmanCommands(text);
+    return c && c->size() == 1 ? (*c)[0] : rt::ProgmanCommand{"<failed>", {}};
+  };
+  struct Case {
+    const char* text;
+    const char* name;
+    Args args;
+  } cases[] = {
+      {"[CreateGroup(Diskora)]", "CreateGroup", {"Diskora"}},
+      {"  [ AddItem ( /a b/x , Mein Titel ,/i.png ) ]  ", "AddItem", {"/a b/x", "Mein Titel", "/i.png"}},
+      {"[AddItem(\"/opt/x (alt)/p, q\",\"T, mit Komma\")]", "AddItem", {"/opt/x (alt)/p, q", "T, mit Komma"}},
+      {"[AddItem(cmd,,icon)]", "AddItem", {"cmd", "", "icon"}},
+      {"[Reload]", "Reload", {}},
+      {"[ShowGroup()]", "ShowGroup", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    rt::ProgmanCommand cmd = one(c.text);
+    EXPECT_EQ(cmd.name, c.name);
+    EXPECT_EQ(cmd.args, c.args);
+  }
+  auto two = rt::ParseProgmanCommands(
+      "[CreateGroup(Diskora)][AddItem(/opt/d/DISKORAX.EXE,Diskora 1.0,/opt/d/DISKORAX.EXE)]");
+  ASSERT_TRUE(two);
+  ASSERT_EQ(two->size(), 2u);
+  EXPECT_EQ((*two)[1].args, (Args{"/opt/d/DISKORAX.EXE", "Diskora 1.0", "/opt/d/DISKORAX.EXE"}));
+
+  for (const char* bad : {"", "   ", "CreateGroup(A)", "[CreateGroup(A)", "[CreateGroup(A]", "[(A)]",
+                          "[CreateGroup(A)]x", "[A(\"open)]", "[A(\"q\" x)]", "[A(b(c))]", "[A(b)c]",
+                          "[A(a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q)]", "[A-B(x)]"}) {
+    EXPECT_FALSE(rt::ParseProgmanCommands(bad)) << bad;
+  }
+  EXPECT_FALSE(rt::ParseProgmanCommands("[A(" + std::string(70000, 'x') + ")]"));
+}
+
+TEST_F(MenuHome, GroupAndItemBecomeValidMenuFiles) {
+  ASSERT_TRUE(rt::ExecuteProgmanCommands(
+      "[CreateGroup(Diskora)][AddItem(/opt/d/DISKORAX.EXE,Diskora 1.0,/opt/d/DISKORAX.EXE)]"));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"config/menus/applications-merged/diskora-diskora.menu",
+                                                "data/applications/diskora-diskora-diskora-1-0-e812d19d.desktop",
+                                                "data/desktop-directories/diskora-diskora.directory"}));
+  std::string desktop = data_ + "/applications/" + fs::path(Files()[1]).filename().string();
+  ExpectValid(desktop);
+  ExpectValid(data_ + "/desktop-directories/diskora-diskora.directory");
+  ExpectWellFormedMenu(config_ + "/menus/applications-merged/diskora-diskora.menu", "X-Diskora-diskora");
+
+  std::string entry = Slurp(desktop);
+  EXPECT_NE(entry.find("\nName=Diskora 1.0\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("\nExec=/opt/d/DISKORAX.EXE\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("\nCategories=X-Diskora-diskora;\n"), std::string::npos) << entry;
+  EXPECT_NE(Slurp(data_ + "/desktop-directories/diskora-diskora.directory").find("\nName=Diskora\n"),
+            std::string::npos);
+}
+
+TEST_F(MenuHome, AwkwardNamesAndCommandLinesStayValid) {
+  // A Windows-1252 group name, quotes, commas, a % and a path with blanks.
+  ASSERT_TRUE(rt::ExecuteProgmanCommands(
+      "[CreateGroup(\"Spiele & Zubeh\xF6r\")]"
+      "[AddItem(\"'/opt/Mein Spiel/run' --level=100% 'C:\\x' '$HOME'\",\"Spiel, erste Version\",/opt/icon.png,0,1,2,/opt)]"
+      "[AddItem(mixer)]"));
+  rt::DesktopMenu menu(data_, config_);
+  std::string group = "Spiele & Zubeh\xF6r";
+  ASSERT_TRUE(menu.HasGroup(group));
+  std::string first = menu.ItemFile(group, "Spiel, erste Version");
+  std::string second = menu.ItemFile(group, "mixer");
+  for (const std::string& f : {first, second, menu.DirectoryFile(group)}) ExpectValid(f);
+  ExpectWellFormedMenu(menu.MenuFile(group), "X-Diskora-" + rt::DesktopMenu::GroupId(group));
+
+  std::string entry = Slurp(first);
+  EXPECT_NE(entry.find("\nExec=\"/opt/Mein Spiel/run\" --level=100%% \"C:\\\\\\\\x\" \"\\\\$HOME\"\n"), std::string::npos)
+      << entry;
+  EXPECT_NE(entry.find("\nName=Spiel, erste Version\n"), std::string::npos);
+  EXPECT_NE(entry.find("\nIcon=/opt/icon.png\n"), std::string::npos);
+  EXPECT_NE(entry.find("\nPath=/opt\n"), std::string::npos);
+  EXPECT_NE(Slurp(menu.DirectoryFile(group)).find("Name=Spiele & Zubeh\xC3\xB6r\n"), std::string::npos)
+      << "names are written as UTF-8";
+  EXPECT_NE(Slurp(second).find("\nName=mixer\nExec=mixer\nIcon=application-x-executable\n"), std::string::npos);
+}
+
+TEST_F(MenuHome, RefusedTextChangesNothing) {
+  struct Case {
+    const char* text;
+    const char* why;
+  } cases[] = {
+      {"[AddItem(/bin/x,X)]", "no group yet"},
+      {"[CreateGroup(A)][AddItem(/bin/x", "broken text: not even the group is made"},
+      {"[CreateGroup(A)][Reboot()]", "unknown command"},
+      {"[CreateGroup()]", "empty name"},
+      {"[ShowGroup(Fehlt)][CreateGroup(B)]", "a failed command stops the rest"},
+      {"[DeleteGroup(Fehlt)]", "nothing to delete"},
+      {"[CreateGroup(A)][AddItem('offen,X)]", "a command line with an open quote"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_FALSE(rt::ExecuteProgmanCommands(c.text));
+    if (std::string(c.why) == "a command line with an open quote") continue;   // the group is made first
+    EXPECT_TRUE(Files().empty()) << Files()[0];
+  }
+}
+
+TEST_F(MenuHome, DeleteGroupTakesOnlyItsOwnLaunchers) {
+  // "A B" and "A" have ids that share a prefix.
+  ASSERT_TRUE(rt::ExecuteProgmanCommands("[CreateGroup(A)][AddItem(x,Eins)][CreateGroup(A B)][AddItem(y,Zwei)]"));
+  ASSERT_EQ(Files().size(), 6u);
+  ASSERT_TRUE(rt::ExecuteProgmanCommands("[DeleteGroup(a)]"));
+  rt::DesktopMenu menu(data_, config_);
+  EXPECT_FALSE(menu.HasGroup("A"));
+  EXPECT_TRUE(menu.HasGroup("A B"));
+  EXPECT_TRUE(fs::exists(menu.ItemFile("A B", "Zwei")));
+  EXPECT_EQ(Files().size(), 3u);
+  // ShowGroup makes a group current again; re-adding a title replaces it.
+  ASSERT_TRUE(rt::ExecuteProgmanCommands("[ShowGroup(a b,1)][AddItem(z,Zwei)]"));
+  EXPECT_EQ(Files().size(), 3u);
+  EXPECT_NE(Slurp(menu.ItemFile("A B", "Zwei")).find("\nExec=z\n"), std::string::npos);
+}
