@@ -245,7 +245,6 @@ void DbTable::PackMemo() {
     return;
   }
   work.reset();
-  if (int e = MemoText.Rewrite()) Fail(static_cast<uint16_t>(e), MemoText.Name());
   memo_->Open();
   for (int64_t at = 0; !DbError;) {
     if (!memo_->ReadAt(static_cast<uint64_t>(at * kBlock), relocation, kBlock)) break;
@@ -263,4 +262,8 @@ void DbTable::PackMemo() {
   memo_->Flush();
   data_->Flush();
   if (current >= 1 && current <= data_->Count()) data_->GoTo(current);
+  // The channel comes last: a channel that cannot be rewritten must not keep the records
+  // from learning where their memos went.
+  if (!Ready()) return;
+  if (int e = MemoText.Rewrite()) Fail(static_cast<uint16_t>(e), MemoText.Name());
 }

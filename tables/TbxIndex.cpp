@@ -86,9 +86,21 @@ bool TbxIndex::Prepare(const std::string& name, DbfFile* data) {
 
 std::unique_ptr<TbxIndex> TbxIndex::Create(const std::string& name, const std::string& keyField,
                                            DbfFile* data) {
-  if (!Ready()) return nullptr;
   std::unique_ptr<TbxIndex> x(new TbxIndex());
-  if (!x->Prepare(name, data)) return nullptr;
+  if (!x->CreateFile(name, keyField, data)) return nullptr;
+  return x;
+}
+
+std::unique_ptr<TbxIndex> TbxIndex::OpenExisting(const std::string& name, DbfFile* data) {
+  std::unique_ptr<TbxIndex> x(new TbxIndex());
+  if (!x->OpenExistingFile(name, data)) return nullptr;
+  return x;
+}
+
+bool TbxIndex::CreateFile(const std::string& name, const std::string& keyField, DbfFile* data) {
+  if (!Ready()) return false;
+  TbxIndex* x = this;
+  if (!x->Prepare(name, data)) return false;
   std::string wanted = keyField.substr(0, 10);
   for (auto& c : wanted)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
@@ -100,7 +112,7 @@ std::unique_ptr<TbxIndex> TbxIndex::Create(const std::string& name, const std::s
     }
   if (number == 0) {
     Fail(dbeNoSuchField);
-    return nullptr;
+    return false;
   }
   uint8_t* h = x->header_;
   std::memcpy(h, "TBX", 3);
@@ -117,31 +129,31 @@ std::unique_ptr<TbxIndex> TbxIndex::Create(const std::string& name, const std::s
   std::memcpy(image.data(), h, 64);
   if (!x->CreateOnDisk() || !x->WriteAt(0, image.data(), image.size())) {
     x->RemoveFromDisk();
-    return nullptr;
+    return false;
   }
   x->DbFile::Close();
   if (DbError) {
     x->RemoveFromDisk();
-    return nullptr;
+    return false;
   }
   x->empty_ = true;
   x->current_ = 0;
   x->path_[1] = 1;
   x->level_ = 1;
-  return x;
+  return true;
 }
 
-std::unique_ptr<TbxIndex> TbxIndex::OpenExisting(const std::string& name, DbfFile* data) {
-  if (!Ready()) return nullptr;
-  std::unique_ptr<TbxIndex> x(new TbxIndex());
-  if (!x->Prepare(name, data)) return nullptr;
+bool TbxIndex::OpenExistingFile(const std::string& name, DbfFile* data) {
+  if (!Ready()) return false;
+  TbxIndex* x = this;
+  if (!x->Prepare(name, data)) return false;
   // Every reason to refuse the file is reported the same way, as the file not being an
   // index; nothing is ever written to a refused file.
-  auto refuse = [&x]() {
+  auto refuse = [x]() {
     x->ForceClose();
     DbError = 0;
     Fail(dbeBadIndex, x->name_);
-    return nullptr;
+    return false;
   };
   x->DbFile::Open();
   if (DbError) return refuse();
@@ -162,7 +174,7 @@ std::unique_ptr<TbxIndex> TbxIndex::OpenExisting(const std::string& name, DbfFil
   x->current_ = 0;
   x->path_[1] = root;
   x->level_ = 1;
-  return x;
+  return true;
 }
 
 TbxIndex::~TbxIndex() {

@@ -334,17 +334,13 @@ void TbxIndex::Insert(std::string_view fullKey, int32_t r) {
       int i = FindEntry(pe->data, static_cast<uint32_t>(current_));
       if (i == 0) return Damaged();
       if (i == 1) {
-        // Before or after the first entry: SeekLast also ends there when every key is greater.
-        std::string_view stored = StoredKey(pe->data, 1);
-        int c;
-        if (fullKey.size() > kStoredKey && stored.size() == kStoredKey &&
-            std::memcmp(fullKey.data(), stored.data(), kStoredKey) == 0) {
-          std::string full = KeyOf(static_cast<int32_t>(Rec(pe->data, 1)));
-          if (DbError) return;
-          c = CompareKeys(full, fullKey);
-        } else {
-          c = CompareKeys(stored, fullKey);
-        }
+        // Before or after the first entry: SeekLast also ends there when every key is
+        // greater. The comparison is the one searches use, so that a key of exactly 23
+        // characters goes before a longer key that shares them (compared as stored keys
+        // alone, the two would tie and the shorter key would land behind the longer one,
+        // where no search could find it).
+        int c = CompareEntry(pe->data, 1, fullKey);
+        if (DbError) return;
         pos = c <= 0 ? 2 : 1;
       } else {
         pos = i + 1;

@@ -56,6 +56,13 @@ class TbxIndex : public DbOrder {
   // Reports the index as damaged (355), as the table does when a record has no entry.
   void MarkDamaged();
 
+ protected:
+  // For subclasses (a host that shows rebuild progress): construct, then make or open the
+  // file with one of these; false (DbError set) when that fails.
+  TbxIndex() = default;
+  bool CreateFile(const std::string& name, const std::string& keyField, DbfFile* data);
+  bool OpenExistingFile(const std::string& name, DbfFile* data);
+
  private:
   struct CachedPage {
     uint32_t page = 0;  // 0: holds no page
@@ -73,7 +80,6 @@ class TbxIndex : public DbOrder {
     bool bof, eof;
   };
 
-  TbxIndex() = default;
   bool Prepare(const std::string& name, DbfFile* data);
 
   // Storage layer.

@@ -1,0 +1,391 @@
+// Index files: layout, refusal of damaged files, search and navigation, splits, merges,
+// free pages and the bulk rebuild.
+#include "TableFixture.h"
+#include "tables/DbTable.h"
+
+namespace {
+
+class IndexTest : public TableTest {
+ protected:
+  void SetUp() override {
+    TableTest::SetUp();
+    data = DbfFile::Define(Path("data"));
+    data->AddField(FieldDescriptor::Make("NUM", 'N', 5, 0));
+    data->AddField(FieldDescriptor::Make("NAME", 'C', 40, 0));
+    data->Create();
+    data->Open();
+    ASSERT_EQ(DbError, 0);
+  }
+  void TearDown() override {
+    data.reset();
+    TableTest::TearDown();
+  }
+
+  int32_t Append(const std::string& num, const std::string& name = "") {
+    data->AppendBlank();
+    data->PutField(1, num);
+    data->PutField(2, name);
+    data->WriteRecord();
+    return data->RecNo();
+  }
+
+  std::unique_ptr<TbxIndex> NewIndex(const std::string& field, const char* name = "idx") {
+    auto x = TbxIndex::Create(Path(name), field, data.get());
+    if (x) x->Open();
+    return x;
+  }
+
+  void InsertRecord(TbxIndex& x, int32_t r) { x.Insert(x.KeyOf(r), r); }
+
+  static std::vector<int32_t> Walk(TbxIndex& x) {
+    std::vector<int32_t> out;
+    if (x.IsEmpty()) return out;
+    x.First();
+    while (DbError == 0) {
+      out.push_back(x.RecNo());
+      x.Next();
+      if (x.Eof()) break;
+    }
+    return out;
+  }
+
+  std::unique_ptr<DbfFile> data;
+};
+
+}  // namespace
+
+TEST_F(IndexTest, NewIndexFileIsTwoPagesWithTheClassicHeader) {
+  auto x = TbxIndex::Create(Path("Lfd_Nr"), "name", data.get());
+  ASSERT_TRUE(x);
+  EXPECT_EQ(x->FileName(), Path("LFD_NR.TBX"));
+  auto b = ReadFile(Path("LFD_NR.TBX"));
+  ASSERT_EQ(b.size(), 2048u);
+  EXPECT_EQ(std::string(b.begin(), b.begin() + 3), "TBX");
+  EXPECT_EQ(Le16(b, 3), 255);
+  EXPECT_EQ(Le16(b, 5), 1024);
+  EXPECT_EQ(Le16(b, 7), 23);
+  EXPECT_EQ(Le16(b, 9), 30);
+  EXPECT_EQ(Le32(b, 11), 1u);
+  EXPECT_EQ(Le32(b, 15), 0u);
+  EXPECT_EQ(Le32(b, 19), 1u);
+  EXPECT_EQ(Le16(b, 23), 2);
+  EXPECT_EQ(b[32], 4);  // the descriptor in its length-prefixed form
+  EXPECT_EQ(std::string(b.begin() + 33, b.begin() + 37), "NAME");
+  EXPECT_EQ(b[43], 'C');
+  EXPECT_EQ(b[48], 40);
+  for (size_t i = 64; i < 2048; ++i) ASSERT_EQ(b[i], 0) << i;
+
+  EXPECT_EQ(TbxIndex::Create(Path("x"), "NOPE", data.get()), nullptr);
+  EXPECT_EQ(DbError, 402);
+  DbError = 0;
+  EXPECT_EQ(TbxIndex::Create(Path("x"), "NAME", nullptr), nullptr);
+  EXPECT_EQ(DbError, 351);
+}
+
+TEST_F(IndexTest, RefusedFilesGive352AndStayUntouched) {
+  { auto x = TbxIndex::Create(Path("good"), "NUM", data.get()); }
+  auto good = ReadFile(Path("GOOD.TBX"));
+  auto variant = [&](auto change) {
+    auto b = good;
+    change(b);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"one byte short", std::vector<uint8_t>(good.begin(), good.end() - 1)},
+      {"no magic", variant([](auto& b) { b[0] = 'X'; })},
+      {"root beyond the pages", variant([](auto& b) { b[11] = 7; })},
+      {"page count beyond the file", variant([](auto& b) { b[19] = 3; })},
+      {"free page beyond the pages", variant([](auto& b) { b[15] = 2; })},
+      {"key field not in the table", variant([](auto& b) { b[23] = 9; })},
+      {"root with 31 entries", variant([](auto& b) { b[1024 + 28] = 31; })},
+  };
+  for (const auto& c : cases) {
+    WriteFile(Path("BAD.TBX"), c.bytes);
+    DbError = 0;
+    EXPECT_EQ(TbxIndex::OpenExisting(Path("bad"), data.get()), nullptr) << c.what;
+    EXPECT_EQ(DbError, 352) << c.what;
+    EXPECT_EQ(DbErrorFile, Path("BAD.TBX")) << c.what;
+    EXPECT_EQ(ReadFile(Path("BAD.TBX")), c.bytes) << c.what;
+  }
+  DbError = 0;
+  EXPECT_EQ(TbxIndex::OpenExisting(Path("missing"), data.get()), nullptr);
+  EXPECT_EQ(DbError, 352);
+  DbError = 0;
+  auto x = TbxIndex::OpenExisting(Path("good"), data.get());
+  ASSERT_TRUE(x);
+  EXPECT_TRUE(x->IsEmpty());
+}
+
+TEST_F(IndexTest, EmptyIndexAnswersWithoutEntries) {
+  auto x = NewIndex("NUM");
+  EXPECT_EQ(x->RecNo(), 0);
+  EXPECT_TRUE(x->Bof());
+  EXPECT_TRUE(x->Eof());
+  for (auto op : {+[](TbxIndex& i) { i.Seek("A"); }, +[](TbxIndex& i) { i.SeekLast("A"); },
+                  +[](TbxIndex& i) { i.First(); }, +[](TbxIndex& i) { i.Last(); },
+                  +[](TbxIndex& i) { i.Next(); }, +[](TbxIndex& i) { i.DeleteCurrent(); }}) {
+    DbError = 0;
+    op(*x);
+    EXPECT_EQ(DbError, 354);
+  }
+  DbError = 0;
+  x->Close();
+  x->First();
+  EXPECT_EQ(DbError, 103);
+}
+
+TEST_F(IndexTest, NumericIndexOrdersBlankFirstThenByValue) {
+  for (const char* v : {"10", "", "-2", "0", "2", "-10"}) Append(v);
+  auto x = NewIndex("NUM");
+  for (int32_t r = 1; r <= 6; ++r) InsertRecord(*x, r);
+  EXPECT_EQ(Walk(*x), (std::vector<int32_t>{2, 6, 3, 4, 5, 1}));
+  EXPECT_EQ(x->KeyOf(6), std::string("\x3D\x0F\x10"));
+  EXPECT_EQ(x->KeyOf(1), "B10");
+}
+
+TEST_F(IndexTest, SearchAndNavigationAtBothEnds) {
+  for (int i = 1; i <= 40; ++i) Append(std::to_string(i * 10));
+  auto x = NewIndex("NUM");
+  for (int32_t r = 40; r >= 1; --r) InsertRecord(*x, r);
+  x->Seek(NumericKey("  999"));  // above every key: the last entry
+  EXPECT_EQ(x->RecNo(), 40);
+  x->SeekLast(NumericKey("    5"));  // below every key: the first entry
+  EXPECT_EQ(x->RecNo(), 1);
+  x->Seek(NumericKey("  155"));  // first key not less
+  EXPECT_EQ(x->RecNo(), 16);
+  x->SeekLast(NumericKey("  155"));  // last key not greater
+  EXPECT_EQ(x->RecNo(), 15);
+  x->Seek(NumericKey("  160"));
+  EXPECT_EQ(x->RecNo(), 16);
+
+  x->Last();
+  x->Next();
+  EXPECT_TRUE(x->Eof());
+  EXPECT_FALSE(x->Bof());
+  EXPECT_EQ(x->RecNo(), 40);
+  x->Prev();
+  EXPECT_FALSE(x->Eof());
+  EXPECT_EQ(x->RecNo(), 39);
+  x->First();
+  x->Prev();
+  EXPECT_TRUE(x->Bof());
+  EXPECT_EQ(x->RecNo(), 1);
+  ASSERT_EQ(DbError, 0);
+  std::vector<int32_t> back;
+  x->Last();
+  while (!x->Bof()) {
+    back.push_back(x->RecNo());
+    x->Prev();
+  }
+  EXPECT_EQ(back.size(), 40u);
+  EXPECT_EQ(back.front(), 40);
+  EXPECT_EQ(back.back(), 1);
+
+  x->Insert(x->KeyOf(7), 7);  // any change leaves no current entry
+  EXPECT_EQ(x->RecNo(), 0);
+  x->Next();
+  EXPECT_EQ(DbError, 353);
+}
+
+TEST_F(IndexTest, EqualKeysGoBehindTheirEquals) {
+  for (int i = 0; i < 40; ++i) Append(i % 2 ? "7" : "3");
+  auto x = NewIndex("NUM");
+  for (int32_t r = 1; r <= 40; ++r) InsertRecord(*x, r);
+  x->Seek(NumericKey("7"));
+  EXPECT_EQ(x->RecNo(), 2);  // the oldest
+  x->SeekLast(NumericKey("7"));
+  EXPECT_EQ(x->RecNo(), 40);  // the newest
+  x->SeekLast(NumericKey("3"));
+  EXPECT_EQ(x->RecNo(), 39);
+  auto order = Walk(*x);
+  std::vector<int32_t> expected;
+  for (int r = 1; r <= 40; r += 2) expected.push_back(r);
+  for (int r = 2; r <= 40; r += 2) expected.push_back(r);
+  EXPECT_EQ(order, expected);
+}
+
+TEST_F(IndexTest, KeysBeyond23CharactersCompareByTheirFullText) {
+  const std::string stem = "ABCDEFGHIJKLMNOPQRSTUVW";  // 23 characters
+  int32_t b = Append("1", stem + "B");
+  int32_t a = Append("2", stem + "A");
+  int32_t exact = Append("3", stem);
+  int32_t longer = Append("4", stem + "AA");
+  auto x = NewIndex("NAME");
+  for (int32_t r : {b, a, exact, longer}) InsertRecord(*x, r);
+  EXPECT_EQ(Walk(*x), (std::vector<int32_t>{exact, a, longer, b}));
+  for (int32_t r : {b, a, exact, longer}) {
+    x->Seek(x->KeyOf(r));
+    EXPECT_EQ(x->RecNo(), r);
+    x->SeekLast(x->KeyOf(r));
+    EXPECT_EQ(x->RecNo(), r);
+  }
+  x->Flush();
+  auto shape = InspectIndexFile(Path("IDX.TBX"));
+  ASSERT_EQ(shape.storedKeys.size(), 4u);
+  for (const auto& k : shape.storedKeys) EXPECT_EQ(k, stem);
+}
+
+TEST_F(IndexTest, ThirtyOneKeysSplitTheRootOnce) {
+  for (int i = 1; i <= 31; ++i) Append(std::to_string(i));
+  auto x = NewIndex("NUM");
+  for (int32_t r = 1; r <= 31; ++r) InsertRecord(*x, r);
+  x->Flush();
+  auto b = ReadFile(Path("IDX.TBX"));
+  ASSERT_EQ(b.size(), 4u * 1024);
+  EXPECT_EQ(Le32(b, 11), 1u);  // the root keeps page 1
+  EXPECT_EQ(Le32(b, 19), 3u);
+  const size_t root = 1024;
+  EXPECT_EQ(Le16(b, root + 28), 1);
+  EXPECT_EQ(Le32(b, root + 32 + 28), 16u);  // the 16th key went up
+  uint32_t left = Le32(b, root + 24), right = Le32(b, root + 32 + 24);
+  EXPECT_EQ(Le16(b, left * 1024 + 28), 15);
+  EXPECT_EQ(Le16(b, right * 1024 + 28), 15);
+  EXPECT_EQ(Le32(b, left * 1024 + 32 + 28), 1u);
+  EXPECT_EQ(Le32(b, right * 1024 + 32 + 28), 17u);
+  auto shape = InspectIndexFile(Path("IDX.TBX"));
+  EXPECT_EQ(shape.problem, "");
+  EXPECT_EQ(shape.height, 2);
+}
+
+TEST_F(IndexTest, MergeFreesAPageThatTheNextSplitReuses) {
+  for (int i = 1; i <= 47; ++i) Append(std::to_string(i));
+  auto x = NewIndex("NUM");
+  for (int32_t r = 1; r <= 47; ++r) InsertRecord(*x, r);
+  x->Flush();
+  auto before = InspectIndexFile(Path("IDX.TBX"));
+  ASSERT_EQ(before.problem, "");
+  ASSERT_EQ(before.rootEntries, 2u);  // leaves 1..15 | 17..31 | 33..47
+  ASSERT_EQ(before.pageCount, 4u);
+
+  // The last leaf falls to 14; its left sibling holds 15: the two merge into 30.
+  x->Seek(x->KeyOf(47));
+  x->DeleteCurrent();
+  x->Flush();
+  auto merged = InspectIndexFile(Path("IDX.TBX"));
+  ASSERT_EQ(merged.problem, "");
+  EXPECT_EQ(merged.rootEntries, 1u);
+  EXPECT_EQ(merged.freePages, 1u);
+  uint32_t freed = Le32(ReadFile(Path("IDX.TBX")), 15);
+  EXPECT_NE(freed, 0u);
+
+  InsertRecord(*x, 47);  // the full leaf splits: its new sibling is the freed page
+  x->Flush();
+  auto again = InspectIndexFile(Path("IDX.TBX"));
+  ASSERT_EQ(again.problem, "");
+  EXPECT_EQ(again.pageCount, 4u);
+  EXPECT_EQ(again.freePages, 0u);
+  auto b = ReadFile(Path("IDX.TBX"));
+  EXPECT_EQ(Le32(b, 1024 + 64 + 24), freed);
+
+  // Deleting back down collapses the root onto one leaf; the root stays page 1.
+  for (int32_t r = 47; r >= 20; --r) {
+    x->Seek(x->KeyOf(r));
+    x->DeleteCurrent();
+    ASSERT_EQ(DbError, 0) << r;
+  }
+  x->Flush();
+  auto small = InspectIndexFile(Path("IDX.TBX"));
+  ASSERT_EQ(small.problem, "");
+  EXPECT_EQ(small.height, 1);
+  EXPECT_EQ(small.records.size(), 19u);
+  EXPECT_EQ(small.freePages, 3u);
+  EXPECT_EQ(Walk(*x).size(), 19u);
+}
+
+TEST_F(IndexTest, RebuildOfAnEmptyTableLeavesTwoPages) {
+  auto x = NewIndex("NUM");
+  x->Rebuild();
+  ASSERT_EQ(DbError, 0);
+  EXPECT_TRUE(x->IsEmpty());
+  EXPECT_EQ(FileSize(Path("IDX.TBX")), 2048);
+}
+
+namespace {
+class ProgressIndex : public TbxIndex {
+ public:
+  static std::unique_ptr<ProgressIndex> Make(const std::string& name, DbfFile* data) {
+    std::unique_ptr<ProgressIndex> x(new ProgressIndex());
+    if (!x->CreateFile(name, "NAME", data)) return nullptr;
+    return x;
+  }
+  void Progress(int32_t inserted) override {
+    calls.push_back(inserted);
+    peakBuffers = std::max(peakBuffers, BuffersAllocated());
+  }
+  std::vector<int32_t> calls;
+  int peakBuffers = 0;
+};
+}  // namespace
+
+TEST_F(IndexTest, RebuildInRunsGivesTheTreeOfOneRun) {
+  // 1500 distinct 30-character keys: four runs in the 16 384-byte buffer, one in 65 520.
+  std::vector<std::string> names;
+  for (int i = 0; i < 1500; ++i) {
+    unsigned v = (i * 7919u) % 1500u;
+    names.push_back("TITLE" + std::string(20, 'A' + v % 26) + std::to_string(10000 + v));
+    Append(std::to_string(i % 100), names.back());
+  }
+  auto build = [&](uint16_t bufferSize, const char* name) {
+    SetSortBufferSize(bufferSize);
+    auto x = ProgressIndex::Make(Path(name), data.get());
+    x->Open();
+    x->Rebuild();
+    EXPECT_EQ(DbError, 0);
+    EXPECT_EQ(x->BuffersAllocated(), 5);  // back to five after the rebuild
+    EXPECT_GT(x->peakBuffers, 5);         // grew instead of writing back
+    EXPECT_EQ(x->calls.size(), 1500u);
+    EXPECT_EQ(x->calls.back(), 1500);
+    auto order = Walk(*x);
+    x->Close();
+    auto shape = InspectIndexFile(x->FileName());
+    EXPECT_EQ(shape.problem, "") << name;
+    return order;
+  };
+  auto runs = build(16384, "runs");
+  auto single = build(65520, "single");
+  SetSortBufferSize(16384);
+  EXPECT_EQ(runs, single);
+  ASSERT_EQ(runs.size(), 1500u);
+  for (size_t i = 1; i < runs.size(); ++i)
+    ASSERT_LT(CharacterKey(names[runs[i - 1] - 1]), CharacterKey(names[runs[i] - 1]));
+}
+
+TEST_F(IndexTest, DamagedPagesAreReportedNotFollowed) {
+  for (int i = 1; i <= 47; ++i) Append(std::to_string(i));
+  {
+    auto x = NewIndex("NUM");
+    for (int32_t r = 1; r <= 47; ++r) InsertRecord(*x, r);
+  }
+  auto good = ReadFile(Path("IDX.TBX"));
+  uint32_t leaf = Le32(good, 1024 + 24);
+  uint32_t middle = Le32(good, 1024 + 32 + 24);
+  struct Case {
+    const char* what;
+    size_t at;
+    uint8_t value;
+  } cases[] = {
+      {"leaf with 40 entries", leaf * 1024 + 28, 40},
+      {"stored key of 30 characters", leaf * 1024 + 32, 30},
+      {"leaf that points to itself", middle * 1024 + 24, static_cast<uint8_t>(middle)},
+  };
+  for (const auto& c : cases) {
+    auto bytes = good;
+    bytes[c.at] = c.value;
+    WriteFile(Path("BAD.TBX"), bytes);
+    DbError = 0;
+    auto x = TbxIndex::OpenExisting(Path("bad"), data.get());
+    ASSERT_TRUE(x) << c.what;
+    x->Open();
+    for (int step = 0; step < 60 && DbError == 0; ++step) {
+      if (step == 0) x->First(); else x->Next();
+    }
+    if (DbError == 0) x->Seek(NumericKey("40"));
+    EXPECT_EQ(DbError, 355) << c.what;
+    EXPECT_TRUE(x->IsDamaged()) << c.what;
+    x.reset();
+    EXPECT_EQ(ReadFile(Path("BAD.TBX")), bytes) << c.what << ": written to";
+  }
+}

@@ -1,0 +1,354 @@
+// The table object: index list, searching, navigation, updates, packing, zapping, errors.
+#include "TableFixture.h"
+#include "tables/DbTable.h"
+
+namespace {
+
+class DbTableTest : public TableTest {
+ protected:
+  // A disc-like table: NR N(5), TITEL C(20), ART C(10); indexes are added by the tests.
+  std::unique_ptr<DbTable> NewTable(const char* name = "discs") {
+    auto t = DbTable::Make(DbfFile::Define(Path(name)));
+    t->AddField("Nr", 'N', 5, 0);
+    t->AddField("Titel", 'C', 20, 0);
+    t->AddField("Art", 'C', 10, 0);
+    t->Create();
+    t->Open();
+    return t;
+  }
+
+  void Add(DbTable& t, int nr, const std::string& titel, const std::string& art = "") {
+    t.AppendBlank();
+    t.PutFieldByName("NR", std::to_string(nr));
+    t.PutFieldByName("titel", titel);
+    t.PutFieldByName("ART", art);
+    t.Update();
+  }
+
+  void Attach(DbTable& t, const char* file, const char* field) {
+    t.AddIndex(TbxIndex::Create(Path(file), field, t.DataFile()));
+  }
+
+  bool Search(DbTable& t, const std::string& value) {
+    t.BlankRecord();
+    t.PutFieldByName(t.KeyField().Name(), value);
+    t.Seek();
+    return t.Found();
+  }
+
+  std::string Titel(DbTable& t) { return TrimBlanks(t.GetFieldByName("TITEL")); }
+
+  std::vector<std::string> Titles(DbTable& t) {
+    std::vector<std::string> out;
+    t.First();
+    while (DbError == 0) {
+      out.push_back(Titel(t));
+      t.Skip(1);
+      if (t.Eof()) break;
+    }
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST(TrimBlanksTest, TrimsBothEnds) {
+  EXPECT_EQ(TrimBlanks("  a b  "), "a b");
+  EXPECT_EQ(TrimBlanks("    "), "");
+  EXPECT_EQ(TrimBlanks(""), "");
+}
+
+TEST_F(DbTableTest, IndexListRotatesAndTheLastAddedIsMaster) {
+  auto t = NewTable();
+  Add(*t, 2, "Beta", "z");
+  Add(*t, 1, "Alpha", "y");
+  Add(*t, 3, "Gamma", "x");
+  Attach(*t, "a", "TITEL");
+  Attach(*t, "b", "ART");
+  ASSERT_EQ(DbError, 0);
+  EXPECT_EQ(t->KeyField().Name(), "ART");
+  EXPECT_EQ(Titles(*t), (std::vector<std::string>{"Gamma", "Alpha", "Beta"}));
+  t->NextIndex();
+  EXPECT_EQ(t->KeyField().Name(), "TITEL");
+  EXPECT_EQ(Titles(*t), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+  t->NextIndex();
+  EXPECT_EQ(t->KeyField().Name(), "ART");
+
+  // Rotation keeps the record: the new master is aligned on it.
+  t->GoTo(1);
+  t->NextIndex();
+  EXPECT_EQ(t->RecNo(), 1);
+  t->Skip(1);
+  EXPECT_EQ(Titel(*t), "Gamma");
+
+  auto dropped = t->DropIndex();
+  ASSERT_TRUE(dropped);
+  EXPECT_EQ(FileSize(Path("A.TBX")), -1);
+  EXPECT_EQ(t->KeyField().Name(), "ART");
+  dropped = t->DropIndex();
+  EXPECT_EQ(t->IndexCount(), 0);
+  t->KeyField();
+  EXPECT_EQ(DbError, 403);
+  DbError = 0;
+  EXPECT_EQ(Titles(*t), (std::vector<std::string>{"Beta", "Alpha", "Gamma"}));
+}
+
+TEST_F(DbTableTest, AddIndexRefusals) {
+  auto t = NewTable();
+  auto other = NewTable("other");
+  t->AddIndex(TbxIndex::Create(Path("o"), "NR", other->DataFile()));
+  EXPECT_EQ(DbError, 404);
+  DbError = 0;
+  t->AddIndex(TbxIndex::OpenExisting(Path("missing"), t->DataFile()));
+  EXPECT_EQ(DbError, 404);
+  DbError = 0;
+  for (int i = 0; i < 12; ++i) Attach(*t, ("i" + std::to_string(i)).c_str(), "NR");
+  ASSERT_EQ(DbError, 0);
+  Attach(*t, "i12", "NR");
+  EXPECT_EQ(DbError, 401);
+  EXPECT_EQ(t->IndexCount(), 12);
+}
+
+TEST_F(DbTableTest, SearchWithoutIndexNeedsOne) {
+  auto t = NewTable();
+  Add(*t, 1, "A");
+  t->Seek();
+  EXPECT_EQ(DbError, 403);
+  DbError = 0;
+  t->Found();
+  EXPECT_EQ(DbError, 403);
+  DbError = 0;
+  t->SeekLast();
+  EXPECT_EQ(DbError, 403);
+}
+
+TEST_F(DbTableTest, SearchProtocolFindsExactNextGreaterOrLast) {
+  auto t = NewTable();
+  Attach(*t, "nr", "NR");  // before the records: equal keys then keep their order
+  for (int nr : {30, 10, 20, 10}) Add(*t, nr, "T" + std::to_string(nr));
+  EXPECT_TRUE(Search(*t, "10"));
+  EXPECT_EQ(t->RecNo(), 2);  // the first of the equal keys
+  EXPECT_FALSE(Search(*t, "15"));
+  EXPECT_EQ(t->RecNo(), 3);
+  EXPECT_FALSE(Search(*t, "99"));
+  EXPECT_EQ(t->RecNo(), 1);
+  t->BlankRecord();
+  t->PutFieldByName("NR", "10");
+  t->SeekLast();
+  EXPECT_TRUE(t->Found());
+  EXPECT_EQ(t->RecNo(), 4);
+  t->BlankRecord();
+  t->PutFieldByName("NR", "5");
+  t->SeekLast();  // all keys greater: the first entry
+  EXPECT_FALSE(t->Found());
+  EXPECT_EQ(t->RecNo(), 2);
+}
+
+TEST_F(DbTableTest, SkipStopsAtBothEnds) {
+  auto t = NewTable();
+  for (int i = 1; i <= 6; ++i) Add(*t, i, "T" + std::to_string(i));
+  for (bool indexed : {false, true}) {
+    if (indexed) Attach(*t, "nr", "NR");
+    t->GoTo(3);
+    t->Skip(5);  // three records follow
+    EXPECT_EQ(t->RecNo(), 6) << indexed;
+    EXPECT_TRUE(t->Eof()) << indexed;
+    t->Skip(-1);
+    EXPECT_EQ(t->RecNo(), 5) << indexed;
+    EXPECT_FALSE(t->Eof()) << indexed;
+    t->First();
+    t->Skip(-1);
+    EXPECT_EQ(t->RecNo(), 1) << indexed;
+    EXPECT_TRUE(t->Bof()) << indexed;
+    t->Last();
+    EXPECT_EQ(t->RecNo(), 6) << indexed;
+    EXPECT_FALSE(t->Bof()) << indexed;
+    // Skip(0) drops an unsaved change.
+    t->PutFieldByName("TITEL", "changed");
+    t->Skip(0);
+    EXPECT_EQ(Titel(*t), "T6") << indexed;
+    ASSERT_EQ(DbError, 0);
+  }
+}
+
+TEST_F(DbTableTest, HideDeletedPassesDeletedRecordsBy) {
+  auto t = NewTable();
+  for (const char* s : {"B", "A", "D", "C", "E"}) Add(*t, 1, s);
+  Attach(*t, "titel", "TITEL");
+  for (int r : {2, 1, 5}) {  // A, B, E
+    t->GoTo(r);
+    t->Delete();
+    t->Update();
+  }
+  EXPECT_TRUE(t->ToggleHideDeleted());
+  t->First();
+  EXPECT_EQ(Titel(*t), "C");
+  t->Skip(1);
+  EXPECT_EQ(Titel(*t), "D");
+  t->Skip(1);
+  EXPECT_EQ(Titel(*t), "D");
+  EXPECT_TRUE(t->Eof());
+  t->Last();
+  EXPECT_EQ(Titel(*t), "D");
+  t->Skip(-5);
+  EXPECT_EQ(Titel(*t), "C");
+  EXPECT_TRUE(t->Bof());
+  EXPECT_FALSE(Search(*t, "A"));  // A is hidden: the search shows the next visible record
+  EXPECT_EQ(Titel(*t), "C");
+  EXPECT_TRUE(Search(*t, "D"));
+  t->ToggleHideDeleted();
+  EXPECT_EQ(Titles(*t), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+}
+
+TEST_F(DbTableTest, UpdateMovesChangedKeysOnly) {
+  auto t = NewTable();
+  Attach(*t, "titel", "TITEL");
+  Attach(*t, "nr", "NR");
+  for (int i = 1; i <= 40; ++i) Add(*t, i, "Titel " + std::to_string(100 + i));
+  t->Flush();
+  auto nrBefore = ReadFile(Path("NR.TBX"));
+  auto titelBefore = ReadFile(Path("TITEL.TBX"));
+
+  t->GoTo(7);
+  t->PutFieldByName("ART", "only this");
+  t->Update();
+  t->Flush();
+  EXPECT_EQ(ReadFile(Path("NR.TBX")), nrBefore);
+  EXPECT_EQ(ReadFile(Path("TITEL.TBX")), titelBefore);
+
+  t->PutFieldByName("TITEL", "Aaa");
+  t->Update();
+  t->Flush();
+  EXPECT_EQ(ReadFile(Path("NR.TBX")), nrBefore);
+  EXPECT_NE(ReadFile(Path("TITEL.TBX")), titelBefore);
+  auto titel = InspectIndexFile(Path("TITEL.TBX"));
+  auto nr = InspectIndexFile(Path("NR.TBX"));
+  ASSERT_EQ(titel.problem, "");
+  ASSERT_EQ(nr.problem, "");
+  EXPECT_EQ(titel.records.size(), 40u);  // one entry per record, under its new key
+  EXPECT_EQ(titel.records.front(), 7u);
+  EXPECT_EQ(nr.records.size(), 40u);
+  EXPECT_EQ(t->RecNo(), 7);
+  t->Skip(1);  // the master (NR) stands on record 7
+  EXPECT_EQ(t->RecNo(), 8);
+}
+
+TEST_F(DbTableTest, IndexesAddedToAnOpenTableAreBuiltFromItsRecords) {
+  auto t = NewTable();
+  for (int i = 1; i <= 100; ++i) Add(*t, 101 - i, "T");
+  t->GoTo(40);
+  Attach(*t, "nr", "NR");
+  EXPECT_EQ(t->RecNo(), 40);
+  t->Skip(1);
+  EXPECT_EQ(t->RecNo(), 39);
+  t->Close();
+  auto shape = InspectIndexFile(Path("NR.TBX"));
+  EXPECT_EQ(shape.problem, "");
+  EXPECT_EQ(shape.records.size(), 100u);
+  EXPECT_EQ(shape.records.front(), 100u);
+
+  // Reopening: the existing file is used as it is.
+  t.reset();
+  auto again = DbTable::Make(DbfFile::Load(Path("discs")));
+  again->AddIndex(TbxIndex::OpenExisting(Path("nr"), again->DataFile()));
+  again->Open();
+  ASSERT_EQ(DbError, 0);
+  again->First();
+  EXPECT_EQ(again->RecNo(), 100);
+  again->Reindex();
+  ASSERT_EQ(DbError, 0);
+  EXPECT_EQ(SortBufferSize, 16384);
+  again->Last();
+  EXPECT_EQ(again->RecNo(), 1);
+}
+
+TEST_F(DbTableTest, PackDropsDeletedRecordsAndRebuildsIndexes) {
+  auto t = NewTable();
+  Attach(*t, "titel", "TITEL");
+  for (const char* s : {"E", "D", "C", "B", "A"}) Add(*t, 1, s);
+  for (int r : {2, 4}) {
+    t->GoTo(r);
+    t->Delete();
+    t->Update();
+  }
+  t->Pack();
+  ASSERT_EQ(DbError, 0);
+  EXPECT_EQ(t->RecordCount(), 3);
+  EXPECT_EQ(t->RecNo(), 1);
+  std::vector<std::string> inFileOrder;
+  for (int r = 1; r <= 3; ++r) {
+    t->GoTo(r);
+    inFileOrder.push_back(Titel(*t));
+  }
+  EXPECT_EQ(inFileOrder, (std::vector<std::string>{"E", "C", "A"}));
+  EXPECT_EQ(Titles(*t), (std::vector<std::string>{"A", "C", "E"}));
+  EXPECT_EQ(FileSize(Path("DISCS.TMP")), -1);
+  EXPECT_EQ(FileSize(Path("DISCS.DBF")), 130 + 3 * 36 + 1);
+  t->Flush();
+  auto shape = InspectIndexFile(Path("TITEL.TBX"));
+  EXPECT_EQ(shape.records, (std::vector<uint32_t>{3, 2, 1}));
+}
+
+TEST_F(DbTableTest, ZapEmptiesTableAndIndexes) {
+  auto t = NewTable();
+  Attach(*t, "nr", "NR");
+  for (int i = 1; i <= 50; ++i) Add(*t, i, "T");
+  t->Zap();
+  ASSERT_EQ(DbError, 0);
+  EXPECT_EQ(t->RecordCount(), 0);
+  EXPECT_EQ(FileSize(Path("NR.TBX")), 2048);
+  t->First();
+  EXPECT_EQ(DbError, 354);
+  DbError = 0;
+  Add(*t, 5, "after");
+  EXPECT_TRUE(Search(*t, "5"));
+}
+
+TEST_F(DbTableTest, AnErrorStopsEverythingUntilCleared) {
+  auto t = NewTable();
+  Attach(*t, "nr", "NR");
+  Add(*t, 1, "A");
+  t->PutFieldByName("NOSUCH", "x");
+  ASSERT_EQ(DbError, 402);
+  Add(*t, 2, "B");
+  t->First();
+  EXPECT_EQ(t->RecordCount(), 0);
+  DbError = 0;
+  EXPECT_EQ(t->RecordCount(), 1);
+  Add(*t, 2, "B");
+  EXPECT_EQ(t->RecordCount(), 2);
+}
+
+TEST_F(DbTableTest, IndexChangesSurviveAnErrorAtDestruction) {
+  {
+    auto t = NewTable();
+    Attach(*t, "nr", "NR");
+    for (int i = 1; i <= 80; ++i) Add(*t, i, "T");
+    t->PutFieldByName("TITEL", std::string(30, 'x'));  // refused: 315, left pending
+    ASSERT_EQ(DbError, 315);
+  }
+  EXPECT_EQ(DbError, 315);
+  DbError = 0;
+  auto shape = InspectIndexFile(Path("NR.TBX"));
+  EXPECT_EQ(shape.problem, "");
+  EXPECT_EQ(shape.records.size(), 80u);
+}
+
+TEST_F(DbTableTest, RecordWithoutIndexEntryIsReportedAsDamage) {
+  auto t = NewTable();
+  Attach(*t, "nr", "NR");
+  for (int i = 1; i <= 5; ++i) Add(*t, i, "T");
+  TbxIndex* x = t->Index(1);
+  x->Seek(x->KeyOf(3));
+  x->DeleteCurrent();
+  t->GoTo(1);
+  t->GoTo(3);
+  EXPECT_EQ(DbError, 355);
+  EXPECT_EQ(DbErrorFile, Path("NR.TBX"));
+  DbError = 0;
+  EXPECT_EQ(t->RecNo(), 1);  // back on the record before
+  t->Reindex();
+  ASSERT_EQ(DbError, 0);
+  t->GoTo(3);
+  EXPECT_EQ(DbError, 0);
+}
