@@ -45,9 +45,12 @@ struct BrushObject : Object {
   bool patternMono = false;              // pattern holds 0/1 bits to colour at use
 };
 
+class FontInstance;
+
 struct FontObject : Object {
   FontObject() : Object(Kind::Font) {}
   LOGFONT font{};
+  FontInstance* realized = nullptr;   // resolved on first use
 };
 
 struct BitmapObject : Object {

@@ -11,3 +11,5 @@ diskora_test(gdi_bitmap_test runtime ${CMAKE_CURRENT_LIST_DIR}/gdi_bitmap_test.c
 target_link_libraries(gdi_bitmap_test PRIVATE runtime PkgConfig::GDI_TEST_PNG)
 diskora_test(text_format_test runtime ${CMAKE_CURRENT_LIST_DIR}/text_format_test.cpp)
 target_link_libraries(text_format_test PRIVATE runtime)
+diskora_test(gdi_text_test runtime ${CMAKE_CURRENT_LIST_DIR}/gdi_text_test.cpp)
+target_link_libraries(gdi_text_test PRIVATE runtime)
