@@ -116,9 +116,11 @@ ProfileFile::LoadResult ProfileFile::Load(const std::string& path) {
     size_t end = nl == npos ? data.size() : nl;
     size_t textEnd = end;
     if (textEnd > start && data[textEnd - 1] == '\r') --textEnd;
-    if (first && nl != npos) eol_ = textEnd < end ? "\r\n" : "\n";
+    std::string ending = nl == npos ? "" : textEnd < end ? "\r\n" : "\n";
+    if (first && nl != npos) eol_ = ending;
     first = false;
     lines_.push_back(Parse(data.substr(start, textEnd - start)));
+    lines_.back().ending = ending;
     if (nl == npos) break;
     start = nl + 1;
   }
@@ -187,7 +189,9 @@ bool ProfileFile::Set(const std::string& section, const std::string& key, const 
   size_t k = FindKey(h, key);
   if (k != npos) {
     if (lines_[k].value == value) return false;
+    std::string ending = lines_[k].ending;
     lines_[k] = Parse(lines_[k].name + "=" + value);   // the file's spelling of the key stays
+    lines_[k].ending = ending;
     return true;
   }
   size_t at = h + 1;
@@ -226,7 +230,7 @@ bool ProfileFile::Save(const std::string& path) const {
   std::string data;
   for (const Line& l : lines_) {
     data += l.raw;
-    data += eol_;
+    data += l.ending.empty() ? eol_ : l.ending;
   }
   std::string dir = DirName(target);
   std::string base = target.substr(target.find_last_of('/') + 1);

@@ -12,8 +12,8 @@
 //   carry nothing and are kept as they are.
 //   Names compare without regard to case (Windows-1252 letters). When a
 //   section or a key appears twice, the first counts.
-//   Written files use the line ending of their first line (LF for a new file)
-//   and always end with one.
+//   Every line keeps its own line ending; new lines, and a last line that had
+//   none, get the ending of the file's first line (LF for a new file).
 #pragma once
 
 #include <string>
@@ -50,6 +50,7 @@ class ProfileFile {
   enum class Kind { Other, Section, Entry };
   struct Line {
     std::string raw;     // as in the file, without its line ending
+    std::string ending;  // "\n", "\r\n", or empty: the file's ending when written
     Kind kind = Kind::Other;
     std::string name;    // section name or key, trimmed
     std::string value;   // entries: the value, trimmed

@@ -9,3 +9,25 @@ add_dependencies(res_compiler_test diskora-rc)
 diskora_test(res_memory_test runtime res_memory_test.cpp)
 target_link_libraries(res_memory_test PRIVATE runtime)
 
+
+diskora_test(res_profile_test runtime res_profile_test.cpp)
+target_link_libraries(res_profile_test PRIVATE runtime)
+
+diskora_test(res_resource_test runtime res_resource_test.cpp)
+target_link_libraries(res_resource_test PRIVATE runtime)
+target_include_directories(res_resource_test PRIVATE ${RES_FIXTURES})
+diskora_add_resources(res_resource_test fixtures/res_program.rc)
+
+# A library with resources of its own, loaded by file name as KORACTLS.DLL is.
+add_library(res_test_library SHARED res_test_library.cpp)
+target_link_libraries(res_test_library PRIVATE runtime)
+set_target_properties(res_test_library PROPERTIES PREFIX "" OUTPUT_NAME RESTEST SUFFIX ".DLL"
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+diskora_add_resources(res_test_library fixtures/res_library.rc)
+
+diskora_test(res_module_test runtime res_module_test.cpp)
+target_link_libraries(res_module_test PRIVATE runtime)
+target_include_directories(res_module_test PRIVATE ${RES_FIXTURES})
+diskora_add_resources(res_module_test fixtures/res_program.rc)
+add_dependencies(res_module_test res_test_library)
+configure_file(${RES_FIXTURES}/res_not_a_library.txt ${CMAKE_BINARY_DIR}/tests/BADLIB.DLL COPYONLY)

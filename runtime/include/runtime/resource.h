@@ -2,8 +2,9 @@
 // bitmaps, icons, cursors, dialog templates, accelerator tables, raw data),
 // found by number or by name without regard to case ("dlg_MessageL" finds
 // "DLG_MESSAGEL"), and "#123" as a name means the number 123. Instance 0
-// stands for the program. The compiled layout is described once, in
-// tools/rc/ResourceBlock.h.
+// stands for the program, except in LoadIcon (and LoadCursor), where it asks
+// for a standard one, as it always did. The compiled layout is described
+// once, in tools/rc/ResourceBlock.h.
 //
 // LoadCursor is declared with the window manager (window.h): it keeps the
 // standard cursors and hands cursors of a module to this loader.

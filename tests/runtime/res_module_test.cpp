@@ -1,0 +1,214 @@
+// Modules: the program and RESTEST.DLL (res_test_library.cpp), each with its
+// own resources, loaded by file name as the player loads its control library.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "res_ids.h"
+#include "runtime/gdi.h"
+#include "runtime/memory.h"
+#include "runtime/module.h"
+#include "runtime/resource.h"
+
+namespace {
+
+std::string Str(HINSTANCE inst, UINT id) {
+  char buf[64];
+  LoadString(inst, id, buf, sizeof buf);
+  return buf;
+}
+
+std::string FileName(HINSTANCE inst) {
+  char buf[4096];
+  GetModuleFileName(inst, buf, sizeof buf);
+  return buf;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Takes a trace atom away, answering whether it was there.
+bool TakeAtom(const char* name) {
+  ATOM a = GlobalFindAtom(name);
+  if (!a) return false;
+  GlobalDeleteAtom(a);
+  return true;
+}
+
+using AddProc = int (*)(int, int);
+using SelfProc = HINSTANCE (*)();
+
+TEST(Program, IsAModuleOfItsOwnFoundFromAnyOfItsAddresses) {
+  static const int here = 0;
+  char arg0[] = "res_module_test", arg1[] = "/R";
+  char* argv[] = {arg0, arg1, nullptr};
+  HINSTANCE self = rt::InitProgram(2, argv);
+  EXPECT_GE(self, 32);
+  EXPECT_EQ(rt::ProgramInstance(), self);
+  EXPECT_EQ(GetModuleHandle(nullptr), self);
+  EXPECT_EQ(rt::ModuleFromAddress(&here), self);
+  EXPECT_EQ(rt::ModuleFromAddress(reinterpret_cast<const void*>(&Str)), self);
+  ASSERT_EQ(rt::ProgramArguments().size(), 1u);
+  EXPECT_EQ(rt::ProgramArguments()[0], "/R");
+  EXPECT_TRUE(EndsWith(rt::ProgramPath(), "/res_module_test"));
+  EXPECT_EQ(FileName(0), rt::ProgramPath());
+  EXPECT_EQ(FileName(self), rt::ProgramPath());
+
+  HINSTANCE runtime = rt::RuntimeInstance();
+  EXPECT_GE(runtime, 32);
+  EXPECT_NE(runtime, self);
+  EXPECT_TRUE(EndsWith(FileName(runtime), "/libruntime.so")) << FileName(runtime);
+  EXPECT_EQ(rt::ModuleFromAddress(reinterpret_cast<const void*>(&GlobalAlloc)), runtime);
+  EXPECT_EQ(Str(runtime, IDS_GREETING), "");   // the runtime's resources are not the program's
+}
+
+TEST(Library, LoadedByFileNameRunsItsInitWithItsOwnInstance) {
+  HINSTANCE lib = LoadLibrary("restest.dll");   // the file is RESTEST.DLL
+  ASSERT_GE(lib, 32) << "LoadLibrary answered " << lib;
+  EXPECT_NE(lib, rt::ProgramInstance());
+  EXPECT_TRUE(GlobalFindAtom("RESTEST_INIT"));
+  auto self = reinterpret_cast<SelfProc>(GetProcAddress(lib, "RESTESTSELF"));
+  ASSERT_NE(self, nullptr);
+  EXPECT_EQ(self(), lib);
+  EXPECT_TRUE(EndsWith(FileName(lib), "/tests/RESTEST.DLL")) << FileName(lib);
+  EXPECT_EQ(FileName(lib)[0], '/');
+  EXPECT_EQ(GetModuleHandle("RESTEST"), lib);
+  EXPECT_EQ(GetModuleHandle("restest.dll"), lib);
+  EXPECT_EQ(GetModuleUsage(lib), 1);
+
+  // Each module has its own resources under the same numbers.
+  EXPECT_EQ(Str(lib, 1), "Bibliothek");
+  EXPECT_EQ(Str(0, 1), "Programm");
+  EXPECT_EQ(Str(GetModuleHandle(nullptr), 1), "Programm");
+  HBITMAP pic = LoadBitmap(lib, "idb_library_only");
+  EXPECT_NE(pic, 0);
+  DeleteObject(pic);
+  EXPECT_EQ(LoadBitmap(0, "IDB_LIBRARY_ONLY"), 0);
+  EXPECT_EQ(FindResource(lib, "BMP_TOPDOWN", RT_BITMAP), 0);
+  rt::DialogTemplate t;
+  ASSERT_TRUE(rt::LoadDialogTemplate(lib, "dlg_library", &t));
+  EXPECT_EQ(t.items.at(0).className, "ResTestClass");
+  // A resource handle of one module means nothing in another.
+  HRSRC r = FindResource(lib, "IDB_LIBRARY_ONLY", RT_BITMAP);
+  ASSERT_NE(r, 0);
+  EXPECT_EQ(LoadResource(0, r), 0);
+  HGLOBAL data = LoadResource(lib, r);
+  EXPECT_NE(data, 0);
+  FreeResource(data);
+
+  ASSERT_TRUE(FreeLibrary(lib));
+  EXPECT_TRUE(TakeAtom("RESTEST_EXIT_FREE"));
+  EXPECT_TRUE(TakeAtom("RESTEST_INIT"));
+}
+
+TEST(Library, ExportsByNameWithoutCaseAndByOrdinal) {
+  HINSTANCE lib = LoadLibrary("RESTEST.DLL");
+  ASSERT_GE(lib, 32);
+  auto byName = reinterpret_cast<AddProc>(GetProcAddress(lib, "restestadd"));
+  auto byOrdinal = reinterpret_cast<AddProc>(GetProcAddress(lib, MAKEINTRESOURCE(3)));
+  ASSERT_NE(byName, nullptr);
+  EXPECT_EQ(byName, byOrdinal);
+  EXPECT_EQ(byOrdinal(2, 3), 5);
+  EXPECT_EQ(reinterpret_cast<SelfProc>(GetProcAddress(lib, MAKEINTRESOURCE(2)))(), lib);
+  EXPECT_NE(GetProcAddress(lib, MAKEINTRESOURCE(1)), nullptr);   // WEP
+  EXPECT_EQ(GetProcAddress(lib, MAKEINTRESOURCE(4)), nullptr);
+  // Outside the ordinal table, the library's own symbol of exactly that name.
+  auto plain = reinterpret_cast<int (*)()>(GetProcAddress(lib, "NotInTheTable"));
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain(), 7);
+  EXPECT_EQ(GetProcAddress(lib, "GlobalAlloc"), nullptr);   // a symbol of the runtime, not of the library
+  EXPECT_EQ(GetProcAddress(lib, "NoSuchExport"), nullptr);
+  EXPECT_EQ(GetProcAddress(lib, nullptr), nullptr);
+  FreeLibrary(lib);
+  TakeAtom("RESTEST_EXIT_FREE");
+  TakeAtom("RESTEST_INIT");
+}
+
+TEST(Library, UsesAreCountedAndTheLastFreeEndsIt) {
+  HINSTANCE first = LoadLibrary("RESTEST.DLL");
+  HINSTANCE second = LoadLibrary("restest");   // ".DLL" is added
+  ASSERT_GE(first, 32);
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(GetModuleUsage(first), 2);
+  EXPECT_TRUE(TakeAtom("RESTEST_INIT"));
+  EXPECT_FALSE(TakeAtom("RESTEST_INIT")) << "the initialisation ran twice";
+
+  ASSERT_TRUE(FreeLibrary(first));
+  EXPECT_FALSE(GlobalFindAtom("RESTEST_EXIT_FREE"));
+  EXPECT_EQ(Str(first, 1), "Bibliothek");
+  ASSERT_TRUE(FreeLibrary(first));
+  EXPECT_TRUE(TakeAtom("RESTEST_EXIT_FREE"));
+  // The module is gone: its handle finds nothing any more.
+  EXPECT_EQ(Str(first, 1), "");
+  EXPECT_EQ(FileName(first), "");
+  EXPECT_EQ(GetProcAddress(first, "RESTESTADD"), nullptr);
+  EXPECT_EQ(GetModuleHandle("RESTEST"), 0);
+  EXPECT_FALSE(FreeLibrary(first));
+  EXPECT_FALSE(FreeLibrary(rt::ProgramInstance()));   // the program is not a loaded library
+
+  HINSTANCE again = LoadLibrary("RESTEST.DLL");   // loads afresh, initialises again
+  ASSERT_GE(again, 32);
+  EXPECT_TRUE(TakeAtom("RESTEST_INIT"));
+  FreeLibrary(again);
+  TakeAtom("RESTEST_EXIT_FREE");
+}
+
+TEST(Library, FailuresAnswerClassicCodesBelow32) {
+  struct Case { const char* name; HINSTANCE want; };
+  const Case cases[] = {
+      {"MISSING.DLL", LOADLIBRARY_FILE_NOT_FOUND},
+      {"", LOADLIBRARY_FILE_NOT_FOUND},
+      {"/no/such/directory/RESTEST.DLL", LOADLIBRARY_PATH_NOT_FOUND},
+      {"BADLIB.DLL", LOADLIBRARY_INVALID_FORMAT},   // a text file
+      {"badlib", LOADLIBRARY_INVALID_FORMAT},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LoadLibrary(c.name), c.want) << c.name;
+  EXPECT_EQ(LoadLibrary(nullptr), LOADLIBRARY_FILE_NOT_FOUND);
+
+  setenv("RESTEST_FAIL_INIT", "1", 1);
+  EXPECT_EQ(LoadLibrary("RESTEST.DLL"), LOADLIBRARY_INIT_FAILED);
+  unsetenv("RESTEST_FAIL_INIT");
+  EXPECT_EQ(GetModuleHandle("RESTEST"), 0);
+  EXPECT_FALSE(GlobalFindAtom("RESTEST_EXIT_FREE")) << "no termination without an initialisation";
+}
+
+TEST(Library, NotLookedForInTheCurrentDirectory) {
+  char tmpl[] = "/tmp/res_module_XXXXXX";
+  std::string dir = mkdtemp(tmpl);
+  std::string copy = dir + "/ELSEWHERE.DLL";
+  std::ifstream src(FileName(0).substr(0, FileName(0).find_last_of('/')) + "/RESTEST.DLL", std::ios::binary);
+  std::ofstream(copy, std::ios::binary) << src.rdbuf();
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  EXPECT_EQ(LoadLibrary("ELSEWHERE.DLL"), LOADLIBRARY_FILE_NOT_FOUND);
+  ASSERT_EQ(chdir(cwd), 0);
+  HINSTANCE byPath = LoadLibrary(copy.c_str());   // a path names the file itself
+  EXPECT_GE(byPath, 32);
+  FreeLibrary(byPath);
+  TakeAtom("RESTEST_INIT");
+  TakeAtom("RESTEST_EXIT_FREE");
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+TEST(Files, LastComponentMatchesWithoutCase) {
+  char tmpl[] = "/tmp/res_nocase_XXXXXX";
+  std::string dir = mkdtemp(tmpl);
+  std::ofstream(dir + "/Diskorax.Ini") << "x";
+  EXPECT_EQ(rt::FindFileNoCase(dir + "/DISKORAX.INI"), dir + "/Diskorax.Ini");
+  EXPECT_EQ(rt::FindFileNoCase(dir + "/Diskorax.Ini"), dir + "/Diskorax.Ini");
+  EXPECT_EQ(rt::FindFileNoCase(dir + "/OTHER.INI"), dir + "/OTHER.INI");
+  EXPECT_EQ(rt::FindFileNoCase(dir + "/nodir/DISKORAX.INI"), dir + "/nodir/DISKORAX.INI");
+  std::ofstream(dir + "/diskorax.ini") << "y";   // two spellings: the exact one, else the first
+  EXPECT_EQ(rt::FindFileNoCase(dir + "/DISKORAX.INI"), dir + "/Diskorax.Ini");
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+}  // namespace
