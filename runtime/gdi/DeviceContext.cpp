@@ -225,7 +225,7 @@ int GetDeviceCaps(HDC h, int index) {
 
 HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
   DcObject* dc = FindDC(h);
-  Object* o = Find(obj);
+  Object* o = FindLive(obj);
   if (!dc || !o) return 0;
   HGDIOBJ* slot = nullptr;
   switch (o->kind) {

@@ -154,7 +154,7 @@ HGDIOBJ GetStockObject(int index) {
 }
 
 BOOL DeleteObject(HGDIOBJ h) {
-  Object* o = Find(h);
+  Object* o = FindLive(h);
   if (!o || o->kind == Kind::DC || o->kind == Kind::Icon) return FALSE;
   if (o->stock) return TRUE;
   if (o->selections > 0) {
@@ -166,7 +166,7 @@ BOOL DeleteObject(HGDIOBJ h) {
 }
 
 int GetObject(HGDIOBJ h, int size, LPVOID out) {
-  Object* o = Find(h);
+  Object* o = FindLive(h);
   if (!o || size < 0) return 0;
   auto copy = [&](const void* src, int n) {
     if (!out) return n;
@@ -253,7 +253,7 @@ HBRUSH CreateHatchBrush(int hatch, COLORREF color) {
 
 HBRUSH CreatePatternBrush(HBITMAP bitmap) {
   BitmapObject* bm = FindBitmap(bitmap);
-  if (!bm || bm->surface.width <= 0 || bm->surface.height <= 0) return 0;
+  if (!bm || bm->deletePending || bm->surface.width <= 0 || bm->surface.height <= 0) return 0;
   auto b = std::make_unique<BrushObject>();
   b->style = BS_PATTERN;
   b->patternSource = bitmap;
@@ -281,7 +281,7 @@ BOOL UnrealizeObject(HGDIOBJ h) { return Find(h) ? TRUE : FALSE; }
 namespace rt {
 
 int GdiObjectType(HGDIOBJ h) {
-  Object* o = Find(h);
+  Object* o = FindLive(h);
   if (!o) return 0;
   switch (o->kind) {
     case Kind::Pen: return OBJ_PEN;

@@ -129,6 +129,11 @@ inline BitmapObject* FindBitmap(HANDLE h) { return FindAs<BitmapObject>(h, Kind:
 inline RegionObject* FindRegion(HANDLE h) { return FindAs<RegionObject>(h, Kind::Region); }
 inline IconObject* FindIcon(HANDLE h) { return FindAs<IconObject>(h, Kind::Icon); }
 inline DcObject* FindDC(HANDLE h) { return FindAs<DcObject>(h, Kind::DC); }
+// An object the program may still use: present and not deleted.
+inline Object* FindLive(HANDLE h) {
+  Object* o = Find(h);
+  return (o && !o->deletePending) ? o : nullptr;
+}
 void Free(HANDLE h);                     // removes the object now
 int GdiCount();
 
