@@ -443,8 +443,14 @@ void DbTable::Update() {
     TbxIndex* x = indexes_[i].get();
     std::string key = x->KeyOf(r);
     if (DbError || key == oldKeys[i]) continue;
-    if (!Align(x, r, oldKeys[i])) break;
-    x->DeleteCurrent();
+    // The record on disk already holds its new text, but its entry was filed under the old
+    // key; comparisons that read the record's full key must see the old one, or a key
+    // longer than 23 characters would not be found again.
+    x->SetStandInKey(r, oldKeys[i]);
+    bool aligned = Align(x, r, oldKeys[i]);
+    if (aligned) x->DeleteCurrent();
+    x->ClearStandInKey();
+    if (!aligned) break;
     x->Insert(key, r);
     if (i == 0 && !DbError) Align(x, r, key);
   }

@@ -35,9 +35,9 @@
 // Invariants: every record of the table has exactly one entry, inner entries included.
 // Entries of a page ascend; the subtree left of entry i holds keys <= it, the subtree of
 // its child keys >= it. Every page but the root holds 15..30 entries. A file whose header
-// or pages break these bounds (root, free head or page count beyond the file, counts above
-// 30, key lengths above 23, child pages out of range) is refused: 352 when opened, 355 when
-// met in a page.
+// or pages break these bounds is refused: 352 when opened, 355 when met in a page. The
+// bounds: root, free head and page count within the file (a free last page may hold only
+// its link), at most 30 entries, stored keys of at most 23, child pages in range.
 //
 // The cache: after Open five buffers, most recently used first; the root stays pinned.
 // Pages an operation still needs while it reads others are pinned. While a rebuild runs the
@@ -164,7 +164,7 @@ bool TbxIndex::OpenExistingFile(const std::string& name, DbfFile* data) {
   uint32_t root = x->RootPage(), count = x->PageCount(), head = x->FreeListHead();
   uint16_t field = x->KeyFieldNumber();
   if (count < 1 || root < 1 || root > count || head > count || head == root ||
-      (uint64_t(count) + 1) * kPageSize > uint64_t(size) || field < 1 || field > data->Fields())
+      uint64_t(count) * kPageSize + 4 > uint64_t(size) || field < 1 || field > data->Fields())
     return refuse();
   if (!x->ReadAt(uint64_t(root) * kPageSize, page, kPageSize) || !x->ValidPage(root, page))
     return refuse();
@@ -477,9 +477,11 @@ TbxIndex::CachedPage* TbxIndex::GetPage(int64_t p) {
 }
 
 void TbxIndex::FreePage(uint32_t p) {
-  uint8_t link[4];
+  // The whole page is written (link, then zeros), so that a freed last page never leaves
+  // the file short of its page count.
+  uint8_t link[kPageSize] = {};
   Put32(link, FreeListHead());
-  if (!WriteAt(uint64_t(p) * kPageSize, link, 4)) return;
+  if (!WriteAt(uint64_t(p) * kPageSize, link, kPageSize)) return;
   SetFreeListHead(p);
   auto it = byPage_.find(p);
   if (it != byPage_.end()) Detach(it->second);
@@ -529,6 +531,7 @@ void TbxIndex::Zap() {
 
 std::string TbxIndex::KeyOf(int32_t r) {
   if (!Ready()) return std::string();
+  if (r == standInRecord_ && r != 0) return standInKey_;
   std::string raw = data_->ReadField(r, KeyFieldNumber());
   if (DbError) return std::string();
   switch (static_cast<char>(header_[43])) {

@@ -27,8 +27,16 @@ void TableTest::TearDown() {
 }
 
 std::vector<uint8_t> TableTest::ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  std::vector<uint8_t> out;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    std::fseek(f, 0, SEEK_END);
+    long n = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    if (!out.empty() && std::fread(out.data(), 1, out.size(), f) != out.size()) out.clear();
+    std::fclose(f);
+  }
+  return out;
 }
 
 void TableTest::WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -352,3 +352,17 @@ TEST_F(DbTableTest, RecordWithoutIndexEntryIsReportedAsDamage) {
   t->GoTo(3);
   EXPECT_EQ(DbError, 0);
 }
+
+TEST_F(DbTableTest, UpdateFindsALongKeyThatSharesItsFirst23Characters) {
+  auto t = NewTable();
+  Attach(*t, "titel", "TITEL");
+  Add(*t, 1, "Weihnachtsliederabend 2");
+  Add(*t, 2, "Weihnachtsliederabend 5");
+  Add(*t, 3, "Weihnachtsliederabend 8");
+  t->GoTo(3);
+  t->PutFieldByName("TITEL", "Weihnachtsliederabend 1");  // sorts before both others now
+  t->Update();
+  ASSERT_EQ(DbError, 0);
+  EXPECT_EQ(Titles(*t), (std::vector<std::string>{"Weihnachtsliederabend 1", "Weihnachtsliederabend 2",
+                                                  "Weihnachtsliederabend 5"}));
+}

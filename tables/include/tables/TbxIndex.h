@@ -55,6 +55,13 @@ class TbxIndex : public DbOrder {
   bool IsDamaged() const { return damaged_; }
   // Reports the index as damaged (355), as the table does when a record has no entry.
   void MarkDamaged();
+  // While set, KeyOf(r) answers this text for record r instead of reading the record: the
+  // table's Update finds a changed record's entry under the key it was filed with.
+  void SetStandInKey(int32_t r, const std::string& key) {
+    standInRecord_ = r;
+    standInKey_ = key;
+  }
+  void ClearStandInKey() { standInRecord_ = 0; }
 
  protected:
   // For subclasses (a host that shows rebuild progress): construct, then make or open the
@@ -127,4 +134,6 @@ class TbxIndex : public DbOrder {
   bool cacheBuilt_ = false;
   bool bulk_ = false;
   bool damaged_ = false;
+  int32_t standInRecord_ = 0;
+  std::string standInKey_;
 };
