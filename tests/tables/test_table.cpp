@@ -356,13 +356,13 @@ TEST_F(DbTableTest, RecordWithoutIndexEntryIsReportedAsDamage) {
 TEST_F(DbTableTest, UpdateFindsALongKeyThatSharesItsFirst23Characters) {
   auto t = NewTable();
   Attach(*t, "titel", "TITEL");
-  Add(*t, 1, "Weihnachtsliederabend 2");
-  Add(*t, 2, "Weihnachtsliederabend 5");
-  Add(*t, 3, "Weihnachtsliederabend 8");
+  const std::string stem = "\xC4\xD6\xDC\xC4\xD6\xDC\xC4\xD6\xDC\xC4\xD6\xDC ";  // a 24-character key
+  Add(*t, 1, stem + "2");
+  Add(*t, 2, stem + "5");
+  Add(*t, 3, stem + "8");
   t->GoTo(3);
-  t->PutFieldByName("TITEL", "Weihnachtsliederabend 1");  // sorts before both others now
+  t->PutFieldByName("TITEL", stem + "1");  // sorts before both others now
   t->Update();
   ASSERT_EQ(DbError, 0);
-  EXPECT_EQ(Titles(*t), (std::vector<std::string>{"Weihnachtsliederabend 1", "Weihnachtsliederabend 2",
-                                                  "Weihnachtsliederabend 5"}));
+  EXPECT_EQ(Titles(*t), (std::vector<std::string>{stem + "1", stem + "2", stem + "5"}));
 }
