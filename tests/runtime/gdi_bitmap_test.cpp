@@ -151,8 +151,11 @@ TEST(BmpFiles, DamagedDataGivesNoBitmap) {
 
 TEST(PackedDib, CreateDIBitmapAndLoadPackedDibAgree) {
   Bytes file = FourBitFixture();
-  const BYTE* packed = file.data() + 14;
+  // The packed DIB alone, in memory aligned as a resource block would be.
   size_t packedSize = file.size() - 14;
+  std::vector<uint32_t> storage((packedSize + 3) / 4);
+  std::memcpy(storage.data(), file.data() + 14, packedSize);
+  const BYTE* packed = reinterpret_cast<const BYTE*>(storage.data());
   HBITMAP a = rt::LoadPackedDib(packed, packedSize);
   ASSERT_NE(a, 0);
   // The classic way: header, colour table and bits handed to CreateDIBitmap.
