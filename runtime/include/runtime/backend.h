@@ -29,12 +29,14 @@ struct NativeWindowInfo {
   std::string title;      // Windows ANSI text
 };
 
-// A cursor shape: a standard cursor (OCR_NORMAL, OCR_WAIT, ...) or an image.
+// A cursor shape: a standard cursor (OCR_NORMAL, OCR_WAIT, ...), an image, or
+// none (hidden by ShowCursor).
 struct CursorShape {
   int standardId = 0;             // 0 when `image` is given
-  const Surface* image = nullptr; // 0x00RRGGBB pixels; `mask` marks the visible ones
-  const std::vector<bool>* mask = nullptr;
+  const Surface* image = nullptr; // 0x00RRGGBB pixels
+  const Surface* mask = nullptr;  // same size; a white pixel is transparent, black shows `image`
   POINT hotspot{};
+  bool hidden = false;
 };
 
 class Backend {
@@ -58,6 +60,10 @@ class Backend {
   virtual void PumpEvents() = 0;
   virtual void WaitEvents(DWORD timeoutMs) = 0;
   virtual void Wake() = 0;   // any thread
+
+  // What the screen shows now, composed from the windows (false if the backend
+  // cannot tell; the headless one always can).
+  virtual bool CaptureScreen(Surface& out) { return false; }
 
   virtual void WarpPointer(POINT screenPt) = 0;
   virtual void SetCursorShape(const CursorShape& shape) = 0;

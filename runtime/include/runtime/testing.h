@@ -17,6 +17,9 @@
 namespace rt::testing {
 
 void Init();   // idempotent
+// Destroys every top-level window, forgets queued input, posted messages and a
+// pending quit: a clean screen for the next test.
+void Reset();
 
 // Mouse. button: 0 left, 1 right, 2 middle.
 void MoveTo(POINT screenPt);
@@ -41,6 +44,8 @@ void Advance(DWORD ms);
 // Reads and dispatches until nothing is left; false if `maxMessages` were not
 // enough (a window that never validates its update region, for instance).
 bool PumpUntilIdle(int maxMessages = 100000);
+// WM_QUIT read by PumpUntilIdle (it is consumed there); the exit code in *code.
+bool QuitSeen(int* code = nullptr);
 // Called when GetMessage would wait under the virtual clock with nothing
 // pending (a nested modal loop in a test); return false to let it wait.
 void SetIdleHook(std::function<bool()> hook);

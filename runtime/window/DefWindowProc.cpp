@@ -1,0 +1,253 @@
+// The default window procedure: what a window does with a message it does not
+// handle itself.
+#include <algorithm>
+#include <cstring>
+
+#include "runtime/gdi.h"
+#include "window/WindowManager.h"
+
+namespace rt::wm {
+namespace {
+
+SystemMenuHandler g_systemMenu;
+
+Window* RootOf(Window* w) {
+  Window* t = TopLevelOf(w);
+  return t ? t : w;
+}
+
+void SetText(Window* w, LPCSTR text) {
+  w->text = text ? text : "";
+  if (w->nativeId) Display().SetNativeTitle(w->nativeId, w->text);
+  if ((w->style & WS_CAPTION) == WS_CAPTION && !(w->style & WS_MINIMIZE) && IsVisibleAll(w)) NcPaint(w);
+}
+
+LRESULT SetCursorDefault(Window* w, WPARAM wParam, LPARAM lParam) {
+  // A parent may decide for its children.
+  if (!IsTopLevel(w) && w->parent && w->parent != Desktop()) {
+    if (SendMessage(w->parent->handle, WM_SETCURSOR, wParam, lParam)) return TRUE;
+  }
+  int hit = static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lParam)));
+  UINT mouseMsg = HIWORD(static_cast<uintptr_t>(lParam));
+  if (hit == HTERROR) {
+    if (mouseMsg == WM_LBUTTONDOWN || mouseMsg == WM_RBUTTONDOWN || mouseMsg == WM_MBUTTONDOWN) MessageBeep(0);
+    return FALSE;
+  }
+  if (hit == HTCLIENT) {
+    if (w->cls && w->cls->cursor) {
+      SetCursor(w->cls->cursor);
+      return TRUE;
+    }
+    return FALSE;
+  }
+  switch (hit) {
+    case HTLEFT:
+    case HTRIGHT: SetCursor(StandardCursor(OCR_SIZEWE)); break;
+    case HTTOP:
+    case HTBOTTOM: SetCursor(StandardCursor(OCR_SIZENS)); break;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT: SetCursor(StandardCursor(OCR_SIZENWSE)); break;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT: SetCursor(StandardCursor(OCR_SIZENESW)); break;
+    default: SetCursor(StandardCursor(OCR_NORMAL)); break;
+  }
+  return FALSE;
+}
+
+void OpenSystemMenu(Window* w, WPARAM cmd, LPARAM lParam) {
+  if (g_systemMenu) g_systemMenu(w->handle, cmd, lParam);
+}
+
+void EraseBackground(Window* w, HDC dc) {
+  HBRUSH b = w->cls ? w->cls->background : 0;
+  RECT r{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+  FillRect(dc, &r, b);
+}
+
+}  // namespace
+
+void SendSysCommand(Window* w, WPARAM cmd, LPARAM lParam) { SendMessage(w->handle, WM_SYSCOMMAND, cmd, lParam); }
+
+}  // namespace rt::wm
+
+namespace rt {
+
+void SetSystemMenuHandler(SystemMenuHandler handler) { wm::g_systemMenu = std::move(handler); }
+
+}  // namespace rt
+
+using namespace rt;
+using namespace rt::wm;
+
+LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Window* w = Get(hwnd);
+  if (!w) return 0;
+  switch (msg) {
+    case WM_NCCREATE: {
+      auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+      if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) w->text = cs->lpszName;
+      if (w->nativeId) Display().SetNativeTitle(w->nativeId, w->text);
+      return TRUE;
+    }
+    case WM_NCCALCSIZE: {
+      auto* r = reinterpret_cast<RECT*>(lParam);
+      if (r) *r = (w->style & WS_MINIMIZE) ? *r : ClientFromWindowRect(*r, w->style, w->exStyle);
+      return 0;
+    }
+    case WM_NCHITTEST:
+      return NcHitTest(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_NCPAINT:
+      NcPaint(w);
+      return 0;
+    case WM_NCACTIVATE:
+      w->ncActive = wParam != 0;
+      if (IsVisibleAll(w) && !(w->style & WS_MINIMIZE)) NcPaint(w);
+      return TRUE;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE && !(w->style & WS_MINIMIZE)) SetFocus(hwnd);
+      return 0;
+    case WM_MOUSEACTIVATE:
+      if (!IsTopLevel(w) && w->parent && w->parent != Desktop()) {
+        LRESULT r = SendMessage(w->parent->handle, WM_MOUSEACTIVATE, wParam, lParam);
+        if (r) return r;
+      }
+      return MA_ACTIVATE;
+    case WM_SETCURSOR:
+      return SetCursorDefault(w, wParam, lParam);
+    case WM_SETTEXT:
+      SetText(w, reinterpret_cast<LPCSTR>(lParam));
+      return TRUE;
+    case WM_GETTEXT: {
+      auto* buf = reinterpret_cast<char*>(lParam);
+      if (!buf || wParam == 0) return 0;
+      size_t n = std::min(w->text.size(), static_cast<size_t>(wParam) - 1);
+      std::memcpy(buf, w->text.data(), n);
+      buf[n] = 0;
+      return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(w->text.size());
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      if (dc && (w = Get(hwnd)) && (w->style & WS_MINIMIZE) && w->cls && w->cls->icon)
+        DrawIcon(dc, 2, 2, w->cls->icon);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_PAINTICON:
+      return DefWindowProc(hwnd, WM_PAINT, 0, 0);
+    case WM_ERASEBKGND:
+    case WM_ICONERASEBKGND: {
+      if (!w->cls || !w->cls->background) return 0;
+      EraseBackground(w, static_cast<HDC>(wParam));
+      return 1;
+    }
+    case WM_CTLCOLOR: {
+      HDC dc = static_cast<HDC>(wParam);
+      UINT type = HIWORD(static_cast<uintptr_t>(lParam));
+      if (type == CTLCOLOR_SCROLLBAR) {
+        SetBkColor(dc, RGB(255, 255, 255));
+        SetTextColor(dc, RGB(0, 0, 0));
+        return GetSysColorBrush(COLOR_SCROLLBAR);
+      }
+      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+      return GetSysColorBrush(COLOR_WINDOW);
+    }
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_QUERYOPEN:
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_CANCELMODE:
+      if (GetCapture() == hwnd) ReleaseCapture();
+      return 0;
+    case WM_WINDOWPOSCHANGED: {
+      auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+      if (!wp) return 0;
+      if (!(wp->flags & SWP_NOMOVE))
+        SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(w->client.left), static_cast<WORD>(w->client.top)));
+      if (!(wp->flags & SWP_NOSIZE) && (w = Get(hwnd))) {
+        WPARAM type = (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+        SendMessage(hwnd, WM_SIZE, type,
+                    MAKELPARAM(static_cast<WORD>(w->client.right - w->client.left),
+                               static_cast<WORD>(w->client.bottom - w->client.top)));
+      }
+      return 0;
+    }
+    case WM_NCLBUTTONDOWN: {
+      switch (static_cast<LRESULT>(wParam)) {
+        case HTCAPTION:
+          SendSysCommand(w, SC_MOVE | HTCAPTION, lParam);
+          break;
+        case HTSYSMENU:
+          if (w->style & WS_SYSMENU) SendSysCommand(w, SC_MOUSEMENU | HTSYSMENU, lParam);
+          break;
+        case HTMINBUTTON:
+          SendSysCommand(w, SC_MINIMIZE, lParam);
+          break;
+        case HTMAXBUTTON:
+          SendSysCommand(w, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+          break;
+        default:
+          break;
+      }
+      return 0;
+    }
+    case WM_NCLBUTTONDBLCLK:
+      if (static_cast<LRESULT>(wParam) == HTSYSMENU && (w->style & WS_SYSMENU)) {
+        SendSysCommand(w, SC_CLOSE, lParam);
+      } else if (static_cast<LRESULT>(wParam) == HTCAPTION && (w->style & WS_MINIMIZE)) {
+        SendSysCommand(w, SC_RESTORE, lParam);
+      } else if (static_cast<LRESULT>(wParam) == HTCAPTION && (w->style & WS_MAXIMIZEBOX)) {
+        SendSysCommand(w, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+      }
+      return 0;
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_F4 && (lParam & KF_ALTDOWN_BIT)) {
+        SendSysCommand(RootOf(w), SC_CLOSE, 0);
+      }
+      return 0;
+    case WM_SYSKEYUP:
+      // Alt pressed and released alone (or F10) opens the menu.
+      if ((wParam == VK_MENU && AltPressedAlone()) || wParam == VK_F10) SendSysCommand(RootOf(w), SC_KEYMENU, 0);
+      return 0;
+    case WM_SYSCHAR:
+      if (wParam == VK_RETURN && (w->style & WS_MINIMIZE)) {
+        SendSysCommand(RootOf(w), SC_RESTORE, 0);
+      } else if (lParam & KF_ALTDOWN_BIT) {
+        SendSysCommand(RootOf(w), SC_KEYMENU, static_cast<LPARAM>(wParam));
+      }
+      return 0;
+    case WM_SYSCOMMAND: {
+      switch (wParam & 0xFFF0) {
+        case SC_MINIMIZE:
+          ShowWindow(hwnd, SW_MINIMIZE);
+          break;
+        case SC_MAXIMIZE:
+          ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+          break;
+        case SC_RESTORE:
+          ShowWindow(hwnd, SW_RESTORE);
+          break;
+        case SC_CLOSE:
+          if (!(w->cls && (w->cls->style & CS_NOCLOSE))) SendMessage(hwnd, WM_CLOSE, 0, 0);
+          break;
+        case SC_MOVE:
+          BeginMoveDrag(w, (wParam & 0x000F) == HTCAPTION);
+          break;
+        case SC_KEYMENU:
+        case SC_MOUSEMENU:
+          OpenSystemMenu(w, wParam, lParam);
+          break;
+        default:
+          break;
+      }
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
