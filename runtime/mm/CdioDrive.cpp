@@ -3,6 +3,7 @@
 #include <cdio/cdio.h>
 #include <cdio/mmc.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "runtime/clock.h"
@@ -12,7 +13,11 @@ namespace {
 
 constexpr int32_t kChunk = 15;                     // sectors read per turn: 0.2 s
 constexpr size_t kAhead = rt::kAudioRate / 2;      // frames kept queued ahead of the listener
-constexpr int kFailAfter = 75;                     // a second of sectors in a row that will not read
+// Paranoia patches what it cannot read, and its errors land on every other
+// sector or so. A score that grows by two for a patched sector and shrinks by
+// one for a good one fails the play after a second or two of mostly bad
+// sectors (disc gone, bin cut short), not for a scratch.
+constexpr int kFailScore = 150;
 constexpr DWORD kProbeEvery = 500;                 // ms between looks at an idle drive
 
 }  // namespace
@@ -183,7 +188,7 @@ int32_t CdioDrive::Position() {
 
 void CdioDrive::Run() {
   std::vector<int16_t> buffer(static_cast<size_t>(kChunk) * kSamplesPerSector * 2);
-  int badRun = 0;
+  int badScore = 0;
   std::unique_lock<std::mutex> lock(mutex_);
   while (!quit_) {
     if (state_ != PlayState::kPlaying) {
@@ -197,7 +202,7 @@ void CdioDrive::Run() {
       const int32_t want = std::min(kChunk, to_ - readPos_);
       const bool seek = seekPending_;
       seekPending_ = false;
-      if (seek) badRun = 0;
+      if (seek) badScore = 0;
       CdioReader* reader = reader_.get();
       reading_ = true;
       lock.unlock();
@@ -206,14 +211,15 @@ void CdioDrive::Run() {
       int32_t got = 0;
       bool failed = false;
       while (got < want && epoch_ == epoch) {
-        CdioReader::Result r = reader->Read(buffer.data() + static_cast<size_t>(got) * kSamplesPerSector * 2);
+        CdioReader::Result r =
+            reader->Read(buffer.data() + static_cast<size_t>(got) * kSamplesPerSector * 2, &epoch_, epoch);
         if (r == CdioReader::Result::kFailed) {
           failed = true;
           break;
         }
-        badRun = r == CdioReader::Result::kPatched ? badRun + 1 : 0;
+        badScore = r == CdioReader::Result::kPatched ? badScore + 2 : std::max(0, badScore - 1);
         ++got;
-        if (badRun >= kFailAfter) {
+        if (badScore >= kFailScore) {
           failed = true;
           break;
         }
@@ -232,9 +238,7 @@ void CdioDrive::Run() {
       }
       if (failed) {
         StopLocked();
-        lock.unlock();
         if (onEnd_) onEnd_(session, false);
-        lock.lock();
       }
       continue;
     }
@@ -242,9 +246,9 @@ void CdioDrive::Run() {
       const uint32_t session = session_;
       position_ = to_;
       state_ = PlayState::kIdle;
-      lock.unlock();
+      // Still under the lock: the notification is queued before anyone can
+      // see the device stopped.
       if (onEnd_) onEnd_(session, true);
-      lock.lock();
       continue;
     }
     wake_.wait_for(lock, std::chrono::milliseconds(10));

@@ -24,8 +24,13 @@ void OnParanoia(long, paranoia_cb_mode_t mode) {
 }
 
 // Few retries: a sector that will not read costs real time on a drive, and the
-// play fails anyway once many sectors in a row go bad.
+// play fails anyway once many sectors go bad.
 constexpr int kRetries = 5;
+// Drive reads that may fail while paranoia works on one sector before we stop
+// it: enough for a scratch, not for a disc that is gone.
+constexpr int kMaxFailedReads = 24;
+
+thread_local CdioReader* t_reading = nullptr;
 
 driver_id_t ImageDriver(const std::string& path) {
   std::string ext;
@@ -68,6 +73,9 @@ std::unique_ptr<CdioReader> CdioReader::Open(const std::string& source, bool ima
     if (r->cdda_ && cdio_cddap_open(r->cdda_) == 0) {
       // Images hold little-endian samples; spare paranoia its guess.
       if (image) r->cdda_->bigendianp = 0;
+      // Paranoia reads through this pointer; our guard sits in between.
+      r->driveRead_ = r->cdda_->read_audio;
+      r->cdda_->read_audio = GuardedRead;
       r->paranoia_ = cdio_paranoia_init(r->cdda_);
       if (r->paranoia_) cdio_paranoia_modeset(r->paranoia_, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
     }
@@ -85,11 +93,31 @@ void CdioReader::Seek(int32_t lsn) {
   if (paranoia_) cdio_paranoia_seek(paranoia_, lsn, SEEK_SET);
 }
 
-CdioReader::Result CdioReader::Read(int16_t* sector) {
+long CdioReader::GuardedRead(cdrom_drive_t* d, void* buffer, int32_t begin, long sectors) {
+  CdioReader* r = t_reading;
+  if (!r) return -1;
+  if (!r->gaveUp_ && r->epoch_ && r->epoch_->load() != r->expected_) r->gaveUp_ = true;
+  if (r->gaveUp_) {
+    // Hand paranoia silence so that it finishes; the caller learns the truth.
+    if (buffer) std::memset(buffer, 0, static_cast<size_t>(sectors) * CDIO_CD_FRAMESIZE_RAW);
+    return sectors;
+  }
+  long got = r->driveRead_(d, buffer, begin, sectors);
+  if (got <= 0 && ++r->failedReads_ >= kMaxFailedReads) r->gaveUp_ = true;
+  return got;
+}
+
+CdioReader::Result CdioReader::Read(int16_t* sector, const std::atomic<uint64_t>* epoch, uint64_t expected) {
   if (!paranoia_) return Result::kFailed;
   t_readErrors = 0;
+  t_reading = this;
+  epoch_ = epoch;
+  expected_ = expected;
+  failedReads_ = 0;
+  gaveUp_ = false;
   int16_t* data = cdio_paranoia_read_limited(paranoia_, OnParanoia, kRetries);
-  if (!data) return Result::kFailed;
+  t_reading = nullptr;
+  if (!data || gaveUp_) return Result::kFailed;
   std::memcpy(sector, data, CDIO_CD_FRAMESIZE_RAW);
   return t_readErrors ? Result::kPatched : Result::kOk;
 }

@@ -3,6 +3,8 @@
 // worn disc gets wrong). Used on one thread at a time.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -32,10 +34,20 @@ class CdioReader {
   CdIo_t* Handle() const { return cdio_; }
 
   void Seek(int32_t lsn);
-  Result Read(int16_t* sector);   // 1176 samples: 588 stereo frames
+  // 1176 samples: 588 stereo frames. Gives up (kFailed) once `*epoch` moves
+  // away from `expected`, or when the drive keeps refusing: paranoia alone
+  // would retry an unreadable stretch for ever.
+  Result Read(int16_t* sector, const std::atomic<uint64_t>* epoch = nullptr, uint64_t expected = 0);
 
  private:
   CdioReader() = default;
+  static long GuardedRead(cdrom_drive_t* d, void* buffer, int32_t begin, long sectors);
+
+  long (*driveRead_)(cdrom_drive_t*, void*, int32_t, long) = nullptr;
+  const std::atomic<uint64_t>* epoch_ = nullptr;
+  uint64_t expected_ = 0;
+  int failedReads_ = 0;
+  bool gaveUp_ = false;
 
   CdIo_t* cdio_ = nullptr;
   cdrom_drive_t* cdda_ = nullptr;

@@ -44,7 +44,9 @@ enum class PlayState { kIdle, kPlaying, kPaused };
 
 // Called once when a play stops by itself: ok at its end point, not ok when the
 // disc or drive failed under it. `session` is the value StartPlay was given.
-// May run on any thread; must not call back into the drive.
+// Runs on the drive's thread (or the loop's) before the drive reports itself
+// stopped, so a notification it posts is queued before anyone sees the stop;
+// it must not call back into the drive.
 using PlayEndHandler = std::function<void(uint32_t session, bool ok)>;
 
 class Drive {

@@ -331,11 +331,15 @@ TEST_F(CdAudioDeviceTest, PlayRangeAndSimpleCommands) {
     EXPECT_EQ(fake.calls[0].flags, c.flags) << c.name;
     EXPECT_TRUE(fake.calls[0].hasBlock) << c.name;
     EXPECT_EQ(fake.calls[0].callback, kWindow) << c.name;
-    if (c.message == MCI_PLAY || c.flags == MCI_TO) EXPECT_EQ(fake.calls[0].to, c.to) << c.name;
+    if (c.message == MCI_PLAY || c.flags == MCI_TO) {
+      EXPECT_EQ(fake.calls[0].to, c.to) << c.name;
+    }
+    if (c.message == MCI_PLAY) {
+      EXPECT_EQ(fake.calls[0].from, MCI_MAKE_TMSF(2, 1, 30, 5)) << c.name;
+    }
     fake.answer = [](const Call&) { return Answer{MCIERR_HARDWARE}; };
     EXPECT_EQ(c.run(), -1) << c.name;
   }
-  EXPECT_EQ(fake.calls.back().from, MCI_MAKE_TMSF(2, 1, 30, 5));
 }
 
 TEST_F(CdAudioDeviceTest, StepTrack) {

@@ -306,13 +306,27 @@ TEST_F(ImageDriveTest, ABinCutShortDuringPlayFailsThePlay) {
   fs::copy_file(kBin, dir + "/DEMODISC.BIN");
   setenv("DISKORA_CDAUDIO", (dir + "/DEMODISC.CUE").c_str(), 1);
   OpenDemo();
-  ASSERT_EQ(device->PlayTrack(5), 0);
-  ASSERT_TRUE(sink->WaitQueued(kSecond / 4, 5000));
+  // Cut after the table of contents was read: every sector of track 5 is gone.
   fs::resize_file(dir + "/DEMODISC.BIN", 1000 * demodisc::kSectorBytes);
+  ASSERT_EQ(device->PlayTrack(5), 0);
   EXPECT_EQ(PlayOut(), MCI_NOTIFY_FAILURE);
   EXPECT_EQ(device->GetMode(), MCI_MODE_STOP);
   EXPECT_LT(sink->Received(), static_cast<uint64_t>(demodisc::kTracks[4].frames) * 588)
       << "the play stopped where the sectors ran out";
+
+  // Cut while playing: what paranoia has read ahead still plays, then the
+  // sectors it cannot read fail the play before the track's end.
+  fs::copy_file(kBin, dir + "/DEMODISC.BIN", fs::copy_options::overwrite_existing);
+  device->ToggleDoor();   // out and in again: the image read afresh
+  device->ToggleDoor();
+  ASSERT_TRUE(device->IsReady());
+  Drain();
+  const uint64_t before = sink->Received();
+  ASSERT_EQ(device->PlayTrack(3), 0);
+  ASSERT_TRUE(sink->WaitQueued(kSecond / 4, 5000));
+  fs::resize_file(dir + "/DEMODISC.BIN", 1000 * demodisc::kSectorBytes);
+  EXPECT_EQ(PlayOut(), MCI_NOTIFY_FAILURE);
+  EXPECT_LT(sink->Received() - before, static_cast<uint64_t>(demodisc::kTracks[2].frames) * 588);
   device.reset();   // joins the drive's thread
 }
 
