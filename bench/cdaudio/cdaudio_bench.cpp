@@ -93,7 +93,7 @@ void ReadUnthrottled(benchmark::State& state) {
   mciSendCommand(id, MCI_CLOSE, 0, 0);
   rt::SetAudioSinkFactory(nullptr);
 }
-BENCHMARK(ReadUnthrottled)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadUnthrottled)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
