@@ -269,4 +269,36 @@ TEST(Bitmaps, CreationFormatsAndObjects) {
   for (HBITMAP h : {m, fromMem, fromScreen}) EXPECT_TRUE(DeleteObject(h));
 }
 
+
+TEST(PackedDib, StretchDIBitsCountsSourceRowsFromTheBottom) {
+  Bytes file = FourBitFixture();   // top row white, black, magenta; bottom row red, green, blue
+  size_t packedSize = file.size() - 14;
+  std::vector<uint32_t> storage((packedSize + 3) / 4);
+  std::memcpy(storage.data(), file.data() + 14, packedSize);
+  auto* info = reinterpret_cast<const BITMAPINFO*>(storage.data());
+  const BYTE* bits = reinterpret_cast<const BYTE*>(storage.data()) + 40 + 16 * 4;
+  HDC dc = CreateCompatibleDC(0);
+  HBITMAP target = CreateCompatibleBitmap(0, 6, 2);
+  HGDIOBJ old = SelectObject(dc, target);
+  // Source row 0 of a bottom-up DIB is its bottom row; doubled in width.
+  EXPECT_EQ(StretchDIBits(dc, 0, 0, 6, 1, 0, 0, 3, 1, bits, info, DIB_RGB_COLORS, SRCCOPY), 1);
+  const rt::Surface& s = *rt::BitmapSurface(target);
+  EXPECT_EQ(s.At(0, 0), 0xFF0000u);
+  EXPECT_EQ(s.At(1, 0), 0xFF0000u);
+  EXPECT_EQ(s.At(2, 0), 0x00FF00u);
+  EXPECT_EQ(s.At(5, 0), 0x0000FFu);
+  EXPECT_EQ(SetDIBitsToDevice(dc, 0, 0, 3, 2, 0, 0, 0, 2, bits, info, DIB_RGB_COLORS), 2);
+  EXPECT_EQ(s.At(0, 0), 0xFFFFFFu);
+  EXPECT_EQ(s.At(2, 1), 0x0000FFu);
+  // SetDIBits into a monochrome bitmap: colours become the nearer of black and white.
+  HBITMAP mono = CreateBitmap(3, 2, 1, 1, nullptr);
+  EXPECT_EQ(SetDIBits(dc, mono, 0, 2, bits, info, DIB_RGB_COLORS), 2);
+  EXPECT_EQ(rt::BitmapSurface(mono)->At(0, 0), 0xFFFFFFu);
+  EXPECT_EQ(rt::BitmapSurface(mono)->At(1, 0), 0u);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(target);
+  DeleteObject(mono);
+}
+
 }  // namespace

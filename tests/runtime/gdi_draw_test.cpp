@@ -4,6 +4,8 @@
 #include <string>
 
 #include "runtime/gdi.h"
+#include "runtime/messages.h"
+#include "runtime/window.h"
 
 namespace {
 
@@ -394,6 +396,15 @@ TEST(Contexts, DeviceCapsAndDisplayContexts) {
   Canvas c;
   EXPECT_FALSE(DeleteDC(c.dc));
   rt::SetScreenSize(1024, 768);
+}
+
+
+TEST(Brushes, SystemColourIndexPlusOnePaintsThatColour) {
+  Canvas c(4, 1);
+  RECT r{0, 0, 2, 1};
+  FillRect(c.dc, &r, static_cast<HBRUSH>(COLOR_BTNFACE + 1));
+  EXPECT_EQ(c.At(0, 0), rt::PixelFromColor(GetSysColor(COLOR_BTNFACE)));
+  EXPECT_EQ(c.At(2, 0), kWhite);
 }
 
 }  // namespace

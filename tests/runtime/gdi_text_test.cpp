@@ -335,4 +335,54 @@ TEST(Text, OneBitRenderingUsesOnlyTheTextColour) {
   EXPECT_GT(ink, 20);
 }
 
+
+TEST(TextOut, ExtTextOutRectanglesAndFontLines) {
+  Page p(200, 40, -16);
+  SetBkMode(p.dc, TRANSPARENT);
+  SetBkColor(p.dc, RGB(0, 255, 0));
+  // ETO_OPAQUE fills its rectangle whatever the background mode; ETO_CLIPPED
+  // keeps the text inside it.
+  RECT r{10, 5, 40, 30};
+  ExtTextOut(p.dc, 12, 8, ETO_OPAQUE | ETO_CLIPPED, &r, "WWWWWWWW", 8, nullptr);
+  EXPECT_EQ(p.S().At(10, 5), 0x00FF00u);
+  EXPECT_EQ(p.S().At(39, 29), 0x00FF00u);
+  RECT ink = p.Ink();
+  EXPECT_EQ(ink.left, 10);
+  EXPECT_EQ(ink.top, 5);
+  EXPECT_EQ(ink.right, 40);
+  EXPECT_EQ(ink.bottom, 30);
+  // Explicit advances place each character.
+  Page d(200, 40, -16);
+  SetBkMode(d.dc, TRANSPARENT);
+  const int dx[2] = {60, 0};
+  ExtTextOut(d.dc, 10, 5, 0, nullptr, "ll", 2, dx);
+  EXPECT_TRUE(d.RowHasInk(12, 8, 20));
+  EXPECT_FALSE(d.RowHasInk(12, 20, 68));
+  EXPECT_TRUE(d.RowHasInk(12, 68, 80));
+
+  // Underline: a line below the baseline across the text; strike-out through the middle.
+  for (bool strike : {false, true}) {
+    Page u(200, 40, -16, nullptr);
+    HFONT f = CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, strike ? 0 : 1, strike ? 1 : 0, 0, 0, 0, 0, 0, "Arial");
+    SelectObject(u.dc, f);
+    TEXTMETRIC tm{};
+    GetTextMetrics(u.dc, &tm);
+    EXPECT_EQ(tm.tmUnderlined, strike ? 0 : 1);
+    EXPECT_EQ(tm.tmStruckOut, strike ? 1 : 0);
+    SetBkMode(u.dc, TRANSPARENT);
+    TextOut(u.dc, 10, 5, "...", 3);   // dots: ink only at the baseline
+    int width = LOWORD(GetTextExtent(u.dc, "...", 3));
+    int row = strike ? 5 + tm.tmAscent - tm.tmAscent / 3 : 5 + tm.tmAscent + 1;
+    bool found = false;
+    for (int y = row - 2; y <= row + 2 && !found; ++y) {
+      bool full = true;
+      for (int x = 11; x < 10 + width - 1; ++x) full = full && u.S().At(x, y) != kWhite;
+      found = full;
+    }
+    EXPECT_TRUE(found) << (strike ? "strike-out" : "underline");
+    SelectObject(u.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+  }
+}
+
 }  // namespace
