@@ -188,3 +188,26 @@ TEST_F(ProgmanDde, BroadcastReachesEveryServerAndOnlyProgman) {
   DestroyWindow(other);
   EXPECT_EQ(GlobalFindAtom("PROGMAN"), 0);
 }
+
+TEST_F(ProgmanDde, ExecuteThenTerminateAtOnceAsTheSetupDoes) {
+  ASSERT_GE(WinExec("progman.exe", SW_SHOWMINIMIZED), 33u);
+  HWND pm = FindWindow("progman", nullptr);
+  ASSERT_EQ(Initiate().size(), 1u);
+  std::string text = "[CreateGroup(Diskora)][AddItem(/opt/d/DISKORAX.EXE,Diskora 1.0,/opt/d/DISKORAX.EXE)]";
+  HGLOBAL h = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE, static_cast<DWORD>(text.size() + 1));
+  std::memcpy(GlobalLock(h), text.c_str(), text.size() + 1);
+  GlobalUnlock(h);
+  ASSERT_TRUE(PostMessage(pm, WM_DDE_EXECUTE, client_, MAKELPARAM(0, h)));
+  ASSERT_TRUE(PostMessage(pm, WM_DDE_TERMINATE, client_, 0));   // without waiting for the ack
+  rt::testing::PumpUntilIdle();
+  ASSERT_EQ(g_got.size(), 2u);
+  EXPECT_EQ(g_got[0].msg, static_cast<UINT>(WM_DDE_ACK));
+  EXPECT_EQ(g_got[0].lo & 0x8000, 0x8000);
+  EXPECT_EQ(g_got[0].hi, h);
+  EXPECT_EQ(g_got[1].msg, static_cast<UINT>(WM_DDE_TERMINATE));
+  EXPECT_EQ(GlobalFree(h), 0);
+  EXPECT_TRUE(rt::DesktopMenu(root_ + "/data", root_ + "/config").HasGroup("Diskora"));
+  // The setup closes a Program Manager it started when the ack arrives.
+  SendMessage(pm, WM_CLOSE, 0, 0);
+  EXPECT_EQ(FindWindow("progman", nullptr), 0);
+}
