@@ -1,0 +1,370 @@
+// The catalogue's workload on the table engine and on SQLite doing the same work with the
+// same indexes: 100 000 discs with four indexes, 1 200 000 tracks with one. Each benchmark
+// is one phase, run once, in registration order; peak_rss_mb is the process's peak so far.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tables/DbTable.h"
+
+namespace {
+
+double Scale(const char* name, double fallback) {
+  const char* v = std::getenv(name);
+  return v ? std::atof(v) : fallback;
+}
+
+const int kDiscs = static_cast<int>(100000 * Scale("DISKORA_BENCH_SCALE", 1));
+const int kTracksPerDisc = 12;
+const double kFlushShare = Scale("DISKORA_BENCH_FLUSH_SCALE", 0.1);
+
+double PeakMegabytes() {
+  struct rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss / 1024.0;
+}
+
+std::vector<std::string> workDirs;
+
+std::string WorkDir(const char* engine, const char* phase) {
+  std::string dir = std::filesystem::temp_directory_path().string() + "/diskora-bench-" +
+                    std::to_string(getpid()) + "-" + engine + "-" + phase;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  workDirs.push_back(dir);
+  return dir + "/";
+}
+
+// ---- the catalogue's data --------------------------------------------------------------
+
+struct Disc {
+  std::string id, titel, interpret, zeit;
+};
+
+const char* kWords[] = {"Nacht", "Sonate", "Lieder", "Sinfonie", "Blues", "Konzert", "Walzer",
+                        "Fr\xFChling", "M\xFCller", "Stra\xDF" "e", "Jazz", "Live", "Best", "Of",
+                        "Greatest", "Hits", "Ballade", "Romanze", "Suite", "Oper"};
+
+std::string Words(std::mt19937& rng, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) {
+    if (i) s += ' ';
+    s += kWords[rng() % std::size(kWords)];
+  }
+  return s.substr(0, 40);
+}
+
+Disc MakeDisc(int n) {
+  std::mt19937 rng(static_cast<unsigned>(n) * 2654435761u);
+  Disc d;
+  int minutes = 30 + static_cast<int>(rng() % 50), seconds = static_cast<int>(rng() % 60);
+  d.id = std::to_string(minutes) + ":" + std::to_string(seconds) + "-12-" + std::to_string(2 + rng() % 6) + ":" +
+         std::to_string(rng() % 60);
+  d.titel = Words(rng, 2 + static_cast<int>(rng() % 3)) + " " + std::to_string(n);
+  d.interpret = Words(rng, 2);
+  d.zeit = std::to_string(minutes) + ":" + (seconds < 10 ? "0" : "") + std::to_string(seconds);
+  return d;
+}
+
+std::string TrackKey(int n, int t) {
+  int low = n % 256;
+  std::string zeros = (low >= 1 && low <= 9) ? "00" : (low >= 10 && low <= 99) ? "0" : "";
+  return zeros + std::to_string(n) + ":" + (t < 10 ? "0" : "") + std::to_string(t);
+}
+
+std::vector<std::string> SeekIdentities() {
+  std::mt19937 rng(7);
+  std::vector<std::string> ids;
+  for (int i = 0; i < 100000; ++i) ids.push_back(MakeDisc(1 + static_cast<int>(rng() % kDiscs)).id);
+  return ids;
+}
+
+// ---- the table engine --------------------------------------------------------------------
+
+struct EngineCatalogue {
+  std::unique_ptr<DbTable> discs, tracks;
+
+  void Create(const std::string& dir) {
+    discs = DbTable::Make(DbfFile::Define(dir + "CD_MAIN"));
+    for (auto [name, type, width] : {std::tuple{"Lfd_Nr", 'N', 5}, {"CD_ID", 'C', 15}, {"Titel", 'C', 40},
+                                     {"Interpret", 'C', 40}, {"Anmerkung", 'C', 20}, {"PlayList", 'C', 80},
+                                     {"Tot_Zeit", 'C', 5}, {"Tot_Titel", 'N', 2}, {"PlayMode", 'N', 1}})
+      discs->AddField(name, type, static_cast<uint8_t>(width), 0);
+    discs->Create();
+    for (auto [file, field] : {std::pair{"Interpr", "Interpret"}, {"Titel", "Titel"}, {"Lfd_Nr", "Lfd_Nr"},
+                               {"CD_ID", "CD_ID"}})
+      discs->AddIndex(TbxIndex::Create(dir + file, field, discs->DataFile()));
+    discs->Open();
+    tracks = DbTable::Make(DbfFile::Define(dir + "CD_TITLE"));
+    for (auto [name, type, width] : {std::tuple{"TITLE", 'C', 15}, {"CD", 'N', 5}, {"Titel_Nr", 'N', 2},
+                                     {"Titel", 'C', 40}, {"Interpret", 'C', 40}, {"Zeit", 'C', 5}})
+      tracks->AddField(name, type, static_cast<uint8_t>(width), 0);
+    tracks->Create();
+    tracks->AddIndex(TbxIndex::Create(dir + "TITLE", "TITLE", tracks->DataFile()));
+    tracks->Open();
+  }
+
+  void Append(int from, int to) {
+    for (int n = from; n <= to; ++n) {
+      Disc d = MakeDisc(n);
+      discs->AppendBlank();
+      int r = discs->RecNo();
+      discs->PutFieldByName("LFD_NR", std::to_string(r));
+      discs->PutFieldByName("TITEL", d.titel);
+      discs->PutFieldByName("INTERPRET", d.interpret);
+      discs->PutFieldByName("ANMERKUNG", "");
+      discs->PutFieldByName("CD_ID", d.id);
+      discs->PutFieldByName("TOT_ZEIT", d.zeit);
+      discs->PutFieldByName("TOT_TITEL", "12");
+      discs->Update();
+      for (int t = 1; t <= kTracksPerDisc; ++t) {
+        tracks->AppendBlank();
+        tracks->PutFieldByName("CD", std::to_string(r));
+        tracks->PutFieldByName("TITEL", "Titel " + std::to_string(t) + " " + d.titel.substr(0, 20));
+        tracks->PutFieldByName("INTERPRET", "");
+        tracks->PutFieldByName("ZEIT", "4:0" + std::to_string(t % 10));
+        tracks->PutFieldByName("TITEL_NR", std::to_string(t));
+        tracks->PutFieldByName("TITLE", TrackKey(r, t));
+        tracks->Update();
+      }
+    }
+  }
+};
+
+EngineCatalogue engine;
+
+void Check(benchmark::State& state) {
+  if (DbError) state.SkipWithError(("DbError " + std::to_string(DbError) + " " + DbErrorFile).c_str());
+}
+
+void Tables_AppendAutoFlushOff(benchmark::State& state) {
+  for (auto _ : state) {
+    AutoFlush = false;
+    engine.Create(WorkDir("tables", "main"));
+    engine.Append(1, kDiscs);
+    engine.discs->Flush();
+    engine.tracks->Flush();
+  }
+  Check(state);
+  state.counters["records"] = kDiscs * (1.0 + kTracksPerDisc);
+  state.counters["peak_rss_mb"] = PeakMegabytes();
+}
+
+void Tables_AppendAutoFlushOn(benchmark::State& state) {
+  int discs = std::max(1, static_cast<int>(kDiscs * kFlushShare));
+  for (auto _ : state) {
+    AutoFlush = true;
+    EngineCatalogue flushed;
+    flushed.Create(WorkDir("tables", "flush"));
+    flushed.Append(1, discs);
+  }
+  AutoFlush = false;
+  Check(state);
+  state.counters["records"] = discs * (1.0 + kTracksPerDisc);
+  state.counters["us_per_record"] = benchmark::Counter(discs * (1.0 + kTracksPerDisc),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void Tables_SeekIdentities(benchmark::State& state) {
+  auto ids = SeekIdentities();
+  int found = 0;
+  for (auto _ : state) {
+    for (const auto& id : ids) {
+      engine.discs->BlankRecord();
+      engine.discs->PutFieldByName("CD_ID", id);
+      engine.discs->Seek();
+      found += engine.discs->Found();
+    }
+  }
+  Check(state);
+  state.counters["found"] = found;
+  state.counters["peak_rss_mb"] = PeakMegabytes();
+}
+
+void Tables_WalkInIndexOrder(benchmark::State& state) {
+  long rows = 0, bytes = 0;
+  for (auto _ : state) {
+    engine.discs->NextIndex();  // LFD_NR
+    engine.discs->NextIndex();  // TITEL
+    for (auto* t : {engine.discs.get(), engine.tracks.get()}) {
+      t->First();
+      while (!DbError) {
+        for (uint16_t n = 1; n <= t->FieldCount(); ++n) bytes += static_cast<long>(t->GetField(n).size());
+        ++rows;
+        t->Skip(1);
+        if (t->Eof()) break;
+      }
+    }
+    engine.discs->NextIndex();
+    engine.discs->NextIndex();  // CD_ID again
+  }
+  Check(state);
+  state.counters["records"] = static_cast<double>(rows);
+  state.counters["peak_rss_mb"] = PeakMegabytes();
+}
+
+void Tables_Reindex(benchmark::State& state) {
+  for (auto _ : state) {
+    engine.discs->Reindex();
+    engine.tracks->Reindex();
+  }
+  Check(state);
+  state.counters["peak_rss_mb"] = PeakMegabytes();
+  engine.discs.reset();
+  engine.tracks.reset();
+}
+
+// ---- SQLite ------------------------------------------------------------------------------
+
+struct SqliteCatalogue {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* disc = nullptr;
+  sqlite3_stmt* track = nullptr;
+
+  void Exec(const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+      std::fprintf(stderr, "sqlite: %s\n", err);
+      sqlite3_free(err);
+    }
+  }
+  void Create(const std::string& dir) {
+    sqlite3_open((dir + "catalogue.db").c_str(), &db);
+    Exec("CREATE TABLE cd_main(lfd_nr INTEGER, cd_id TEXT, titel TEXT, interpret TEXT, anmerkung TEXT,"
+         " playlist TEXT, tot_zeit TEXT, tot_titel INTEGER, playmode INTEGER);"
+         "CREATE INDEX interpr ON cd_main(interpret); CREATE INDEX titel ON cd_main(titel);"
+         "CREATE INDEX lfd_nr ON cd_main(lfd_nr); CREATE INDEX cd_id ON cd_main(cd_id);"
+         "CREATE TABLE cd_title(title TEXT, cd INTEGER, titel_nr INTEGER, titel TEXT, interpret TEXT, zeit TEXT);"
+         "CREATE INDEX title ON cd_title(title);");
+    sqlite3_prepare_v2(db, "INSERT INTO cd_main VALUES(?,?,?,?,'','',?,12,NULL)", -1, &disc, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO cd_title VALUES(?,?,?,?,'',?)", -1, &track, nullptr);
+  }
+  void Append(int from, int to) {
+    for (int n = from; n <= to; ++n) {
+      Disc d = MakeDisc(n);
+      sqlite3_bind_int(disc, 1, n);
+      sqlite3_bind_text(disc, 2, d.id.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(disc, 3, d.titel.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(disc, 4, d.interpret.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(disc, 5, d.zeit.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_step(disc);
+      sqlite3_reset(disc);
+      for (int t = 1; t <= kTracksPerDisc; ++t) {
+        std::string titel = "Titel " + std::to_string(t) + " " + d.titel.substr(0, 20);
+        std::string zeit = "4:0" + std::to_string(t % 10);
+        sqlite3_bind_text(track, 1, TrackKey(n, t).c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(track, 2, n);
+        sqlite3_bind_int(track, 3, t);
+        sqlite3_bind_text(track, 4, titel.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(track, 5, zeit.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(track);
+        sqlite3_reset(track);
+      }
+    }
+  }
+  void Close() {
+    sqlite3_finalize(disc);
+    sqlite3_finalize(track);
+    sqlite3_close(db);
+    db = nullptr;
+  }
+};
+
+SqliteCatalogue sqlite;
+
+void Sqlite_AppendOneTransaction(benchmark::State& state) {
+  for (auto _ : state) {
+    sqlite.Create(WorkDir("sqlite", "main"));
+    sqlite.Exec("BEGIN");
+    sqlite.Append(1, kDiscs);
+    sqlite.Exec("COMMIT");
+  }
+  state.counters["records"] = kDiscs * (1.0 + kTracksPerDisc);
+  state.counters["peak_rss_mb"] = PeakMegabytes();
+}
+
+void Sqlite_AppendCommitEachRecord(benchmark::State& state) {
+  int discs = std::max(1, static_cast<int>(kDiscs * kFlushShare));
+  for (auto _ : state) {
+    SqliteCatalogue each;
+    each.Create(WorkDir("sqlite", "flush"));
+    each.Append(1, discs);
+    each.Close();
+  }
+  state.counters["records"] = discs * (1.0 + kTracksPerDisc);
+  state.counters["us_per_record"] = benchmark::Counter(discs * (1.0 + kTracksPerDisc),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void Sqlite_SeekIdentities(benchmark::State& state) {
+  auto ids = SeekIdentities();
+  sqlite3_stmt* q = nullptr;
+  sqlite3_prepare_v2(sqlite.db, "SELECT * FROM cd_main WHERE cd_id = ? LIMIT 1", -1, &q, nullptr);
+  int found = 0;
+  for (auto _ : state) {
+    for (const auto& id : ids) {
+      sqlite3_bind_text(q, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(q) == SQLITE_ROW) {
+        ++found;
+        benchmark::DoNotOptimize(sqlite3_column_text(q, 2));
+      }
+      sqlite3_reset(q);
+    }
+  }
+  sqlite3_finalize(q);
+  state.counters["found"] = found;
+  state.counters["peak_rss_mb"] = PeakMegabytes();
+}
+
+void Sqlite_WalkInIndexOrder(benchmark::State& state) {
+  long rows = 0, bytes = 0;
+  for (auto _ : state) {
+    for (const char* sql : {"SELECT * FROM cd_main ORDER BY titel", "SELECT * FROM cd_title ORDER BY title"}) {
+      sqlite3_stmt* q = nullptr;
+      sqlite3_prepare_v2(sqlite.db, sql, -1, &q, nullptr);
+      while (sqlite3_step(q) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(q); ++c) bytes += sqlite3_column_bytes(q, c);
+        ++rows;
+      }
+      sqlite3_finalize(q);
+    }
+  }
+  state.counters["records"] = static_cast<double>(rows);
+  state.counters["peak_rss_mb"] = PeakMegabytes();
+}
+
+void Sqlite_Reindex(benchmark::State& state) {
+  for (auto _ : state) sqlite.Exec("REINDEX");
+  state.counters["peak_rss_mb"] = PeakMegabytes();
+  sqlite.Close();
+}
+
+#define PHASE(f) BENCHMARK(f)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime()
+PHASE(Tables_AppendAutoFlushOff);
+PHASE(Tables_AppendAutoFlushOn);
+PHASE(Tables_SeekIdentities);
+PHASE(Tables_WalkInIndexOrder);
+PHASE(Tables_Reindex);
+PHASE(Sqlite_AppendOneTransaction);
+PHASE(Sqlite_AppendCommitEachRecord);
+PHASE(Sqlite_SeekIdentities);
+PHASE(Sqlite_WalkInIndexOrder);
+PHASE(Sqlite_Reindex);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  for (const auto& dir : workDirs) std::filesystem::remove_all(dir);
+  return 0;
+}
