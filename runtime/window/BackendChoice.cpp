@@ -77,4 +77,7 @@ Backend& CurrentBackend() {
 
 namespace rt::wm {
 Backend& Display() { return CurrentBackend(); }
+// Other threads only wake a backend that exists: creating one there (SDL wants
+// the main thread) would be wrong, and no loop can sleep before it exists.
+Backend* ExistingBackend() { return g_fast.load(std::memory_order_acquire); }
 }  // namespace rt::wm

@@ -206,7 +206,9 @@ void NoteWindowThread() {
   }
 }
 
-void WakeLoop() { Display().Wake(); }
+void WakeLoop() {
+  if (Backend* b = ExistingBackend()) b->Wake();
+}
 
 LRESULT CallProc(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!w) return 0;

@@ -106,6 +106,9 @@ using namespace rt::wm;
 
 int GetSystemMetrics(int index) {
   if (index < 0 || index >= SM_CMETRICS) return 0;
+  // The screen's size is the backend's to tell.
+  if (index == SM_CXSCREEN || index == SM_CYSCREEN || index == SM_CXFULLSCREEN || index == SM_CYFULLSCREEN)
+    Display();
   return Metrics()[static_cast<size_t>(index)];
 }
 

@@ -103,6 +103,7 @@ void EnsureSystemClasses();
 // ---- Thread and backend (MessageQueue.cpp, BackendChoice.cpp) ----
 void NoteWindowThread();
 Backend& Display();
+Backend* ExistingBackend();          // 0 before the first use
 
 // ---- MessageQueue.cpp ----
 LRESULT CallProc(Window* w, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -273,9 +273,15 @@ TEST_F(InputTest, AltMakesSystemKeysAndAloneOpensTheMenu) {
   HWND p = Popup(0, 0, 200, 100);
   HWND btn = Child(p, 1, 0, 0, 50, 20);
   SetFocus(btn);
+  std::vector<std::pair<HWND, WPARAM>> menus;
+  rt::SetSystemMenuHandler([&](HWND h, WPARAM cmd, LPARAM) { menus.emplace_back(h, cmd); });
   Log().clear();
   rt::testing::KeyDown(VK_MENU);
   rt::testing::KeyUp(VK_MENU);
+  ASSERT_EQ(menus.size(), 1u);   // the menu module is asked to open the system menu
+  EXPECT_EQ(menus[0].first, p);
+  EXPECT_EQ(menus[0].second, SC_KEYMENU);
+  rt::SetSystemMenuHandler(nullptr);
   EXPECT_EQ(Messages(btn, {WM_SYSKEYDOWN, WM_SYSKEYUP}), (std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSKEYUP}));
   auto sys = Entries(WM_SYSCOMMAND);
   ASSERT_EQ(sys.size(), 1u);

@@ -184,7 +184,7 @@ TEST_F(LifetimeTest, ShowStatesMinimizeAndRestore) {
   EXPECT_TRUE(IsWindowVisible(c));
   EXPECT_EQ(GetActiveWindow(), w);
   Log().clear();
-  ShowWindow(w, SW_MINIMIZE);
+  SendMessage(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   EXPECT_TRUE(IsIconic(w));
   EXPECT_TRUE(IsWindowVisible(w));
   auto sizes = Entries(WM_SIZE);
@@ -257,6 +257,28 @@ TEST_F(LifetimeTest, EnableWindowSendsEnableAndDropsFocus) {
   EXPECT_FALSE(IsWindowEnabled(c));
   EXPECT_TRUE(EnableWindow(c, TRUE));
   EXPECT_TRUE(IsWindowEnabled(c));
+}
+
+TEST_F(LifetimeTest, NativeWindowEventsBecomeSystemCommands) {
+  HWND w = Popup(10, 10, 100, 80);
+  rt::NativeWindowMinimized(w, true);
+  EXPECT_TRUE(IsIconic(w));
+  rt::NativeWindowMinimized(w, false);
+  EXPECT_FALSE(IsIconic(w));
+  rt::NativeWindowMoved(w, POINT{40, 30});
+  RECT r;
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.left, 40);
+  EXPECT_EQ(r.bottom, 110);
+  // Closing asks the program first: a window that refuses WM_CLOSE stays.
+  Handlers()[{w, WM_CLOSE}] = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; };
+  rt::NativeCloseRequested(w);
+  rt::testing::PumpUntilIdle();
+  EXPECT_TRUE(IsWindow(w));
+  Handlers().erase({w, WM_CLOSE});
+  rt::NativeCloseRequested(w);
+  rt::testing::PumpUntilIdle();
+  EXPECT_FALSE(IsWindow(w));
 }
 
 TEST_F(LifetimeTest, SystemMetricsAndColours) {

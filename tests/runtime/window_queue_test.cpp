@@ -1,6 +1,7 @@
 // The message queue: order of work, filters, quit, broadcast, other threads.
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 #include "window_test_support.h"
@@ -147,20 +148,30 @@ TEST_F(QueueTest, BroadcastReachesEveryTopLevelWindowOnly) {
   EXPECT_EQ(Messages(0, {WM_USER + 8}).size(), 2u);
 }
 
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
 TEST_F(QueueTest, PostFromAnotherThreadWakesASleepingGetMessage) {
   HWND w = Popup(0, 0, 50, 50);
   rt::testing::PumpUntilIdle();
   std::atomic<bool> posted{false};
   std::thread device([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     posted = true;
     PostMessage(w, kDeviceNotify, 1, 0x1234);
   });
   MSG m;
-  // Nothing is pending and no timer runs: GetMessage sleeps until the post.
+  // Nothing is pending and no timer runs: GetMessage sleeps until the post,
+  // without spinning (the 300 ms wait costs this thread next to no CPU).
+  double cpu = ThreadCpuMs();
   ASSERT_TRUE(GetMessage(&m, 0, 0, 0));
+  cpu = ThreadCpuMs() - cpu;
   device.join();
   EXPECT_TRUE(posted);
+  EXPECT_LT(cpu, 100.0);
   EXPECT_EQ(m.message, kDeviceNotify);
   EXPECT_EQ(m.lParam, 0x1234);
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "runtime/backend.h"
 #include "runtime/testing.h"
 #include "runtime/windows.h"
 
