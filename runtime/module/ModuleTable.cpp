@@ -25,6 +25,9 @@
 #include "runtime/profile.h"
 
 namespace rt {
+
+void InstallCursorLoader();   // resource/IconLoader.cpp
+
 namespace {
 
 struct Export {
@@ -291,6 +294,7 @@ HINSTANCE InitProgram(int argc, char** argv) {
     t.arguments.clear();
     for (int i = 1; i < argc && argv; ++i) t.arguments.emplace_back(argv[i] ? argv[i] : "");
   }
+  InstallCursorLoader();
   return ProgramInstance();
 }
 
@@ -374,7 +378,9 @@ HINSTANCE LoadLibrary(LPCSTR fileName) {
       return h;
     }
   }
-  void* dl = dlopen(found.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The code stays mapped after the last FreeLibrary: window classes and
+  // procedure ids may still point into it.
+  void* dl = dlopen(found.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!dl) return LOADLIBRARY_INVALID_FORMAT;
   const void* base = BaseOfHandle(dl);
   if (!base) {

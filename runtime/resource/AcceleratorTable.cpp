@@ -7,6 +7,7 @@
 
 #include "resource/ResourceDirectory.h"
 #include "runtime/resource.h"
+#include "runtime/window.h"
 
 namespace {
 
@@ -63,6 +64,40 @@ BOOL DestroyAcceleratorTable(HACCEL accel) {
   t.live[i] = false;
   t.tables[i].clear();
   return TRUE;
+}
+
+int TranslateAccelerator(HWND hwnd, HACCEL accel, const MSG* msg) {
+  if (!hwnd || !msg) return 0;
+  bool key = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN;
+  bool chr = msg->message == WM_CHAR || msg->message == WM_SYSCHAR;
+  if (!key && !chr) return 0;
+  std::vector<rt::AcceleratorEntry> entries;
+  {
+    Tables& t = T();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    if (!Live(t, accel)) return 0;
+    entries = t.tables[static_cast<size_t>(accel) - kFirstAccel];
+  }
+  bool shift = GetKeyState(VK_SHIFT) < 0;
+  bool control = GetKeyState(VK_CONTROL) < 0;
+  // A system key message carries Alt in bit 29 of lParam; WM_SYSCHAR is a character typed with Alt.
+  bool alt = GetKeyState(VK_MENU) < 0 || (msg->message == WM_SYSKEYDOWN && (msg->lParam & 0x20000000)) ||
+             msg->message == WM_SYSCHAR;
+  for (const rt::AcceleratorEntry& e : entries) {
+    bool match;
+    if (e.flags & FVIRTKEY) {
+      match = key && e.key == (msg->wParam & 0xFFFF) && ((e.flags & FSHIFT) != 0) == shift &&
+              ((e.flags & FCONTROL) != 0) == control && ((e.flags & FALT) != 0) == alt;
+    } else {
+      match = chr && e.key == (msg->wParam & 0xFF) && ((e.flags & FALT) != 0) == alt;
+    }
+    if (match) {
+      // 16-bit layout: the command in wParam, 1 in the high word of lParam for an accelerator.
+      SendMessage(hwnd, WM_COMMAND, e.command, MAKELPARAM(0, 1));
+      return 1;
+    }
+  }
+  return 0;
 }
 
 namespace rt {

@@ -8,6 +8,7 @@
 #include "resource/ResourceDirectory.h"
 #include "runtime/gdi.h"
 #include "runtime/resource.h"
+#include "runtime/window.h"
 
 namespace {
 
@@ -138,6 +139,12 @@ POINT CursorHotspot(HCURSOR cursor) {
   std::lock_guard<std::mutex> lock(C().mutex);
   auto it = C().hotspots.find(cursor);
   return it == C().hotspots.end() ? POINT{0, 0} : it->second;
+}
+
+// Installed at run time by InitProgram, not from a static initialiser: the
+// window manager's slot for it may not be constructed yet at that point.
+void InstallCursorLoader() {
+  SetCursorLoader([](HINSTANCE instance, LPCSTR name) { return LoadModuleCursor(instance, name); });
 }
 
 void SetStandardIconLoader(StandardIconLoader loader) {

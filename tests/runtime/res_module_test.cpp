@@ -15,6 +15,8 @@
 #include "runtime/memory.h"
 #include "runtime/module.h"
 #include "runtime/resource.h"
+#include "runtime/testing.h"
+#include "runtime/window.h"
 
 namespace {
 
@@ -196,6 +198,32 @@ TEST(Library, NotLookedForInTheCurrentDirectory) {
   TakeAtom("RESTEST_INIT");
   TakeAtom("RESTEST_EXIT_FREE");
   std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// Last: the class it registers may outlive the library here, as it should.
+TEST(Library, ItsLoadStepRegistersAGlobalClassThatOutlivesItWhileWindowsUseIt) {
+  rt::testing::Init();
+  HINSTANCE lib = LoadLibrary("RESTEST.DLL");
+  ASSERT_GE(lib, 32);
+  WNDCLASS wc;
+  ASSERT_TRUE(GetClassInfo(rt::ProgramInstance(), "restestclass", &wc));   // seen from the program
+  EXPECT_EQ(wc.hInstance, lib);
+  EXPECT_TRUE(wc.style & CS_GLOBALCLASS);
+  HWND w = CreateWindow("ResTestClass", "", WS_POPUP, 0, 0, 10, 10, 0, 0, rt::ProgramInstance(), nullptr);
+  ASSERT_NE(w, 0);
+  EXPECT_EQ(SendMessage(w, WM_USER + 7, 0, 0), 0x5151);
+
+  // Freed while the window lives: the class stays, and so does the code behind it.
+  ASSERT_TRUE(FreeLibrary(lib));
+  EXPECT_TRUE(TakeAtom("RESTEST_EXIT_FREE"));
+  EXPECT_EQ(SendMessage(w, WM_USER + 7, 0, 0), 0x5151);
+  DestroyWindow(w);
+  HINSTANCE again = LoadLibrary("RESTEST.DLL");
+  EXPECT_GE(again, 32);
+  FreeLibrary(again);
+  TakeAtom("RESTEST_INIT");
+  TakeAtom("RESTEST_INIT");
+  TakeAtom("RESTEST_EXIT_FREE");
 }
 
 TEST(Files, LastComponentMatchesWithoutCase) {

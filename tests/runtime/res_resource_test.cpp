@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "res_ids.h"
@@ -10,6 +11,8 @@
 #include "runtime/memory.h"
 #include "runtime/module.h"
 #include "runtime/resource.h"
+#include "runtime/testing.h"
+#include "runtime/window.h"
 
 namespace {
 
@@ -214,6 +217,94 @@ TEST(Accelerators, TableIsSharedAndHoldsTheScriptsEntries) {
   EXPECT_EQ((*entries)[3].flags, FVIRTKEY | FSHIFT | FCONTROL | FNOINVERT);
   EXPECT_EQ((*entries)[4].flags, FVIRTKEY);   // the end mark is not a flag
   EXPECT_EQ(LoadAccelerators(0, "ACC_2"), 0);
+}
+
+std::vector<std::pair<WPARAM, LPARAM>> g_commands;
+LRESULT RecordCommands(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_COMMAND) g_commands.push_back({wParam, lParam});
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+HWND CommandWindow() {
+  rt::testing::Init();
+  WNDCLASS wc{};
+  wc.lpfnWndProc = RecordCommands;
+  wc.hInstance = rt::ProgramInstance();
+  wc.lpszClassName = "ResAccelTest";
+  RegisterClass(&wc);
+  return CreateWindow("ResAccelTest", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, 0, 0, wc.hInstance, nullptr);
+}
+
+TEST(Accelerators, TranslateSendsTheCommandForExactlyTheKeysOfAnEntry) {
+  HWND w = CommandWindow();
+  ASSERT_NE(w, 0);
+  HACCEL a = LoadAccelerators(0, "ACC_1");
+  constexpr LPARAM kAlt = 0x20000000;
+  struct Case { UINT msg; WPARAM key; LPARAM lParam; bool shift, ctrl; int command; };
+  const Case cases[] = {
+      {WM_KEYDOWN, VK_F1, 0, false, false, 901},
+      {WM_KEYDOWN, VK_F1, 0, true, false, 0},           // modifiers must match exactly
+      {WM_KEYUP, VK_F1, 0, false, false, 0},
+      {WM_SYSKEYDOWN, VK_F1, kAlt, false, false, 0},
+      {WM_CHAR, 17, 0, false, true, 902},               // "^Q"
+      {WM_SYSCHAR, 'a', kAlt, false, false, 903},       // "a", ALT
+      {WM_CHAR, 'a', 0, false, false, 0},
+      {WM_KEYDOWN, VK_DELETE, 0, true, true, 904},
+      {WM_KEYDOWN, VK_DELETE, 0, true, false, 0},
+      {WM_KEYDOWN, 'X', 0, false, false, 905},          // "x", VIRTKEY
+      {WM_CHAR, 'x', 0, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    BYTE keys[256] = {};
+    keys[VK_SHIFT] = c.shift ? 0x80 : 0;
+    keys[VK_CONTROL] = c.ctrl ? 0x80 : 0;
+    SetKeyboardState(keys);
+    g_commands.clear();
+    MSG m{w, c.msg, c.key, c.lParam, 0, {0, 0}};
+    EXPECT_EQ(TranslateAccelerator(w, a, &m), c.command ? 1 : 0) << c.msg << "/" << c.key;
+    if (c.command) {
+      ASSERT_EQ(g_commands.size(), 1u);
+      EXPECT_EQ(g_commands[0].first, static_cast<WPARAM>(c.command));
+      EXPECT_EQ(HIWORD(static_cast<uintptr_t>(g_commands[0].second)), 1);   // from an accelerator
+    } else {
+      EXPECT_TRUE(g_commands.empty()) << c.msg << "/" << c.key;
+    }
+  }
+  BYTE none[256] = {};
+  SetKeyboardState(none);
+  MSG m{w, WM_KEYDOWN, VK_F1, 0, 0, {0, 0}};
+  EXPECT_EQ(TranslateAccelerator(w, 0x7777, &m), 0);
+  EXPECT_EQ(TranslateAccelerator(0, a, &m), 0);
+  EXPECT_EQ(TranslateAccelerator(w, a, nullptr), 0);
+  DestroyWindow(w);
+}
+
+TEST(Accelerators, F1TypedIntoAMessageLoopBecomesCommand901) {
+  HWND w = CommandWindow();
+  SetFocus(w);
+  HACCEL a = LoadAccelerators(0, "ACC_1");
+  g_commands.clear();
+  rt::testing::QueueKey(VK_F1, true);
+  rt::testing::QueueKey(VK_F1, false);
+  MSG m;
+  while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
+    if (!TranslateAccelerator(w, a, &m)) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+  }
+  ASSERT_EQ(g_commands.size(), 1u);
+  EXPECT_EQ(g_commands[0].first, 901u);
+  DestroyWindow(w);
+}
+
+TEST(Cursors, LoadCursorWithAnInstanceFindsTheProgramsCursor) {
+  rt::InitProgram(0, nullptr);
+  HCURSOR c = LoadCursor(rt::ProgramInstance(), "cur_hand");
+  ASSERT_NE(c, 0);
+  EXPECT_EQ(c, rt::LoadModuleCursor(0, "CUR_HAND"));
+  EXPECT_NE(LoadCursor(0, IDC_ARROW), 0);                        // the standard ones stay the window manager's
+  EXPECT_EQ(LoadCursor(rt::ProgramInstance(), "NO_CURSOR"), 0);
 }
 
 TEST(RawData, RcDataAndNamedTypesGiveTheirBytes) {

@@ -5,12 +5,19 @@
 
 #include "runtime/memory.h"
 #include "runtime/module.h"
+#include "runtime/window.h"
 
 namespace {
 HINSTANCE g_self = 0;
 }
 
+LRESULT RestestWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_USER + 7) return 0x5151;
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
 EXPORT_C int WEP(int reason) {
+  UnregisterClass("ResTestClass", g_self);   // refused while a window of the class lives
   GlobalAddAtom(reason == WEP_FREE_DLL ? "RESTEST_EXIT_FREE" : "RESTEST_EXIT_OTHER");
   return 1;
 }
@@ -22,6 +29,16 @@ BOOL InitRestest(HINSTANCE self) {
   if (std::getenv("RESTEST_FAIL_INIT")) return FALSE;
   g_self = self;
   GlobalAddAtom("RESTEST_INIT");
+  // A global class for the templates of every module, as KORACTLS registers
+  // "BitCtrlBtn"; still there if a window kept it through an unload.
+  WNDCLASS wc{};
+  if (!GetClassInfo(self, "ResTestClass", &wc)) {
+    wc.style = CS_GLOBALCLASS;
+    wc.lpfnWndProc = RestestWindowProc;
+    wc.hInstance = self;
+    wc.lpszClassName = "ResTestClass";
+    if (!RegisterClass(&wc)) return FALSE;
+  }
   return TRUE;
 }
 

@@ -19,7 +19,10 @@
 //
 // The initialisation runs once, when LoadLibrary first opens the library, with
 // the library's own instance; a FALSE answer unloads it again and LoadLibrary
-// fails. The termination runs when FreeLibrary releases the last use.
+// fails. The termination runs when FreeLibrary releases the last use; then the
+// instance and its resources are gone, but the code stays mapped, so that a
+// window class or procedure id left pointing into it does not crash the
+// program. Loading it again makes a new instance and initialises it again.
 //
 // Names the programs open with a fixed spelling ("KORACTLS.DLL") are found in
 // their directory without regard to case, as the classic file system did.
@@ -62,6 +65,7 @@ namespace rt {
 // A program's main calls this first: it makes the program a module and keeps
 // its arguments. Calling it is optional (the program module is made on first
 // use otherwise) and may be repeated.
+// It also connects the window manager's LoadCursor to the program's cursors.
 HINSTANCE InitProgram(int argc, char** argv);
 HINSTANCE ProgramInstance();
 const std::vector<std::string>& ProgramArguments();   // argv[1..]
