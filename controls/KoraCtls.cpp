@@ -49,7 +49,16 @@ BOOL InitLibrary(HINSTANCE self) {
   return TRUE;
 }
 
+// The classes go with the library: their procedures are its code, and a
+// program that loads the library again registers them anew. Classes that
+// still have windows stay (UnregisterClass refuses them).
+int ExitLibrary(int reason) {
+  UnregisterClass(controls::library::kButtonClass, controls::library::ownInstance);
+  UnregisterClass(controls::library::kMeterClass, controls::library::ownInstance);
+  return WEP(reason);
+}
+
 }  // namespace
 
 RT_LIBRARY_INIT(InitLibrary)
-RT_LIBRARY_EXIT(WEP)
+RT_LIBRARY_EXIT(ExitLibrary)

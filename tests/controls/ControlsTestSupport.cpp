@@ -44,8 +44,17 @@ const char* RegisterParentClass(const char* name) {
 
 }  // namespace
 
+void InitTestProgram() {
+  static bool done = [] {
+    rt::InitProgram(0, nullptr);
+    rt::testing::Init();
+    return true;
+  }();
+  (void)done;
+}
+
 ParentWindow::ParentWindow(int width, int height, const char* className) {
-  rt::testing::Init();
+  InitTestProgram();
   const char* cls = RegisterParentClass(className ? className : "ControlsTestParent");
   hwnd_ = CreateWindow(cls, "Parent", WS_POPUP | WS_VISIBLE, 40, 30, width, height, 0, 0,
                        rt::ProgramInstance(), nullptr);
@@ -69,7 +78,7 @@ HWND ParentWindow::MakeFocusTarget() {
 
 HINSTANCE KoraCtls() {
   static HINSTANCE library = [] {
-    rt::testing::Init();
+    InitTestProgram();
     return LoadLibrary(KORACTLS_PATH);
   }();
   return library;

@@ -21,6 +21,10 @@ struct Command {
   WORD code;
 };
 
+// Makes this test a program of the runtime (its module, cursor loading) on
+// the headless backend; every helper here calls it first.
+void InitTestProgram();
+
 // A visible top-level window painted in kParentGround that records the
 // WM_COMMAND messages it receives.
 class ParentWindow {

@@ -16,7 +16,7 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 class ControlCopiesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    rt::testing::Init();
+    InitTestProgram();
     ASSERT_NE(controls::RegisterCDButton(rt::ProgramInstance()), 0);
     ASSERT_NE(controls::RegisterBitmapBtnI(rt::ProgramInstance()), 0);
     ASSERT_NE(controls::RegisterPercentMeter(rt::ProgramInstance()), 0);
