@@ -39,9 +39,7 @@
 #include "mm/CdaudioDriver.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
 
 #include "mm/CdioDrive.h"
@@ -68,7 +66,7 @@ std::unique_ptr<CdaudioDriver> CdaudioDriver::Open(const std::string& source, bo
   if (source.rfind("sim:", 0) == 0) {
     if (!SimDrive::Configure(source.substr(4))) return nullptr;
     // Each process has a simulated drive of its own.
-    d->lock_ = DriveLock::Acquire("sim:" + std::to_string(getpid()), shareable);
+    d->lock_ = DriveLock::AcquireInProcess("sim:", shareable);
     if (!d->lock_) {
       *error = MCIERR_MUST_USE_SHAREABLE;
       return nullptr;

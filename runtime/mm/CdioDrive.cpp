@@ -93,7 +93,9 @@ DiscState CdioDrive::Refresh() {
       DropDisc(lock);
       return DiscState::kDoorOpen;
     }
-    if (cdio_get_media_changed(reader_->Handle()) != 1) return DiscState::kReady;
+    // 0: the same disc. A change, or no answer (the drive may be gone), means
+    // reading the disc afresh.
+    if (cdio_get_media_changed(reader_->Handle()) == 0) return DiscState::kReady;
     DropDisc(lock);
   }
   if (LoadDisc()) return DiscState::kReady;

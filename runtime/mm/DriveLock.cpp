@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 
 namespace rt::mm {
 namespace {
@@ -28,26 +30,70 @@ std::string LockPath(const std::string& key) {
   return dir + name;
 }
 
+int Flock(int fd, int how) {
+  int rc;
+  do {
+    rc = flock(fd, how | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  return rc;
+}
+
+struct ProcessLock {
+  int opens = 0;
+  bool exclusive = false;
+};
+std::mutex g_processMutex;
+std::map<std::string, ProcessLock> g_processLocks;
+
 }  // namespace
 
 std::unique_ptr<DriveLock> DriveLock::Acquire(const std::string& key, bool shared) {
-  int fd = open(LockPath(key).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return std::unique_ptr<DriveLock>(new DriveLock(-1));
-  int rc;
-  do {
-    rc = flock(fd, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB);
-  } while (rc != 0 && errno == EINTR);
-  if (rc != 0) {
-    bool held = errno == EWOULDBLOCK;
+  std::unique_ptr<DriveLock> lock(new DriveLock);
+  lock->path_ = LockPath(key);
+  // A holder that leaves removes the file; whoever locked the removed file
+  // then tries again on the new one.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int fd = open(lock->path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return lock;   // no lock file possible: unlocked
+    if (Flock(fd, shared ? LOCK_SH : LOCK_EX) != 0) {
+      bool held = errno == EWOULDBLOCK;
+      close(fd);
+      if (held) return nullptr;
+      return lock;
+    }
+    struct stat mine, now;
+    if (fstat(fd, &mine) == 0 && stat(lock->path_.c_str(), &now) == 0 && mine.st_ino == now.st_ino &&
+        mine.st_dev == now.st_dev) {
+      lock->fd_ = fd;
+      return lock;
+    }
     close(fd);
-    if (held) return nullptr;
-    return std::unique_ptr<DriveLock>(new DriveLock(-1));
   }
-  return std::unique_ptr<DriveLock>(new DriveLock(fd));
+  return lock;
+}
+
+std::unique_ptr<DriveLock> DriveLock::AcquireInProcess(const std::string& key, bool shared) {
+  std::lock_guard<std::mutex> guard(g_processMutex);
+  ProcessLock& p = g_processLocks[key];
+  if (p.opens > 0 && (p.exclusive || !shared)) return nullptr;
+  ++p.opens;
+  p.exclusive = !shared;
+  std::unique_ptr<DriveLock> lock(new DriveLock);
+  lock->processKey_ = key;
+  return lock;
 }
 
 DriveLock::~DriveLock() {
-  if (fd_ >= 0) close(fd_);
+  if (!processKey_.empty()) {
+    std::lock_guard<std::mutex> guard(g_processMutex);
+    auto it = g_processLocks.find(processKey_);
+    if (it != g_processLocks.end() && --it->second.opens <= 0) g_processLocks.erase(it);
+    return;
+  }
+  if (fd_ < 0) return;
+  // Alone on it (the exclusive lock is ours at once): remove the file first.
+  if (Flock(fd_, LOCK_EX) == 0) unlink(path_.c_str());
+  close(fd_);
 }
 
 }  // namespace rt::mm

@@ -24,8 +24,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kCue = std::string(DEMODISC_DIR) + "/DEMODISC.CUE";
-const std::string kBin = std::string(DEMODISC_DIR) + "/DEMODISC.BIN";
+// A private copy of the demo disc, so that a player run or another test
+// holding the built one cannot make these opens fail.
+std::string g_copy;
+std::string kCue, kBin;
 constexpr size_t kSecond = rt::kAudioRate;   // frames
 
 // A null sink that plays only when told and keeps what it was given.
@@ -69,6 +71,16 @@ std::string Probe(const std::string& source, bool shareable) {
 
 class ImageDriveTest : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() {
+    g_copy = (fs::temp_directory_path() / ("diskora-demo-" + std::to_string(getpid()))).string();
+    fs::create_directories(g_copy);
+    fs::copy_file(std::string(DEMODISC_DIR) + "/DEMODISC.CUE", g_copy + "/DEMODISC.CUE");
+    fs::copy_file(std::string(DEMODISC_DIR) + "/DEMODISC.BIN", g_copy + "/DEMODISC.BIN");
+    kCue = g_copy + "/DEMODISC.CUE";
+    kBin = g_copy + "/DEMODISC.BIN";
+  }
+  static void TearDownTestSuite() { fs::remove_all(g_copy); }
+
   void SetUp() override {
     rt::testing::Init();
     rt::SetAudioSinkFactory([this] {
@@ -160,7 +172,7 @@ class ImageDriveTest : public ::testing::Test {
     return e;
   }
   std::string Scratch() {
-    scratch = (fs::temp_directory_path() / ("diskora-cd-" + std::to_string(getpid()))).string();
+    scratch = g_copy + "/scratch";
     fs::create_directories(scratch);
     return scratch;
   }
