@@ -385,6 +385,12 @@ LRESULT DispatchMessage(const MSG* msg) {
     reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, static_cast<UINT>(msg->wParam), rt::Now());
     return 0;
   }
+  if (msg->message == WM_PAINT) {
+    int before = PaintProgress();
+    LRESULT r = CallProc(w, msg->message, msg->wParam, msg->lParam);
+    AfterPaintDispatch(msg->hwnd, before);
+    return r;
+  }
   return CallProc(w, msg->message, msg->wParam, msg->lParam);
 }
 

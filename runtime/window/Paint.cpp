@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 
 #include "runtime/clock.h"
@@ -119,6 +120,25 @@ void WriteWindowShot(const std::string& dir, Window* t) {
 }  // namespace
 
 bool PaintPending(const Window* w) { return !w->update.Empty() || w->ncPaint || w->internalPaint; }
+
+namespace {
+int g_paintProgress = 0;
+}
+
+int PaintProgress() { return g_paintProgress; }
+
+// A window procedure that answers WM_PAINT without BeginPaint (or any
+// validation) would get WM_PAINT for ever and the loop would never rest; what it
+// left is taken as painted.
+void AfterPaintDispatch(HWND hwnd, int before) {
+  if (g_paintProgress != before) return;
+  Window* w = Get(hwnd);
+  if (!w) return;
+  w->update.Clear();
+  w->erase = false;
+  w->ncPaint = false;
+  w->internalPaint = false;
+}
 
 Region VisibleRegion(const Window* w, bool clientOnly, bool clipChildren) {
   if (!w || !IsVisibleAll(w)) return Region();
@@ -304,8 +324,10 @@ void ValidateRect(HWND hwnd, const RECT* r) {
     w->update.Clear();
     w->erase = false;
     w->internalPaint = false;
+    ++g_paintProgress;
     return;
   }
+  ++g_paintProgress;
   w->update.Subtract(ClientRegionToWindow(w, r));
   if (ClientPart(w, w->update).Empty()) w->erase = false;
 }
@@ -321,6 +343,7 @@ void ValidateRgn(HWND hwnd, HRGN rgn) {
   RECT c = ClientInWindowCoords(w);
   Region g = *src;
   g.Offset(c.left, c.top);
+  ++g_paintProgress;
   w->update.Subtract(g);
   if (ClientPart(w, w->update).Empty()) w->erase = false;
 }
@@ -375,6 +398,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   Window* w = GetLive(hwnd);
   if (!w || !ps) return 0;
   *ps = PAINTSTRUCT{};
+  ++g_paintProgress;
   if (w->ncPaint) {
     w->ncPaint = false;
     SendMessage(hwnd, WM_NCPAINT, 1, 0);
@@ -501,3 +525,59 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT*
 }
 
 BOOL LockWindowUpdate(HWND) { return TRUE; }
+
+BOOL RedrawWindow(HWND hwnd, const RECT* r, HRGN rgn, UINT flags) {
+  Window* w = hwnd ? GetLive(hwnd) : Desktop();
+  if (!w) return FALSE;
+  if (w == Desktop()) {
+    // The whole screen: every top-level window.
+    std::vector<HWND> tops;
+    for (Window* t : TopLevelWindows()) tops.push_back(t->handle);
+    for (HWND h : tops) RedrawWindow(h, nullptr, 0, flags | RDW_FRAME);
+    return TRUE;
+  }
+  RECT ci = ClientInWindowCoords(w);
+  Region area;
+  if (rt::Region* src = rgn ? rt::RegionFromHandle(rgn) : nullptr) {
+    area = *src;
+    area.Offset(ci.left, ci.top);
+  } else if (r) {
+    RECT x = *r;
+    OffsetRect(&x, ci.left, ci.top);
+    area = Region(x);
+  } else {
+    area = Region(RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top});
+  }
+  bool frame = (flags & RDW_FRAME) && !(flags & RDW_NOFRAME);
+  if (!frame) area.Intersect(ci);
+  // Children follow unless told otherwise; by default as invalidation does.
+  bool kids = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
+  std::function<void(Window*, const Region&)> apply = [&](Window* x, const Region& a) {
+    if (flags & RDW_INVALIDATE) {
+      InvalidateWindowArea(x, a, (flags & RDW_ERASE) && !(flags & RDW_NOERASE), true, false);
+      if (flags & RDW_INTERNALPAINT) x->internalPaint = true;
+    }
+    if (flags & RDW_VALIDATE) {
+      x->update.Subtract(a);
+      if (ClientPart(x, x->update).Empty()) x->erase = false;
+      if (!(flags & RDW_NOFRAME) && (flags & RDW_FRAME)) x->ncPaint = false;
+      if (flags & RDW_NOINTERNALPAINT) x->internalPaint = false;
+      ++g_paintProgress;
+    }
+    if (!kids || (x->style & WS_MINIMIZE)) return;
+    RECT xc = ClientInWindowCoords(x);
+    for (Window* c : x->children) {
+      if (!(c->style & WS_VISIBLE)) continue;
+      Region ca = a;
+      ca.Intersect(xc);
+      ca.Offset(-(xc.left + c->rect.left), -(xc.top + c->rect.top));
+      if (!ca.Empty()) apply(c, ca);
+    }
+  };
+  apply(w, area);
+  if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) {
+    if (kids) UpdateWindow(hwnd);
+    else if ((w = GetLive(hwnd)) && PaintPending(w)) SendMessage(hwnd, WM_PAINT, 0, 0);
+  }
+  return TRUE;
+}

@@ -159,6 +159,8 @@ void WriteRequestedScreenshots(bool force);
 void ScreenshotBeforeDestroy(Window* w);
 void PaintPendingChanged(Window* w, bool wasPending);
 bool PaintPending(const Window* w);
+int PaintProgress();                 // counts BeginPaint and validations
+void AfterPaintDispatch(HWND hwnd, int progressBefore);
 
 // ---- NonClient.cpp ----
 struct FrameMetrics {

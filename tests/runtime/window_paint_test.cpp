@@ -212,6 +212,34 @@ TEST_F(PaintTest, UpdateWindowPaintsAtOnceParentThenChildren) {
   EXPECT_EQ(painted, (std::vector<HWND>{p, c}));
 }
 
+TEST_F(PaintTest, APaintHandlerThatDoesNotValidateCannotStallTheLoop) {
+  HWND w = Popup(0, 0, 50, 50);
+  rt::testing::PumpUntilIdle();
+  Handlers()[{w, WM_PAINT}] = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; };
+  InvalidateRect(w, nullptr, TRUE);
+  Log().clear();
+  EXPECT_TRUE(rt::testing::PumpUntilIdle(1000));
+  EXPECT_EQ(Messages(w, {WM_PAINT}).size(), 1u);
+}
+
+TEST_F(PaintTest, RedrawWindowWithFrameAndUpdateNow) {
+  HWND w = CreateWindow("Rec", "R", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 100, 80, 0, 0, 1, nullptr);
+  HWND c = Child(w, 1, 0, 0, 20, 20);
+  rt::testing::PumpUntilIdle();
+  Log().clear();
+  RedrawWindow(w, nullptr, 0, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_NOCHILDREN | RDW_UPDATENOW);
+  // Painted inside the call, frame first, and the child left alone.
+  EXPECT_EQ(Messages(w, {WM_PAINT, WM_NCPAINT, WM_ERASEBKGND}),
+            (std::vector<UINT>{WM_PAINT, WM_NCPAINT, WM_ERASEBKGND}));
+  EXPECT_TRUE(Messages(c, {WM_PAINT}).empty());
+  Log().clear();
+  RedrawWindow(w, nullptr, 0, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  RedrawWindow(c, nullptr, 0, RDW_VALIDATE);
+  rt::testing::PumpUntilIdle();
+  EXPECT_EQ(Messages(w, {WM_PAINT}).size(), 1u);
+  EXPECT_TRUE(Messages(c, {WM_PAINT}).empty());
+}
+
 TEST_F(PaintTest, CaptionShowsActiveAndInactiveColoursAndItsTitle) {
   HWND w = CreateWindow("Rec", "Diskora", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, 50, 50,
                         300, 120, 0, 0, 1, nullptr);

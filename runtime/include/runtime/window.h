@@ -225,6 +225,7 @@ void InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase);
 void ValidateRect(HWND hwnd, const RECT* r);
 void ValidateRgn(HWND hwnd, HRGN rgn);
 void UpdateWindow(HWND hwnd);
+BOOL RedrawWindow(HWND hwnd, const RECT* r, HRGN rgn, UINT flags);   // RDW_ flags; r/rgn in client coordinates
 BOOL GetUpdateRect(HWND hwnd, RECT* r, BOOL erase);
 int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase);
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
