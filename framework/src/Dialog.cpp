@@ -1,0 +1,150 @@
+#include "framework/Dialog.h"
+
+#include "framework/Application.h"
+#include "runtime/dialogs.h"
+#include "runtime/resource.h"
+
+namespace fw {
+
+namespace {
+// The dialog object whose window the dialog manager is making: its first
+// messages (WM_SETFONT, ...) come before WM_INITDIALOG hands us the object.
+Dialog* g_creatingDialog = nullptr;
+}  // namespace
+
+const MessageMap Dialog::kMessageMap{&Window::kMessageMap, {
+    OnMessage<&Dialog::OnInitDialog>(WM_INITDIALOG),
+    OnMessage<&Dialog::OnNcDestroy>(WM_NCDESTROY),
+    OnChild<&Dialog::OnOkMessage>(IDOK),
+    OnChild<&Dialog::OnCancelMessage>(IDCANCEL),
+}};
+
+Dialog::Dialog(Window* parent, const char* templateName, HINSTANCE module)
+    : Window(parent, nullptr), templateName_(templateName ? templateName : ""), module_(module) {
+  Attr.style = 0;
+}
+
+Dialog::Dialog(Window* parent, int templateId, HINSTANCE module)
+    : Window(parent, nullptr), templateId_(templateId), module_(module) {
+  Attr.style = 0;
+}
+
+Dialog::~Dialog() = default;
+
+LPCSTR Dialog::TemplateRef() const {
+  return templateName_.empty() ? MAKEINTRESOURCE(templateId_) : templateName_.c_str();
+}
+
+int Dialog::Execute() {
+  if (Status != 0) return -1;
+  HINSTANCE module = module_ ? module_ : Instance();
+  HWND owner = Parent() ? Parent()->Handle() : 0;
+  modal_ = true;
+  Dialog* outer = g_creatingDialog;
+  g_creatingDialog = this;
+  int result = DialogBoxParam(module, TemplateRef(), owner, &Dialog::StaticDlgProc,
+                              reinterpret_cast<LPARAM>(this));
+  g_creatingDialog = outer;
+  modal_ = false;
+  return result;
+}
+
+bool Dialog::Create() {
+  if (Status != 0) return false;
+  if (Handle()) return true;
+  HINSTANCE module = module_ ? module_ : Instance();
+  HWND owner = Parent() ? Parent()->Handle() : 0;
+  modal_ = false;
+  Dialog* outer = g_creatingDialog;
+  g_creatingDialog = this;
+  HWND h = CreateDialogParam(module, TemplateRef(), owner, &Dialog::StaticDlgProc,
+                             reinterpret_cast<LPARAM>(this));
+  g_creatingDialog = outer;
+  if (!h) return false;
+  if (Application* app = GetApplication()) app->AddModeless(h);
+  return true;
+}
+
+BOOL Dialog::StaticDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Window* w = Window::FromHandle(hwnd);
+  if (!w) {
+    Dialog* d = msg == WM_INITDIALOG ? reinterpret_cast<Dialog*>(lParam) : g_creatingDialog;
+    if (!d || d->Handle()) return FALSE;
+    d->Bind(hwnd);
+    if (d == g_creatingDialog) g_creatingDialog = nullptr;
+    w = d;
+  }
+  Message m{hwnd, msg, wParam, lParam};
+  w->Dispatch(m);
+  if (msg == WM_NCDESTROY) w->Unbind();
+  if (m.defaulted) return FALSE;
+  // A handled message answers its result (a brush for WM_CTLCOLOR), or TRUE.
+  return m.result ? static_cast<BOOL>(m.result) : TRUE;
+}
+
+void Dialog::DefaultProcessing(Message& m) {
+  m.result = 0;
+  m.defaulted = true;
+}
+
+void Dialog::OnInitDialog(Message& m) {
+  SetupWindow();
+  m.result = TRUE;   // the dialog manager gives the focus to the first control
+}
+
+void Dialog::SetupWindow() {
+  std::vector<Window*> list = Children();
+  for (Window* c : list) {
+    if (c->Handle()) continue;
+    auto* control = dynamic_cast<Control*>(c);
+    if (control && control->FromResource()) {
+      control->AttachToDialogItem(Handle());
+    } else if (c->Status == 0) {
+      c->Create();
+    }
+  }
+  if (TransferBuffer) TransferData(TransferDirection::Set);
+}
+
+void Dialog::TransferData(TransferDirection direction) {
+  if (!TransferBuffer) return;
+  auto* p = static_cast<unsigned char*>(TransferBuffer);
+  for (Window* c : Children()) {
+    auto* control = dynamic_cast<Control*>(c);
+    if (control && control->TransferEnabled() && control->Handle()) {
+      p += control->Transfer(p, direction);
+    }
+  }
+}
+
+void Dialog::Ok(Message&) {
+  if (!CanClose()) return;
+  TransferData(TransferDirection::Get);
+  EndWith(IDOK);
+}
+
+void Dialog::Cancel(Message&) { EndWith(IDCANCEL); }
+
+bool Dialog::CloseWindow() {
+  Message m{Handle(), WM_COMMAND, IDCANCEL, 0};
+  Cancel(m);
+  return true;
+}
+
+void Dialog::EndWith(int result) {
+  if (!Handle()) return;
+  if (modal_) {
+    EndDialog(Handle(), result);
+  } else {
+    DestroyWindow(Handle());
+  }
+}
+
+void Dialog::OnNcDestroy(Message& m) {
+  if (!modal_) {
+    if (Application* app = GetApplication()) app->RemoveModeless(Handle());
+  }
+  DefaultProcessing(m);
+}
+
+}  // namespace fw

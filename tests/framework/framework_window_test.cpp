@@ -1,0 +1,231 @@
+// Window objects: message maps, subclassed controls, the create / set-up / close
+// query / destroy sequence, and the application's accelerators.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/Application.h"
+#include "framework/Control.h"
+#include "framework/Window.h"
+#include "runtime/module.h"
+#include "runtime/resource.h"
+#include "runtime/testing.h"
+
+namespace {
+
+std::vector<std::string> g_log;
+
+class BaseWindow : public fw::Window {
+ public:
+  explicit BaseWindow(fw::Window* parent = nullptr, const char* title = "Basis") : Window(parent, title) {
+    Attr.style = WS_POPUP;
+    Attr.x = 10;
+    Attr.y = 10;
+    Attr.w = 200;
+    Attr.h = 100;
+  }
+  const char* GetClassName() const override { return "FwTestBase"; }
+  void OnFirst(fw::Message& m) { g_log.push_back("base first"); m.result = 11; }
+  void OnSecond(fw::Message& m) { g_log.push_back("base second"); m.result = 12; }
+  void OnChild7(fw::Message& m) { g_log.push_back("child 7 code " + std::to_string(m.NotifyCode())); }
+  void OnHelp(fw::Message&) { g_log.push_back("command 901"); }
+  FW_MESSAGE_MAP()
+};
+
+const fw::MessageMap BaseWindow::kMessageMap{&fw::Window::kMessageMap, {
+    fw::OnMessage<&BaseWindow::OnFirst>(WM_USER + 1),
+    fw::OnMessage<&BaseWindow::OnSecond>(WM_USER + 2),
+    fw::OnChild<&BaseWindow::OnChild7>(7),
+    fw::OnCommand<&BaseWindow::OnHelp>(901),
+}};
+
+class DerivedWindow : public BaseWindow {
+ public:
+  using BaseWindow::BaseWindow;
+  const char* GetClassName() const override { return "FwTestDerived"; }
+  void OnFirst(fw::Message& m) { g_log.push_back("derived first"); m.result = 21; }
+  // Runs before the framework's dispatch, then hands on to it.
+  void OnCommandMessage(fw::Message& m) {
+    if (m.Id() > 220) {
+      g_log.push_back("track " + std::to_string(m.Id() - 220));
+      return;
+    }
+    DispatchCommand(m);
+  }
+  FW_MESSAGE_MAP()
+};
+
+const fw::MessageMap DerivedWindow::kMessageMap{&BaseWindow::kMessageMap, {
+    fw::OnMessage<&DerivedWindow::OnFirst>(WM_USER + 1),
+    fw::OnMessage<&DerivedWindow::OnCommandMessage>(WM_COMMAND),
+}};
+
+class FrameworkWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt::testing::Init();
+    rt::InitProgram(0, nullptr);
+    g_log.clear();
+  }
+};
+
+TEST_F(FrameworkWindow, MapsFindHandlersByMessageControlAndCommand) {
+  fw::Application app("Test", rt::ProgramInstance(), SW_SHOWNORMAL);
+  DerivedWindow w;
+  ASSERT_TRUE(w.Create());
+  HWND h = w.Handle();
+
+  EXPECT_EQ(SendMessage(h, WM_USER + 1, 0, 0), 21);   // the derived entry wins
+  EXPECT_EQ(SendMessage(h, WM_USER + 2, 0, 0), 12);   // the base's entry is inherited
+  SendMessage(h, WM_COMMAND, 7, MAKELPARAM(h, 3));     // notification of control 7
+  SendMessage(h, WM_COMMAND, 901, MAKELPARAM(0, 1));   // accelerator command
+  SendMessage(h, WM_COMMAND, 225, MAKELPARAM(0, 0));   // taken before the dispatch
+  EXPECT_EQ(g_log, (std::vector<std::string>{"derived first", "base second", "child 7 code 3",
+                                             "command 901", "track 5"}));
+
+  // No entry: the standard handling ends in the default procedure.
+  char text[16] = {};
+  EXPECT_EQ(SendMessage(h, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text)), 5);
+  EXPECT_STREQ(text, "Basis");
+}
+
+// A class of another module: the control object sees its messages first and
+// the rest reach the class's own procedure.
+LRESULT RecordingProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_USER + 5) g_log.push_back("class user+5");
+  if (msg == WM_USER + 6) {
+    g_log.push_back("class user+6");
+    return 66;
+  }
+  return DefWindowProc(h, msg, wp, lp);
+}
+
+class Gadget : public fw::Control {
+ public:
+  Gadget(fw::Window* parent, int id) : Control(parent, id, "g", 5, 6, 30, 20) {}
+  const char* GetClassName() const override { return "FwTestGadget"; }
+  void OnFive(fw::Message& m) {
+    g_log.push_back("object user+5");
+    DefaultProcessing(m);
+  }
+  FW_MESSAGE_MAP()
+};
+
+const fw::MessageMap Gadget::kMessageMap{&fw::Control::kMessageMap, {
+    fw::OnMessage<&Gadget::OnFive>(WM_USER + 5),
+}};
+
+TEST_F(FrameworkWindow, ControlObjectsSubclassTheirClass) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = RecordingProc;
+  wc.hInstance = rt::ProgramInstance();
+  wc.lpszClassName = "FwTestGadget";
+  ASSERT_TRUE(RegisterClass(&wc));
+
+  fw::Application app("Test", rt::ProgramInstance(), SW_SHOWNORMAL);
+  BaseWindow parent;
+  auto* gadget = new Gadget(&parent, 42);
+  ASSERT_TRUE(parent.Create());
+  ASSERT_TRUE(gadget->Handle());
+  EXPECT_EQ(GetDlgItem(parent.Handle(), 42), gadget->Handle());
+  EXPECT_EQ(fw::Window::FromHandle(gadget->Handle()), gadget);
+
+  SendMessage(gadget->Handle(), WM_USER + 5, 0, 0);
+  EXPECT_EQ(SendMessage(gadget->Handle(), WM_USER + 6, 0, 0), 66);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"object user+5", "class user+5", "class user+6"}));
+  UnregisterClass("FwTestGadget", rt::ProgramInstance());
+}
+
+class LoggingWindow : public BaseWindow {
+ public:
+  LoggingWindow(fw::Window* parent, const char* name) : BaseWindow(parent, name), name_(name) {
+    if (parent) {
+      Attr.style = WS_CHILD | WS_VISIBLE;
+      Attr.w = 20;
+      Attr.h = 20;
+    }
+  }
+  ~LoggingWindow() override { g_log.push_back(name_ + " deleted"); }
+  const char* GetClassName() const override { return "FwTestLogging"; }
+  void SetupWindow() override {
+    g_log.push_back(name_ + " set-up begins");
+    BaseWindow::SetupWindow();
+    g_log.push_back(name_ + " set-up ends");
+  }
+  bool CanClose() override {
+    g_log.push_back(name_ + " close query");
+    return allowClose && BaseWindow::CanClose();
+  }
+  void OnDestroy(fw::Message& m) {
+    g_log.push_back(name_ + " destroyed");
+    StandardHandling(m);
+  }
+  bool allowClose = true;
+  FW_MESSAGE_MAP()
+
+ private:
+  std::string name_;
+};
+
+const fw::MessageMap LoggingWindow::kMessageMap{&BaseWindow::kMessageMap, {
+    fw::OnMessage<&LoggingWindow::OnDestroy>(WM_DESTROY),
+}};
+
+TEST_F(FrameworkWindow, CreateSetupCloseQueryAndDestroyInOrder) {
+  fw::Application app("Test", rt::ProgramInstance(), SW_SHOWNORMAL);
+  auto* main = new LoggingWindow(nullptr, "main");
+  new LoggingWindow(main, "one");
+  new LoggingWindow(main, "two");
+  app.SetMainWindow(main);
+  ASSERT_TRUE(main->Create());
+  EXPECT_EQ(g_log, (std::vector<std::string>{"main set-up begins", "one set-up begins", "one set-up ends",
+                                             "two set-up begins", "two set-up ends", "main set-up ends"}));
+
+  g_log.clear();
+  main->allowClose = false;
+  SendMessage(main->Handle(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(main->Handle()));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"main close query"}));
+
+  g_log.clear();
+  main->allowClose = true;
+  HWND h = main->Handle();
+  SendMessage(h, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_EQ(main->Handle(), 0);
+  // The main window's end quits the loop.
+  MSG msg{};
+  EXPECT_TRUE(PeekMessage(&msg, 0, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"main close query", "one close query", "two close query",
+                                             "main destroyed", "one destroyed", "two destroyed"}));
+  g_log.clear();
+  // The application deletes its main window, which deletes its children.
+}
+
+TEST_F(FrameworkWindow, ApplicationTranslatesItsAccelerators) {
+  fw::Application app("Test", rt::ProgramInstance(), SW_SHOWNORMAL);
+  auto* main = new BaseWindow;
+  app.SetMainWindow(main);
+  ASSERT_TRUE(main->Create());
+  app.SetAccelerators(LoadAccelerators(rt::ProgramInstance(), "acc_1"));
+  ASSERT_NE(app.Accelerators(), 0);
+
+  MSG key{main->Handle(), WM_KEYDOWN, VK_F1, 0};
+  EXPECT_TRUE(app.ProcessAppMsg(key));
+  MSG other{main->Handle(), WM_KEYDOWN, VK_F2, 0};
+  EXPECT_FALSE(app.ProcessAppMsg(other));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"command 901"}));
+}
+
+TEST_F(FrameworkWindow, DeletingAnObjectDestroysItsWindow) {
+  fw::Application app("Test", rt::ProgramInstance(), SW_SHOWNORMAL);
+  auto* w = new BaseWindow;
+  ASSERT_TRUE(w->Create());
+  HWND h = w->Handle();
+  delete w;
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_EQ(fw::Window::FromHandle(h), nullptr);
+}
+
+}  // namespace
