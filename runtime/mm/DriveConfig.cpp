@@ -5,24 +5,16 @@
 #include <string>
 
 #include "runtime/mmsystem.h"
-
-#if __has_include("runtime/profile.h")
 #include "runtime/profile.h"
-#define DISKORA_HAVE_PROFILE 1
-#endif
 
 namespace rt {
 namespace {
 
 // [cdaudio] drive=... in the runtime's SYSTEM.INI.
 std::string SystemIniDrive() {
-#ifdef DISKORA_HAVE_PROFILE
   char buffer[1024] = {0};
-  GetPrivateProfileString("cdaudio", "drive", "", buffer, sizeof buffer, "SYSTEM.INI");
+  GetPrivateProfileString("cdaudio", "drive", "", buffer, static_cast<int>(sizeof buffer), "SYSTEM.INI");
   return buffer;
-#else
-  return {};
-#endif
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 // flags and errors CdAudioDevice never sends.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "cdaudio/CdAudioDevice.h"
 #include "runtime/clock.h"
 #include "runtime/mmsystem.h"
+#include "runtime/profile.h"
 #include "runtime/testing.h"
 #include "runtime/window.h"
 
@@ -446,6 +450,32 @@ TEST(SimDiscText, Parse) {
   EXPECT_EQ(disc.tracks[2].frames, 150u);
   for (const char* bad : {"", "4", "4:60", "4:00.75", "0:00", "x1:00", "1:00,", "1:00.5x"})
     EXPECT_FALSE(rt::ParseSimDisc(bad, &disc)) << bad;
+}
+
+}  // namespace
+
+namespace {
+
+// Which drive: DISKORA_CDAUDIO, else SYSTEM.INI's [cdaudio] drive=, else the
+// system's CD drive.
+TEST(CdDriveChoice, EnvironmentThenSystemIniThenTheSystemDrive) {
+  const std::string home = (std::filesystem::temp_directory_path() / ("diskora-home-" + std::to_string(getpid()))).string();
+  std::filesystem::create_directories(home);
+  const char* oldHome = std::getenv("XDG_DATA_HOME");
+  std::string saved = oldHome ? oldHome : "";
+  setenv("XDG_DATA_HOME", home.c_str(), 1);
+  unsetenv("DISKORA_CDAUDIO");
+
+  std::string fallback = rt::ConfiguredCdDrive();
+  EXPECT_EQ(fallback.rfind("sim:", 0), std::string::npos) << "the default is a real drive";
+  ASSERT_TRUE(WritePrivateProfileString("cdaudio", "drive", "sim:1:00,2:00", "SYSTEM.INI"));
+  EXPECT_EQ(rt::ConfiguredCdDrive(), "sim:1:00,2:00");
+  setenv("DISKORA_CDAUDIO", "/some/disc.cue", 1);
+  EXPECT_EQ(rt::ConfiguredCdDrive(), "/some/disc.cue");
+
+  unsetenv("DISKORA_CDAUDIO");
+  if (oldHome) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+  std::filesystem::remove_all(home);
 }
 
 }  // namespace
