@@ -68,7 +68,8 @@ Disc MakeDisc(int n) {
   int minutes = 30 + static_cast<int>(rng() % 50), seconds = static_cast<int>(rng() % 60);
   d.id = std::to_string(minutes) + ":" + std::to_string(seconds) + "-12-" + std::to_string(2 + rng() % 6) + ":" +
          std::to_string(rng() % 60);
-  d.titel = Words(rng, 2 + static_cast<int>(rng() % 3)) + " " + std::to_string(n);
+  std::string number = " " + std::to_string(n);
+  d.titel = Words(rng, 2 + static_cast<int>(rng() % 3)).substr(0, 40 - number.size()) + number;
   d.interpret = Words(rng, 2);
   d.zeit = std::to_string(minutes) + ":" + (seconds < 10 ? "0" : "") + std::to_string(seconds);
   return d;

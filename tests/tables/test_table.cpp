@@ -360,9 +360,9 @@ TEST_F(DbTableTest, UpdateFindsALongKeyThatSharesItsFirst23Characters) {
   Add(*t, 1, stem + "2");
   Add(*t, 2, stem + "5");
   Add(*t, 3, stem + "8");
-  t->GoTo(3);
+  t->GoTo(2);
   t->PutFieldByName("TITEL", stem + "1");  // sorts before both others now
   t->Update();
   ASSERT_EQ(DbError, 0);
-  EXPECT_EQ(Titles(*t), (std::vector<std::string>{stem + "1", stem + "2", stem + "5"}));
+  EXPECT_EQ(Titles(*t), (std::vector<std::string>{stem + "1", stem + "2", stem + "8"}));
 }
