@@ -86,7 +86,7 @@ void QueueMouse(int action, POINT pt, int button) {
   QueueMouseInput(a, a == MouseAction::Move ? MouseButton::None : ButtonOf(button), pt);
 }
 
-void QueueKey(UINT vk, bool down, BYTE ch) { QueueKeyInput(vk, down, 0, false, ch); }
+void QueueKey(UINT vk, bool down, BYTE ch) { QueueKeyInput(vk, down, 0, false, ch ? ch : kMapChar); }
 
 void MoveTo(POINT pt) {
   QueueMouse(0, pt);

@@ -3,6 +3,8 @@
 // The standard cursors have fixed handles 0xF000 + n, outside the ranges of
 // window and graphics handles; cursors of a program come from the resource
 // loader (rt::SetCursorLoader) and are icon handles of the graphics layer.
+#include <map>
+
 #include "runtime/gdi.h"
 #include "window/WindowManager.h"
 
@@ -18,6 +20,7 @@ HCURSOR g_cursor = 0;
 int g_showCount = 0;
 int g_beeps = 0;
 CursorLoader g_loader;
+std::map<HCURSOR, POINT> g_hotspots;
 
 int StandardIdOf(HCURSOR c) {
   if (c < kStandardBase || c >= kStandardBase + kStandardCount) return 0;
@@ -42,7 +45,10 @@ void ApplyCursor(HCURSOR c) {
     shape.image = IconColorSurface(c);
     shape.mask = IconMaskSurface(c);
     if (!shape.image) shape.standardId = OCR_NORMAL;
-    if (shape.image) shape.hotspot = POINT{shape.image->width / 2, shape.image->height / 2};
+    if (shape.image) {
+      auto it = g_hotspots.find(c);
+      shape.hotspot = it != g_hotspots.end() ? it->second : POINT{shape.image->width / 2, shape.image->height / 2};
+    }
   }
   Display().SetCursorShape(shape);
 }
@@ -52,6 +58,7 @@ void ApplyCursor(HCURSOR c) {
 namespace rt {
 
 void SetCursorLoader(CursorLoader loader) { wm::g_loader = std::move(loader); }
+void SetCursorHotspot(HCURSOR cursor, POINT hotspot) { wm::g_hotspots[cursor] = hotspot; }
 int BeepCount() { return wm::g_beeps; }
 
 }  // namespace rt
@@ -84,6 +91,8 @@ int ShowCursor(BOOL show) {
 
 BOOL DestroyCursor(HCURSOR cursor) {
   if (StandardIdOf(cursor)) return TRUE;   // shared; never destroyed
+  g_hotspots.erase(cursor);
+  if (g_cursor == cursor) SetCursor(StandardCursor(OCR_NORMAL));
   return DestroyIcon(cursor);
 }
 

@@ -33,7 +33,7 @@ struct RawInput {
   bool ctrl = false;
   BYTE scan = 0;
   bool extended = false;
-  BYTE ch = 0;
+  int ch = kMapChar;
   DWORD time = 0;
 };
 
@@ -43,7 +43,7 @@ struct Cooked {
   UINT vk = 0;
   bool keyDown = false;
   bool altAlone = false;
-  BYTE ch = 0;
+  int ch = kMapChar;
   bool mouseButton = false;
   UINT buttonVk = 0;
   bool buttonDown = false;
@@ -297,7 +297,7 @@ bool CookChar(const RawInput& e, Cooked* out) {
   HWND target = GetFocus();
   if (!target) target = GetActiveWindow();
   if (!target) return false;
-  out->msg = MSG{target, WM_CHAR, e.ch, 1, e.time, g_cursor};
+  out->msg = MSG{target, WM_CHAR, static_cast<WPARAM>(e.ch & 0xFF), 1, e.time, g_cursor};
   return true;
 }
 
@@ -322,8 +322,8 @@ void Consume(const Cooked& c) {
     if (c.keyDown) {
       if (!(s & 0x80)) s ^= 0x01;   // toggle on each new press
       s |= 0x80;
-      if (c.ch) {
-        g_charNotes.push_back(CharNote{c.msg.time, c.msg.wParam, c.msg.lParam, c.ch});
+      if (c.ch != kMapChar) {
+        g_charNotes.push_back(CharNote{c.msg.time, c.msg.wParam, c.msg.lParam, static_cast<BYTE>(c.ch)});
         if (g_charNotes.size() > 16) g_charNotes.pop_front();
       }
     } else {
@@ -500,7 +500,7 @@ void QueueMouseInput(MouseAction action, MouseButton button, POINT pt) {
   g_raw.push_back(e);
 }
 
-void QueueKeyInput(UINT vk, bool down, BYTE scanCode, bool extended, BYTE ch) {
+void QueueKeyInput(UINT vk, bool down, BYTE scanCode, bool extended, int ch) {
   using namespace wm;
   NoteWindowThread();
   vk &= 0xFF;

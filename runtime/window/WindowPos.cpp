@@ -51,12 +51,15 @@ void ZInsert(Window* w, HWND after) {
   if (!top) return;
   // Bring the windows w owns (and theirs) above it, keeping their order.
   std::vector<Window*> owned;
-  for (Window* c : kids)
-    for (Window* o = c; o && o->owner; o = Get(o->owner))
-      if (o->owner == w->handle) {
+  for (Window* c : kids) {
+    // The owner chain is short; the bound guards against a cycle made through GWW_HWNDPARENT.
+    int depth = 0;
+    for (Window* o = c; o && o->owner && depth < 32; o = Get(o->owner), ++depth)
+      if (o->owner == w->handle && c != w) {
         owned.push_back(c);
         break;
       }
+  }
   if (owned.empty()) return;
   for (Window* o : owned) kids.erase(std::remove(kids.begin(), kids.end(), o), kids.end());
   auto wi = std::find(kids.begin(), kids.end(), w);

@@ -82,10 +82,13 @@ void RegisterBackendFactory(const std::string& name, BackendFactory factory);
 enum class MouseAction { Move, Down, Up };
 enum class MouseButton { None, Left, Right, Middle };
 void QueueMouseInput(MouseAction action, MouseButton button, POINT screenPt);
-// `ch` is the ANSI character the key gives with the current layout (0: none or
-// unknown, then TranslateMessage uses its own US mapping).
-void QueueKeyInput(UINT vk, bool down, BYTE scanCode = 0, bool extended = false, BYTE ch = 0);
-// A character typed without a key the runtime knows (input methods, dead keys).
+// `ch` is the Windows-1252 character the key gives with the user's layout, as
+// TranslateMessage will post it: kMapChar lets the runtime map the key itself (a
+// US layout), 0 means the key gives no character. A backend that receives text
+// separately (SDL text input) passes 0 here and the text to QueueCharInput.
+constexpr int kMapChar = -1;
+void QueueKeyInput(UINT vk, bool down, BYTE scanCode = 0, bool extended = false, int ch = kMapChar);
+// A character typed without a key of its own (text input, input methods, dead keys).
 void QueueCharInput(BYTE ch);
 
 // ---- Native window events (window thread) ----

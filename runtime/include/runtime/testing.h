@@ -37,7 +37,7 @@ void Type(const std::string& ansiText);   // letters, digits, umlauts, ' ', '\r'
 
 // Queue without pumping (for tests of queue order).
 void QueueMouse(int action /*0 move, 1 down, 2 up*/, POINT screenPt, int button = 0);
-void QueueKey(UINT vk, bool down, BYTE ch = 0);
+void QueueKey(UINT vk, bool down, BYTE ch = 0);   // ch 0: the runtime maps the key
 
 // Time and the queue.
 void Advance(DWORD ms);

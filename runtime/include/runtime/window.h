@@ -262,6 +262,8 @@ void SetSystemMenuHandler(SystemMenuHandler handler);
 // (LoadCursor with an instance); the window manager keeps the standard ones.
 using CursorLoader = std::function<HCURSOR(HINSTANCE instance, LPCSTR name)>;
 void SetCursorLoader(CursorLoader loader);
+// The loader tells where a loaded cursor's hot spot is (the image centre otherwise).
+void SetCursorHotspot(HCURSOR cursor, POINT hotspot);
 
 // Message hook run for every message a loop reads, before it is returned
 // (the dialog manager and accelerators use ordinary code; this is for tools).
