@@ -19,7 +19,9 @@ Window* RootOf(Window* w) {
 void SetText(Window* w, LPCSTR text) {
   w->text = text ? text : "";
   if (w->nativeId) Display().SetNativeTitle(w->nativeId, w->text);
-  if ((w->style & WS_CAPTION) == WS_CAPTION && !(w->style & WS_MINIMIZE) && IsVisibleAll(w)) NcPaint(w);
+  // Through WM_NCPAINT, so that a window that paints its own frame is asked.
+  if ((w->style & WS_CAPTION) == WS_CAPTION && !(w->style & WS_MINIMIZE) && IsVisibleAll(w))
+    SendMessage(w->handle, WM_NCPAINT, 1, 0);
 }
 
 LRESULT SetCursorDefault(Window* w, WPARAM wParam, LPARAM lParam) {
@@ -101,7 +103,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_NCACTIVATE:
       w->ncActive = wParam != 0;
-      if (IsVisibleAll(w) && !(w->style & WS_MINIMIZE)) NcPaint(w);
+      if (IsVisibleAll(w) && !(w->style & WS_MINIMIZE)) SendMessage(hwnd, WM_NCPAINT, 1, 0);
       return TRUE;
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE && !(w->style & WS_MINIMIZE)) SetFocus(hwnd);
