@@ -45,7 +45,7 @@ bool DiscColour(double dx, double dy, double radius, COLORREF* out) {
   }
   double fan = std::pow(std::fabs(std::cos((a - 35) * kPi / 180)), 6);
   COLORREF base = Mix(RGB(150, 154, 162), RGB(222, 224, 230), 0.5 + 0.5 * std::sin((a + 20) * kPi / 90));
-  COLORREF c = Mix(base, Hue(300 * r + a * 0.5), 0.65 * fan);
+  COLORREF c = Mix(base, Hue(300 * r + a), 0.65 * fan);
   if (r > 0.97) c = Mix(c, RGB(90, 90, 100), 0.7);
   *out = c;
   return true;

@@ -30,6 +30,29 @@ void TriangleDown(Canvas& c, int cx, int top, int half, COLORREF ink) {
   for (int row = 0; row <= half; ++row) c.HLine(cx - (half - row), cx + (half - row), top + row, ink);
 }
 
+// A pencil at 45 degrees, its point at (x0, y0), pointing down to the left:
+// s runs along it from the point, t across it.
+void DrawPencil(Canvas& c, int x0, int y0, COLORREF outline) {
+  for (int b = 0; b <= 13; ++b)
+    for (int a = 0; a <= 15; ++a) {
+      int s = a + b, t = a - b;
+      COLORREF ink;
+      bool draw = true;
+      if (s <= 1 && t == 0) ink = kBlack;                      // the lead
+      else if (s < 6 && std::abs(t) <= s / 2) ink = std::abs(t) == s / 2 && s > 1 ? outline : kWhite;   // sharpened wood
+      else if (s >= 6 && s <= 24 && std::abs(t) <= 3) {
+        if (std::abs(t) == 3 || s == 24) ink = outline;
+        else if (s >= 21) ink = kRed;                          // the rubber
+        else if (s >= 19) ink = kGrey;                         // its metal band
+        else ink = kYellow;
+      } else {
+        draw = false;
+        ink = kBlack;
+      }
+      if (draw) c.Pixel(x0 + a, y0 - b, ink);
+    }
+}
+
 void DrawTransportSymbol(Canvas& c, int picture, int cx, int cy) {
   const COLORREF k = kPlayerInk, n = kDatabaseInk;
   switch (picture) {
@@ -65,21 +88,9 @@ void DrawTransportSymbol(Canvas& c, int picture, int cx, int cy) {
       TriangleUp(c, cx, cy - 4, 4, k);
       c.Fill(cx - 4, cy + 2, cx + 5, cy + 4, k);
       break;
-    case 213: {   // edit the disc's titles: a pencil on a line
-      static const Sprite pencil{
-          "..........oo.",
-          ".........oyyo",
-          "........oyyo.",
-          ".......oyyo..",
-          "......oyyo...",
-          ".....oyyo....",
-          "....owyo.....",
-          "....wwo......",
-          "...oooooooooo",
-      };
-      pencil.DrawCentred(c, cx, cy, {{'o', n}, {'y', kYellow}, {'w', kWhite}});
+    case 213:   // edit the disc's titles: a pencil
+      DrawPencil(c, cx - 7, cy + 5, n);
       break;
-    }
     case 214:   // next disc
       c.Fill(cx - 6, cy - 1, cx + 1, cy + 2, n);
       TriangleRight(c, cx + 1, cy, 4, n);
@@ -148,17 +159,23 @@ void DrawSideSymbol(Canvas& c, int picture, int cx, int cy) {
         c.HLine(x - 1, x + 1, knob + 1, kWhite);
       }
       break;
-    case 209:   // options: two ticked boxes
-      for (int row : {cy - 5, cy + 1}) {
-        int x = cx - 8;
-        c.Frame(x, row, x + 5, row + 5, kBlack);
-        c.Fill(x + 1, row + 1, x + 4, row + 4, kWhite);
-        c.Pixel(x + 1, row + 2, kBlack);
-        c.Pixel(x + 2, row + 3, kBlack);
-        c.Pixel(x + 3, row + 1, kBlack);
-        c.HLine(x + 8, x + 16, row + 2, kBlack);
-      }
+    case 209: {   // options: a gear wheel
+      static const Sprite gear{
+          "....###....",
+          ".#..###..#.",
+          "..#######..",
+          "..##...##..",
+          "###.....###",
+          "###.....###",
+          "###.....###",
+          "..##...##..",
+          "..#######..",
+          ".#..###..#.",
+          "....###....",
+      };
+      gear.DrawCentred(c, cx, cy, {{'#', kBlack}});
       break;
+    }
     case 210: {   // info: the white i on a blue disc
       static const Sprite info{
           "...bbbbb...",

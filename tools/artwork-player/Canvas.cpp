@@ -220,7 +220,10 @@ bool Canvas::WriteBmp(const std::string& path, int bitCount, std::string* error)
     if (allFixed) {
       palette = &fixed;
     } else if (used.size() <= (1u << bitCount)) {
+      // The picture's own colours, then VGA colours to fill a full table.
       for (rt::Pixel p : used) own.push_back(Quad(rt::ColorFromPixel(p)));
+      for (const RGBQUAD& q : VgaPalette())
+        if (own.size() < (1u << bitCount) && !used.count(rt::PixelFromColor(FromQuad(q)))) own.push_back(q);
       palette = &own;
     } else if (bitCount == 8) {
       palette = &fixed;   // smoothed art: the nearest entry is good enough

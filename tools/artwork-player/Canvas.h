@@ -33,7 +33,7 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 // stay easy to read.
 constexpr COLORREF kLit = kCyan;
 constexpr COLORREF kUnlit = kGrey;
-constexpr COLORREF kGhost = RGB(0, 40, 44);
+constexpr COLORREF kGhost = RGB(0, 22, 26);
 
 const std::vector<RGBQUAD>& VgaPalette();
 // 256 entries: the VGA colours, a 6 x 6 x 6 colour cube and a grey ramp.

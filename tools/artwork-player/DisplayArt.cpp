@@ -6,6 +6,7 @@
 
 #include "PixelFont.h"
 #include "SevenSegment.h"
+#include "Sprite.h"
 
 namespace art {
 
@@ -47,7 +48,7 @@ std::unique_ptr<Canvas> DisplayArt::TitleGrid(bool bright) {
   for (int k = 1; k <= 25; ++k) {
     int x = 18 * ((k - 1) % 5), y = 14 * ((k - 1) / 5);
     // Centred in the 11 columns of the cell the picture can show in full.
-    font.DrawCentred(*c, x + 6, y + 1, std::to_string(k), bright ? kLit : kUnlit);
+    font.DrawCentred(*c, x + 5, y + 1, std::to_string(k), bright ? kLit : kUnlit);
   }
   return c;
 }
@@ -99,9 +100,19 @@ std::unique_ptr<Canvas> DisplayArt::ErrorPicture() {
   return c;
 }
 
+// Six rows, not the lamps' seven: the small layout shows this picture at its
+// bottom edge, where only six rows of it are inside the window.
 std::unique_ptr<Canvas> DisplayArt::EntryPicture() {
   auto c = std::make_unique<Canvas>(25, 7, kBlack);
-  PixelFont::Lamp().Draw(*c, 0, 0, "TITEL", kLit);
+  static const Sprite titel{
+      "###.#.###.###.#..",
+      ".#..#..#..#...#..",
+      ".#..#..#..##..#..",
+      ".#..#..#..#...#..",
+      ".#..#..#..#...#..",
+      ".#..#..#..###.###",
+  };
+  titel.Draw(*c, 0, 0, {{'#', kLit}});
   return c;
 }
 

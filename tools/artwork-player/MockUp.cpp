@@ -243,6 +243,35 @@ std::unique_ptr<Canvas> MockUp::Panel(const State& s) {
   return c;
 }
 
+std::unique_ptr<Canvas> MockUp::Sheet(const std::vector<std::string>& names, int width) {
+  struct Item { std::string name; int x, y, w, h; };
+  std::vector<Item> items;
+  int x = 6, y = 6, rowHeight = 0;
+  Canvas c0(1, 1);
+  for (const std::string& name : names) {
+    HBITMAP b = rt::LoadBmpFile(dir_ + "/" + name + ".bmp");
+    if (!b) throw std::runtime_error("the runtime cannot load " + name + ".bmp");
+    BITMAP info{};
+    GetObject(b, sizeof info, &info);
+    DeleteObject(b);
+    int cellW = std::max<int>(info.bmWidth, c0.Measure(name, "Arial", 9, FW_NORMAL).cx);
+    if (x + cellW > width - 6) {
+      x = 6;
+      y += rowHeight + 18;
+      rowHeight = 0;
+    }
+    items.push_back({name, x, y, info.bmWidth, info.bmHeight});
+    x += cellW + 10;
+    rowHeight = std::max(rowHeight, info.bmHeight);
+  }
+  auto c = std::make_unique<Canvas>(width, y + rowHeight + 18, RGB(96, 112, 112));
+  for (const Item& i : items) {
+    Copy(*c, i.name, i.x, i.y, i.w, i.h, 0, 0);
+    c->Text(i.x, i.y + i.h + 2, i.name, "Arial", 9, FW_NORMAL, kWhite);
+  }
+  return c;
+}
+
 // Reads an icon file back: the colour DIB and the mask become bitmaps, and
 // DrawIcon puts them on the minimized window's ground.
 std::unique_ptr<Canvas> MockUp::Minimized(int frame) {

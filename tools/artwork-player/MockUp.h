@@ -40,6 +40,8 @@ class MockUp {
   std::unique_ptr<Canvas> Panel(const State& state);
   // The minimized window: RGB(1,0,0) with icon `frame` at (2, 2).
   std::unique_ptr<Canvas> Minimized(int frame);
+  // Every named picture on one board, read back from its file and labelled.
+  std::unique_ptr<Canvas> Sheet(const std::vector<std::string>& names, int width);
 
  private:
   void Copy(Canvas& c, const std::string& picture, int x, int y, int w, int h, int sx, int sy);

@@ -76,7 +76,9 @@ std::unique_ptr<Canvas> PanelArt::FullBackground() {
     c->HLine(kSwitch.x + 18, kSwitch.x + 19, cy, kBlack);
     Label(*c, kSwitch.x + 22, cy, labels[i], "Arial", 11, FW_NORMAL, kBlack);
   }
-  Label(*c, 318, Y(89), "DISKORA", "Arial", 11, FW_BOLD, kBlack, 3);
+  // The maker's badge, centred over the column.
+  int badge = c->Measure("DISKORA", "Arial", 11, FW_BOLD).cx + 6 * 3;
+  Label(*c, 364 - badge / 2, Y(89), "DISKORA", "Arial", 11, FW_BOLD, kBlack, 3);
   return c;
 }
 
@@ -87,9 +89,9 @@ std::unique_ptr<Canvas> PanelArt::SmallBackground() {
   // The track-entry picture is drawn at (154, CY + 74) in this layout too,
   // and erased with a black box reaching past the window's edge: give it a
   // corner window of its own.
-  c->Fill(152, Y(72), kSmallWidth, 75, kBlack);
-  c->HLine(152, kSmallWidth - 1, Y(72), kGrey);
-  c->VLine(152, Y(72), 74, kGrey);
+  c->Fill(152, Y(71), kSmallWidth, 75, kBlack);
+  c->HLine(152, kSmallWidth - 1, Y(71), kGrey);
+  c->VLine(152, Y(71), 74, kGrey);
   return c;
 }
 

@@ -26,7 +26,8 @@
 // BMP_PLAYICON.bmp       17 x 17    4    unlit play triangle, inside the lit triangle the player fills
 // BMP_PAUSEICON.bmp      12 x 17    4    unlit pause bars, exactly the insides of the lit bars
 // BMP_ERROR.bmp          31 x 7     4    ERROR, black on a lit plate
-// BMP_TITEL.bmp          25 x 7     4    TITEL, lit: a track number is being typed
+// BMP_TITEL.bmp          25 x 7     4    TITEL, lit: a track number is being typed (six rows high, as
+//                                        the small layout shows only six)
 // LCD_15X24.bmp          165 x 24   4*   11 cells: blank, 0-9 as seven-segment digits (track number)
 // LCD_13X20.bmp          143 x 20   4*   the same, 13 x 20 (elapsed minutes and seconds)
 // LCD_08X13.bmp          88 x 13    4*   the same, 8 x 13 (track length)
@@ -113,7 +114,7 @@ std::vector<Picture> AllPictures() {
   return p;
 }
 
-bool WriteMockUps(const std::string& resources, const std::string& docs) {
+bool WriteMockUps(const std::string& resources, const std::string& docs, const std::string& preview) {
   MockUp mock(resources);
   using D = MockUp::Device;
   using G = MockUp::Grid;
@@ -171,11 +172,26 @@ bool WriteMockUps(const std::string& resources, const std::string& docs) {
   MockUp::State big = playing;
   big.big = true;
 
-  bool ok = mock.Panel(playing)->WritePng(docs + "/panel-full.png") &&
-            mock.Panel(small)->WritePng(docs + "/panel-small.png") &&
-            mock.Panel(database)->WritePng(docs + "/panel-database.png") &&
-            mock.Panel(lamps)->WritePng(docs + "/panel-indicators.png") &&
-            mock.Panel(big)->WritePng(docs + "/panel-big-caption.png");
+  MockUp::State smallEntry = small;   // a track number being typed
+  smallEntry.entry = true;
+  smallEntry.device = D::kPaused;
+
+  bool ok = true;
+  const std::pair<const char*, const MockUp::State*> panels[] = {
+      {"panel-full", &playing}, {"panel-small", &small}, {"panel-database", &database},
+      {"panel-indicators", &lamps}, {"panel-big-caption", &big}};
+  for (const auto& [name, state] : panels) {
+    std::unique_ptr<Canvas> c = mock.Panel(*state);
+    ok = ok && c->WritePng(docs + "/" + name + ".png");
+    if (!preview.empty()) c->WritePng(preview + "/" + name + "-x3.png", 3);
+  }
+  if (!preview.empty()) mock.Panel(smallEntry)->WritePng(preview + "/panel-small-entry-x3.png", 3);
+  std::vector<std::string> names;
+  for (const Picture& p : AllPictures()) names.push_back(p.name);
+  std::unique_ptr<Canvas> sheet = mock.Sheet(names, 640);
+  ok = ok && sheet->WritePng(docs + "/pictures.png", 2);
+  if (!preview.empty()) sheet->WritePng(preview + "/pictures-x3.png", 3);
+
   Canvas icons(4 * 40, 36, kSilver);
   for (int f = 1; f <= 4; ++f) {
     auto m = mock.Minimized(f);
@@ -233,7 +249,7 @@ int main(int argc, char** argv) {
   }
   if (failures == 0 && !docs.empty()) {
     rt::SetTextSmoothing(true);   // the player's own text lines are smoothed on this runtime
-    if (!WriteMockUps(resources, docs)) {
+    if (!WriteMockUps(resources, docs, preview)) {
       std::fprintf(stderr, "writing the mock-ups failed\n");
       ++failures;
     }
