@@ -12,7 +12,7 @@ PACKAGES=(
   libsqlite3-dev
   python3 python3-dbf python3-dbfread
   mscompress desktop-file-utils
-  xvfb xauth
+  x11-apps xauth xdotool xvfb
 )
 
 missing=()
