@@ -89,13 +89,15 @@ std::vector<std::string> SeekIdentities() {
 }
 
 // ---- the table engine --------------------------------------------------------------------
+// The running numbers are one digit wider than the catalogue's five: disc 100 000 would not
+// fit them.
 
 struct EngineCatalogue {
   std::unique_ptr<DbTable> discs, tracks;
 
   void Create(const std::string& dir) {
     discs = DbTable::Make(DbfFile::Define(dir + "CD_MAIN"));
-    for (auto [name, type, width] : {std::tuple{"Lfd_Nr", 'N', 5}, {"CD_ID", 'C', 15}, {"Titel", 'C', 40},
+    for (auto [name, type, width] : {std::tuple{"Lfd_Nr", 'N', 6}, {"CD_ID", 'C', 15}, {"Titel", 'C', 40},
                                      {"Interpret", 'C', 40}, {"Anmerkung", 'C', 20}, {"PlayList", 'C', 80},
                                      {"Tot_Zeit", 'C', 5}, {"Tot_Titel", 'N', 2}, {"PlayMode", 'N', 1}})
       discs->AddField(name, type, static_cast<uint8_t>(width), 0);
@@ -105,7 +107,7 @@ struct EngineCatalogue {
       discs->AddIndex(TbxIndex::Create(dir + file, field, discs->DataFile()));
     discs->Open();
     tracks = DbTable::Make(DbfFile::Define(dir + "CD_TITLE"));
-    for (auto [name, type, width] : {std::tuple{"TITLE", 'C', 15}, {"CD", 'N', 5}, {"Titel_Nr", 'N', 2},
+    for (auto [name, type, width] : {std::tuple{"TITLE", 'C', 15}, {"CD", 'N', 6}, {"Titel_Nr", 'N', 2},
                                      {"Titel", 'C', 40}, {"Interpret", 'C', 40}, {"Zeit", 'C', 5}})
       tracks->AddField(name, type, static_cast<uint8_t>(width), 0);
     tracks->Create();
