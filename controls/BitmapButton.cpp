@@ -26,11 +26,6 @@ HINSTANCE ownInstance = 0;
 
 namespace {
 
-constexpr UINT kBmGetState = WM_USER + 2;
-constexpr UINT kBmSetState = WM_USER + 3;
-constexpr UINT kBmSetStyle = WM_USER + 4;
-constexpr WORD kBnClicked = 0;
-constexpr DWORD kDefPushButton = 1;
 constexpr int kFallbackFace = 10;
 constexpr int kGreyPattern = 100;
 constexpr DWORD kGreyRop = 0x00A803A9;   // destination AND (pattern OR source)
@@ -174,7 +169,7 @@ void ClickButton(HWND hwnd) {
   SetButtonFlags(hwnd, BTNF_KEYDOWN | BTNF_TRACKING | BTNF_OUTSIDE, false);
   // Sent, not posted: the parent has handled the click before the button goes on.
   SendMessage(GetParent(hwnd), WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(hwnd)),
-              MAKELPARAM(hwnd, kBnClicked));
+              MAKELPARAM(hwnd, BN_CLICKED));
 }
 
 LRESULT OnCreate(HWND hwnd, const CREATESTRUCT* cs) {
@@ -193,7 +188,7 @@ LRESULT OnCreate(HWND hwnd, const CREATESTRUCT* cs) {
   // The window is not shown yet, so the flags are stored without drawing.
   WORD flags = 0;
   DWORD style = static_cast<DWORD>(cs->style);
-  if ((style & 0x1F) == kDefPushButton) flags |= BTNF_DEFAULT;
+  if ((style & 0x1F) == BS_DEFPUSHBUTTON) flags |= BTNF_DEFAULT;
   if (style & WS_DISABLED) flags |= BTNF_DISABLED;
   if (cs->lpszName && strcasecmp(cs->lpszName, "Bitmap") == 0) flags |= BTNF_PICTURE;
   SetWindowWord(hwnd, kButtonFlagsWord, flags);
@@ -281,15 +276,15 @@ LRESULT BitmapButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return (Flags(hwnd) & BTNF_DEFAULT) ? (DLGC_BUTTON | DLGC_DEFPUSHBUTTON)
                                           : (DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON);
 
-    case kBmGetState:
+    case BM_GETSTATE:
       return (Flags(hwnd) & BTNF_KEYDOWN) ? 1 : 0;
 
-    case kBmSetState:
+    case BM_SETSTATE:
       SetButtonFlags(hwnd, BTNF_KEYDOWN, wParam != 0);
       return 0;
 
-    case kBmSetStyle:
-      SetButtonFlags(hwnd, BTNF_DEFAULT, wParam == kDefPushButton);
+    case BM_SETSTYLE:
+      SetButtonFlags(hwnd, BTNF_DEFAULT, wParam == BS_DEFPUSHBUTTON);
       return 0;
 
     default:

@@ -76,11 +76,11 @@ WORD RunStyleDialog(int templateId, DLGPROC proc, HWND parent, HGLOBAL controlSt
   GlobalUnlock(call);
 
   HWND focus = GetFocus();
-#if __has_include("runtime/dialogs.h")
+#if CONTROLS_HAVE_DIALOG_MANAGER   // TEMPORARY until the runtime's dialog manager lands
   int result = DialogBoxParam(ownInstance, MAKEINTRESOURCE(templateId), parent, proc,
                               static_cast<LPARAM>(call));
 #else
-  int result = -1;   // TEMPORARY until the runtime has dialogs
+  int result = -1;
 #endif
   if (focus && IsWindow(focus)) SetFocus(focus);
   GlobalFree(call);

@@ -6,7 +6,7 @@
 
 #include "EditorInterface.h"
 #include "Library.h"
-#if __has_include("runtime/dialogs.h")   // TEMPORARY until the runtime has dialogs
+#if CONTROLS_HAVE_DIALOG_MANAGER   // TEMPORARY until the runtime's dialog manager lands
 
 namespace controls::library {
 

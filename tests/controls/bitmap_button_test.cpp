@@ -15,10 +15,6 @@ using controls::BTNF_TRACKING;
 
 namespace {
 
-constexpr UINT BM_GETSTATE_ = WM_USER + 2;
-constexpr UINT BM_SETSTATE_ = WM_USER + 3;
-constexpr UINT BM_SETSTYLE_ = WM_USER + 4;
-
 class BitmapButtonTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -160,7 +156,7 @@ TEST_F(BitmapButtonTest, SpaceBarClicksOnceOnReleaseDespiteAutoRepeat) {
   HWND b = Button(1);
   SetFocus(b);
   rt::testing::KeyDown(VK_SPACE);
-  EXPECT_EQ(SendMessage(b, BM_GETSTATE_, 0, 0), 1);
+  EXPECT_EQ(SendMessage(b, BM_GETSTATE, 0, 0), 1);
   EXPECT_TRUE(ShowsPressed(b));
   rt::testing::KeyDown(VK_SPACE);   // auto-repeat
   rt::testing::KeyDown(VK_SPACE);
@@ -174,7 +170,7 @@ TEST_F(BitmapButtonTest, SpaceBarClicksOnceOnReleaseDespiteAutoRepeat) {
   rt::testing::KeyUp(VK_SPACE);
   ASSERT_EQ(Clicks(), 1u);
   EXPECT_EQ(parent->commands()[0].id, 1);
-  EXPECT_EQ(SendMessage(b, BM_GETSTATE_, 0, 0), 0);
+  EXPECT_EQ(SendMessage(b, BM_GETSTATE, 0, 0), 0);
   EXPECT_TRUE(ShowsReleased(b));
 }
 
@@ -217,12 +213,12 @@ TEST_F(BitmapButtonTest, LosingTheFocusCancelsAPressWithoutACommand) {
 
 TEST_F(BitmapButtonTest, SetStateAndGetStateWorkOnTheKeyFlagOnly) {
   HWND b = Button(1, "Button", WS_TABSTOP | 1 /* BS_DEFPUSHBUTTON */);
-  EXPECT_EQ(SendMessage(b, BM_GETSTATE_, 0, 0), 0);
-  SendMessage(b, BM_SETSTATE_, 5, 0);
-  EXPECT_EQ(SendMessage(b, BM_GETSTATE_, 0, 0), 1);   // 0 or 1, never a mask
+  EXPECT_EQ(SendMessage(b, BM_GETSTATE, 0, 0), 0);
+  SendMessage(b, BM_SETSTATE, 5, 0);
+  EXPECT_EQ(SendMessage(b, BM_GETSTATE, 0, 0), 1);   // 0 or 1, never a mask
   EXPECT_TRUE(ShowsPressed(b));                       // drawn at once
-  SendMessage(b, BM_SETSTATE_, 0, 0);
-  EXPECT_EQ(SendMessage(b, BM_GETSTATE_, 0, 0), 0);
+  SendMessage(b, BM_SETSTATE, 0, 0);
+  EXPECT_EQ(SendMessage(b, BM_GETSTATE, 0, 0), 0);
   EXPECT_TRUE(ShowsReleased(b));
   EXPECT_EQ(Clicks(), 0u);
 }
@@ -236,7 +232,7 @@ TEST_F(BitmapButtonTest, SetStyleMovesTheDefaultLookAndTheDialogCode) {
   } cases[] = {{1, true}, {0, false}, {1, true}, {2, false}, {1, true}, {0x11, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
-    SendMessage(b, BM_SETSTYLE_, c.style, 0);
+    SendMessage(b, BM_SETSTYLE, c.style, 0);
     EXPECT_EQ(SendMessage(b, WM_GETDLGCODE, 0, 0), c.isDefault ? 0x2010 : 0x2020);
     EXPECT_TRUE(FramedIn(b, c.isDefault ? RGB(0, 0, 0) : kFaceGrey));
     EXPECT_TRUE(ShowsReleased(b));
@@ -285,9 +281,9 @@ TEST_F(BitmapButtonTest, DisabledButtonIsGreyedThroughTheCheckerboard) {
   EXPECT_TRUE(GreyedLike(b, okImage, 0));
   EXPECT_TRUE(FramedIn(b, kFaceGrey));
   // The pressed image greys the same way.
-  SendMessage(b, BM_SETSTATE_, 1, 0);
+  SendMessage(b, BM_SETSTATE, 1, 0);
   EXPECT_TRUE(GreyedLike(b, okImage, 39));
-  SendMessage(b, BM_SETSTATE_, 0, 0);
+  SendMessage(b, BM_SETSTATE, 0, 0);
   // And a repaint draws the same.
   InvalidateRect(b, nullptr, TRUE);
   UpdateWindow(b);
@@ -318,7 +314,7 @@ TEST_F(BitmapButtonTest, PictureModeShowsTheWholeBitmapAndNeverGreysOrPresses) {
     // The margin keeps the parent's paint: no frame.
     EXPECT_EQ(rt::testing::ClientPixel(p, 0, 0), kParentGround);
     EXPECT_EQ(rt::testing::ClientPixel(p, 49, 65), kParentGround);
-    SendMessage(p, BM_SETSTATE_, 1, 0);
+    SendMessage(p, BM_SETSTATE, 1, 0);
     EXPECT_TRUE(ShowsImage(p, 1, 1, hand, 0, 0, 48, 64));
     DestroyWindow(p);
   }
@@ -360,7 +356,7 @@ TEST_F(BitmapButtonTest, TheProgramsOwnBitmapComesAfterTheLibrarys) {
 TEST_F(BitmapButtonTest, PaintingDrawsTheStateAndDestroyingFreesTheBitmap) {
   int before = rt::GdiObjectCount();
   HWND b = Button(1);
-  SendMessage(b, BM_SETSTATE_, 1, 0);
+  SendMessage(b, BM_SETSTATE, 1, 0);
   HDC dc = GetDC(b);
   RECT rc;
   GetClientRect(b, &rc);

@@ -115,7 +115,7 @@ TEST_F(ControlCopiesTest, TheSetupsAndTheLibrarysImagesSitInsideTheFrame) {
     SetFocus(b);
     rt::testing::PumpUntilIdle();
     EXPECT_TRUE(ShowsImage(b, 1, 1, ok, 0, 0, 63, 39));
-    SendMessage(b, WM_USER + 4, 0, 0);
+    SendMessage(b, BM_SETSTYLE, 0, 0);
     EXPECT_TRUE(FramedIn(b, kFaceGrey));
     DestroyWindow(b);
   }

@@ -1,0 +1,239 @@
+// The library's style dialogs, opened by the stand-in editor through the
+// style callbacks of the class list, confirmed and cancelled through the
+// keyboard while their modal loop waits.
+#include <cstring>
+#include <functional>
+
+#include "ControlsTestSupport.h"
+#include "EditorControlSet.h"
+#include "StandInEditor.h"
+
+using namespace controls_test;
+
+namespace {
+
+constexpr DWORD kBlockSize = 200;
+constexpr BYTE kFill = 0xAB;
+
+class StyleDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StandInEditor::Reset();
+    editor = std::make_unique<StandInEditor>();
+    ASSERT_GE(editor->library(), 32);
+    RegisterEditorControlSet();
+    list = editor->ListClasses(StandInEditor::LoaderId());
+    ASSERT_NE(list, 0);
+  }
+  void TearDown() override {
+    rt::testing::SetIdleHook(nullptr);
+    GlobalFree(list);
+    if (style) GlobalFree(style);
+    editor.reset();
+  }
+
+  // The editor's ControlStyle block: every byte kFill but the three fields.
+  void MakeStyle(WORD id, DWORD windowStyle, const char* title) {
+    style = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, kBlockSize);
+    BYTE* p = static_cast<BYTE*>(GlobalLock(style));
+    std::memset(p, kFill, kBlockSize);
+    p[8] = id & 0xFF;
+    p[9] = id >> 8;
+    for (int i = 0; i < 4; ++i) p[10 + i] = (windowStyle >> (8 * i)) & 0xFF;
+    std::memset(p + 34, 0, 94);
+    std::strcpy(reinterpret_cast<char*>(p + 34), title);
+    GlobalUnlock(style);
+  }
+  std::vector<BYTE> StyleBytes() {
+    const BYTE* p = static_cast<const BYTE*>(GlobalLock(style));
+    std::vector<BYTE> bytes(p, p + kBlockSize);
+    GlobalUnlock(style);
+    return bytes;
+  }
+  static WORD Id(const std::vector<BYTE>& b) { return static_cast<WORD>(b[8] | (b[9] << 8)); }
+  static DWORD Style(const std::vector<BYTE>& b) {
+    return b[10] | (b[11] << 8) | (b[12] << 16) | (static_cast<DWORD>(b[13]) << 24);
+  }
+  static std::string Title(const std::vector<BYTE>& b) {
+    return std::string(reinterpret_cast<const char*>(&b[34]));
+  }
+  // Every byte outside the three fields still holds kFill.
+  static ::testing::AssertionResult OthersUntouched(const std::vector<BYTE>& b) {
+    for (size_t i = 0; i < b.size(); ++i) {
+      bool field = (i >= 8 && i < 14) || (i >= 34 && i < 128);
+      if (!field && b[i] != kFill)
+        return ::testing::AssertionFailure() << "byte " << i << " changed to " << int(b[i]);
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  // Runs a style callback; `act` runs once inside its modal loop with the
+  // dialog window and must end it.
+  WORD RunStyle(int entry, const std::function<void(HWND)>& act) {
+    bool acted = false;
+    rt::testing::SetIdleHook([&] {
+      if (acted) return false;
+      HWND dialog = GetActiveWindow();
+      if (!dialog || dialog == editor->mainWindow()) return false;
+      acted = true;
+      act(dialog);
+      return true;
+    });
+    WORD result = editor->CallStyle(list, entry, editor->mainWindow(), style);
+    rt::testing::SetIdleHook(nullptr);
+    EXPECT_TRUE(acted) << "the dialog never waited for input";
+    return result;
+  }
+  static std::string Text(HWND dialog, int id) {
+    char buffer[300] = {};
+    GetDlgItemText(dialog, id, buffer, sizeof buffer);
+    return buffer;
+  }
+
+  std::unique_ptr<StandInEditor> editor;
+  HGLOBAL list = 0;
+  HGLOBAL style = 0;
+};
+
+TEST_F(StyleDialogTest, ButtonDialogShowsTheControlAndConfirmingRewritesTheStyle) {
+  MakeStyle(1234, 0x50010001 | 0x00020000 | 0x08000000, "Alter Titel");
+  HWND focusBefore = editor->mainWindow();
+  SetFocus(focusBefore);
+  std::vector<std::string> seen;
+  WORD result = RunStyle(1, [&](HWND d) {
+    char caption[64];
+    GetWindowText(d, caption, sizeof caption);
+    seen.push_back(caption);
+    char cls[32];
+    GetClassName(d, cls, sizeof cls);
+    seen.push_back(cls);
+    seen.push_back(Text(d, 101));
+    seen.push_back(Text(d, 102));
+    seen.push_back(Text(d, 103));
+    for (int id : {104, 105, 106, 107, 120, 121}) seen.push_back(std::to_string(IsDlgButtonChecked(d, id)));
+    EXPECT_EQ(GetProp(d, "Prop") != 0, true);
+    // Only "Sichtbar" and the action button: the style becomes 0x10000000.
+    for (int id : {104, 105, 106}) CheckDlgButton(d, id, 0);
+    CheckDlgButton(d, 107, 1);
+    CheckRadioButton(d, 120, 121, 120);
+    SetDlgItemText(d, 101, "Neuer Titel");
+    SetDlgItemText(d, 102, "ID_77");
+    rt::testing::KeyPress(VK_RETURN);
+  });
+  ASSERT_EQ(seen.size(), 11u);
+  EXPECT_EQ(seen[0], "Bitmap-Schalter");
+  EXPECT_STRCASEEQ(seen[1].c_str(), "BorDlg");
+  EXPECT_EQ(seen[2], "Alter Titel");
+  EXPECT_EQ(seen[3], "ID_1234");
+  EXPECT_EQ(seen[4], "ID_1234");
+  EXPECT_EQ(seen[5], "1");   // Tab
+  EXPECT_EQ(seen[6], "1");   // Nicht verfügbar
+  EXPECT_EQ(seen[7], "1");   // Gruppe
+  EXPECT_EQ(seen[8], "1");   // Sichtbar
+  EXPECT_EQ(seen[9], "0");   // Aktionsschalter
+  EXPECT_EQ(seen[10], "1");  // Voreingestellt
+  EXPECT_EQ(result, 1);
+  std::vector<BYTE> b = StyleBytes();
+  EXPECT_EQ(Style(b), 0x10000000u);
+  EXPECT_EQ(Id(b), 77);
+  EXPECT_EQ(Title(b), "Neuer Titel");
+  EXPECT_TRUE(OthersUntouched(b));
+  // IdToText twice with a 257-byte buffer, TextToId once with the id entry.
+  ASSERT_EQ(StandInEditor::idToTextCalls.size(), 2u);
+  for (auto& call : StandInEditor::idToTextCalls) {
+    EXPECT_EQ(call.first, 1234);
+    EXPECT_EQ(call.second, 257);
+  }
+  ASSERT_EQ(StandInEditor::textToIdCalls.size(), 1u);
+  EXPECT_EQ(StandInEditor::textToIdCalls[0], "ID_77");
+  EXPECT_EQ(GetFocus(), focusBefore);
+}
+
+TEST_F(StyleDialogTest, ButtonDialogBuildsTheStyleFromTheBoxesAlone) {
+  struct Case {
+    DWORD before;
+    std::vector<int> checked;
+    int radio;
+    DWORD after;
+  } cases[] = {
+      {0x10000000, {104, 107}, 121, 0x10010001},
+      {0x50030001, {}, 120, 0x00000000},
+      {0x0000000F, {105, 106}, 120, 0x08020000},
+      {0xFFFFFFFF, {104, 105, 106, 107}, 121, 0x18030001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    MakeStyle(5, c.before, "T");
+    WORD result = RunStyle(1, [&](HWND d) {
+      for (int id = 104; id <= 107; ++id) CheckDlgButton(d, id, 0);
+      for (int id : c.checked) CheckDlgButton(d, id, 1);
+      CheckRadioButton(d, 120, 121, c.radio);
+      rt::testing::KeyPress(VK_RETURN);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Style(StyleBytes()), c.after);
+    GlobalFree(style);
+    style = 0;
+  }
+}
+
+TEST_F(StyleDialogTest, CancellingTheButtonDialogLeavesTheBlockAsItWas) {
+  MakeStyle(42, 0x50010000, "Bleibt");
+  std::vector<BYTE> before = StyleBytes();
+  WORD result = RunStyle(1, [&](HWND d) {
+    CheckDlgButton(d, 104, 0);
+    SetDlgItemText(d, 101, "Anders");
+    rt::testing::KeyPress(VK_ESCAPE);
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(StyleBytes(), before);
+  EXPECT_TRUE(StandInEditor::textToIdCalls.empty());
+}
+
+TEST_F(StyleDialogTest, MeterDialogEditsTitleAndIdButNeverTheStyle) {
+  MakeStyle(103, 0x5000000B, "Fortschritt");
+  std::string title, id;
+  WORD result = RunStyle(0, [&](HWND d) {
+    char caption[64];
+    GetWindowText(d, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Balkenanzeige");
+    title = Text(d, 100);
+    id = Text(d, 101);
+    SetDlgItemText(d, 100, std::string(120, 'x').c_str());   // longer than the field
+    SetDlgItemText(d, 101, "4711");
+    rt::testing::KeyPress(VK_RETURN);
+  });
+  EXPECT_EQ(title, "Fortschritt");
+  EXPECT_EQ(id, "ID_103");
+  EXPECT_EQ(result, 1);
+  std::vector<BYTE> b = StyleBytes();
+  EXPECT_EQ(Id(b), 4711);
+  EXPECT_EQ(Style(b), 0x5000000Bu);
+  EXPECT_EQ(Title(b), std::string(93, 'x'));   // cut to 93 characters
+  EXPECT_TRUE(OthersUntouched(b));
+}
+
+TEST_F(StyleDialogTest, CancellingTheMeterDialogLeavesTheBlockAsItWas) {
+  MakeStyle(103, 0x5000000B, "Fortschritt");
+  std::vector<BYTE> before = StyleBytes();
+  WORD result = RunStyle(0, [&](HWND d) {
+    SetDlgItemText(d, 101, "999");
+    rt::testing::KeyPress(VK_ESCAPE);
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(StyleBytes(), before);
+}
+
+TEST_F(StyleDialogTest, ABlockTooSmallForTheFieldsIsNotWritten) {
+  style = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, 40);
+  BYTE* p = static_cast<BYTE*>(GlobalLock(style));
+  std::memset(p, kFill, 40);
+  GlobalUnlock(style);
+  WORD result = RunStyle(1, [&](HWND d) { rt::testing::KeyPress(VK_RETURN); });
+  EXPECT_EQ(result, 0);
+  p = static_cast<BYTE*>(GlobalLock(style));
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(p[i], kFill);
+  GlobalUnlock(style);
+}
+
+}  // namespace
