@@ -353,6 +353,23 @@ TEST_F(BitmapButtonTest, TheProgramsOwnBitmapComesAfterTheLibrarys) {
   EXPECT_TRUE(ShowsReleased(ok));
 }
 
+TEST_F(BitmapButtonTest, TheCreatingModulesBitmapComesThird) {
+  HINSTANCE creator = LoadLibrary(CREATOR_MODULE_PATH);
+  ASSERT_GE(creator, 32);
+  rt::Surface own = ResourcePixels(creator, 88);
+  ASSERT_EQ(own.width, 17);
+  HWND b = MakeControl(parent->hwnd(), "BitCtrlBtn", "Button", 88, 20, 30, 0, creator);
+  EXPECT_EQ(WindowSize(b).cx, 19);
+  EXPECT_EQ(WindowSize(b).cy, 17);
+  EXPECT_TRUE(ShowsImage(b, 1, 1, own, 0, 0, 17, 15));
+  DestroyWindow(b);
+  // The creator of one button is not remembered for the next.
+  HWND next = Button(88);
+  EXPECT_EQ(WindowSize(next).cx, 65);
+  DestroyWindow(next);
+  FreeLibrary(creator);
+}
+
 TEST_F(BitmapButtonTest, PaintingDrawsTheStateAndDestroyingFreesTheBitmap) {
   int before = rt::GdiObjectCount();
   HWND b = Button(1);
