@@ -1,0 +1,8 @@
+// The "Edit" control.
+#include "controls/StandardControls.h"
+
+namespace rt::ctl {
+
+void RegisterEditClass() {}
+
+}  // namespace rt::ctl
