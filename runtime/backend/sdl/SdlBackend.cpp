@@ -1,0 +1,513 @@
+#include "backend/sdl/SdlBackend.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "backend/sdl/SdlKeys.h"
+#include "backend/sdl/SdlX11.h"
+#include "runtime/audio.h"
+#include "runtime/clock.h"
+#include "runtime/text.h"
+#include "runtime/window.h"
+
+namespace rt {
+namespace {
+
+// Echoes of our own moves older than this many asks are taken for the desktop's.
+constexpr size_t kRecentMoves = 16;
+// A minimize or restore report contrary to what we asked this recently is stale.
+constexpr Uint32 kMinimizeSettleMs = 1000;
+
+SDL_SystemCursor SystemCursorFor(int ocr) {
+  switch (ocr) {
+    case OCR_IBEAM: return SDL_SYSTEM_CURSOR_IBEAM;
+    case OCR_WAIT: return SDL_SYSTEM_CURSOR_WAIT;
+    case OCR_CROSS: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case OCR_SIZE: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case OCR_SIZENWSE: return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case OCR_SIZENESW: return SDL_SYSTEM_CURSOR_SIZENESW;
+    case OCR_SIZEWE: return SDL_SYSTEM_CURSOR_SIZEWE;
+    case OCR_SIZENS: return SDL_SYSTEM_CURSOR_SIZENS;
+    default: return SDL_SYSTEM_CURSOR_ARROW;
+  }
+}
+
+bool Same(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
+
+// Registered at load time, so the backend choice finds it; SDL must not take
+// over SIGINT and SIGTERM (Ctrl+C ends the program as it always did), whichever
+// part of the runtime starts SDL first.
+const bool g_registered = [] {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  RegisterBackendFactory("sdl", []() -> std::unique_ptr<Backend> { return SdlBackend::Open(); });
+  return true;
+}();
+
+}  // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::Open() {
+  (void)g_registered;
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "diskora runtime: SDL video: %s\n", SDL_GetError());
+    return nullptr;
+  }
+  std::unique_ptr<SdlBackend> b(new SdlBackend);
+  b->wakeEvent_ = SDL_RegisterEvents(1);
+  b->x11Pointer_ = sdl::WatchX11Events();
+  SDL_StartTextInput();
+  return b;
+}
+
+SdlBackend::~SdlBackend() {
+  for (auto& [id, n] : windows_)
+    if (n.win) SDL_DestroyWindow(n.win);
+  windows_.clear();
+  for (auto& [id, c] : systemCursors_) SDL_FreeCursor(c);
+  if (imageCursor_) SDL_FreeCursor(imageCursor_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+SIZE SdlBackend::ScreenSize() {
+  SDL_Rect r;
+  if (SDL_GetDisplayBounds(0, &r) == 0 && r.w > 0 && r.h > 0) return SIZE{r.w, r.h};
+  return SIZE{1024, 768};
+}
+
+SdlBackend::Native* SdlBackend::Find(int id) {
+  auto it = windows_.find(id);
+  return it == windows_.end() ? nullptr : &it->second;
+}
+
+SdlBackend::Native* SdlBackend::FindSdl(Uint32 windowId) {
+  for (auto& [id, n] : windows_)
+    if (SDL_GetWindowID(n.win) == windowId) return &n;
+  return nullptr;
+}
+
+SdlBackend::Native* SdlBackend::FindHwnd(HWND hwnd) {
+  for (auto& [id, n] : windows_)
+    if (n.hwnd == hwnd) return &n;
+  return nullptr;
+}
+
+const SdlBackend::Native* SdlBackend::FindHwnd(HWND hwnd) const {
+  for (auto& [id, n] : windows_)
+    if (n.hwnd == hwnd) return &n;
+  return nullptr;
+}
+
+SDL_Window* SdlBackend::WindowOf(HWND hwnd) const {
+  const Native* n = FindHwnd(hwnd);
+  return n ? n->win : nullptr;
+}
+
+bool SdlBackend::Minimized(HWND hwnd) const {
+  const Native* n = FindHwnd(hwnd);
+  return n && n->minimized;
+}
+
+const Surface* SdlBackend::IconOf(HWND hwnd) const {
+  const Native* n = FindHwnd(hwnd);
+  return n && n->hasIcon ? &n->icon : nullptr;
+}
+
+// ---- Native windows ----
+
+int SdlBackend::CreateNativeWindow(const NativeWindowInfo& info, const Surface* surface) {
+  Native n;
+  n.hwnd = info.hwnd;
+  n.surface = surface;
+  n.decorated = (info.style & WS_CAPTION) == WS_CAPTION;
+  HWND owner = GetWindow(info.hwnd, GW_OWNER);
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (!n.decorated) flags |= SDL_WINDOW_BORDERLESS;
+  if (owner) flags |= SDL_WINDOW_SKIP_TASKBAR;
+  // Menus, lists and balloons: shown where asked, above their owner, never
+  // taking the keyboard from it.
+  if (owner && !n.decorated && (info.style & WS_POPUP)) flags |= SDL_WINDOW_POPUP_MENU;
+  if (info.exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+
+  RECT wr = info.windowRect;
+  RECT shown = n.decorated ? info.clientRect : wr;
+  n.shown = RECT{shown.left - wr.left, shown.top - wr.top, shown.right - wr.left, shown.bottom - wr.top};
+  n.asked = POINT{shown.left, shown.top};
+  n.askedSize = SIZE{std::max<LONG>(1, shown.right - shown.left), std::max<LONG>(1, shown.bottom - shown.top)};
+  n.win = SDL_CreateWindow(AnsiToUtf8(info.title).c_str(), n.asked.x, n.asked.y, n.askedSize.cx, n.askedSize.cy,
+                           flags);
+  if (!n.win) {
+    std::fprintf(stderr, "diskora runtime: SDL window: %s\n", SDL_GetError());
+    return 0;
+  }
+  if (owner)
+    if (Native* o = FindHwnd(owner)) SDL_SetWindowModalFor(n.win, o->win);
+  int id = nextId_++;
+  windows_[id] = std::move(n);
+  return id;
+}
+
+void SdlBackend::DestroyNativeWindow(int id) {
+  Native* n = Find(id);
+  if (!n) return;
+  SDL_DestroyWindow(n->win);
+  windows_.erase(id);
+  if (lastTop_ == id) lastTop_ = 0;
+}
+
+// Where the native window must stand and what of the surface it shows, from the
+// window manager's rectangles. A minimized window keeps its last real place: the
+// desktop shows it as an icon.
+void SdlBackend::Sync(Native& n) {
+  if (IsIconic(n.hwnd)) return;
+  RECT wr;
+  GetWindowRect(n.hwnd, &wr);
+  RECT shown{0, 0, wr.right - wr.left, wr.bottom - wr.top};
+  if (n.decorated) {
+    POINT o{0, 0};
+    ClientToScreen(n.hwnd, &o);
+    RECT cr;
+    GetClientRect(n.hwnd, &cr);
+    shown = RECT{o.x - wr.left, o.y - wr.top, o.x - wr.left + cr.right, o.y - wr.top + cr.bottom};
+  }
+  n.shown = shown;
+  POINT pos{wr.left + shown.left, wr.top + shown.top};
+  SIZE size{std::max<LONG>(1, shown.right - shown.left), std::max<LONG>(1, shown.bottom - shown.top)};
+  if (size.cx != n.askedSize.cx || size.cy != n.askedSize.cy) {
+    n.askedSize = size;
+    SDL_SetWindowSize(n.win, size.cx, size.cy);
+  }
+  if (!Same(pos, n.asked)) {
+    n.recentMoves.push_back(n.asked);
+    if (n.recentMoves.size() > kRecentMoves) n.recentMoves.erase(n.recentMoves.begin());
+    n.asked = pos;
+    SDL_SetWindowPosition(n.win, pos.x, pos.y);
+  }
+}
+
+void SdlBackend::MoveNativeWindow(int id, const RECT&, const Surface* surface) {
+  Native* n = Find(id);
+  if (!n) return;
+  n->surface = surface;
+  Sync(*n);
+}
+
+void SdlBackend::ShowNativeWindow(int id, bool visible, bool minimized) {
+  Native* n = Find(id);
+  if (!n) return;
+  if (!visible) {
+    if (n->visible) SDL_HideWindow(n->win);
+    n->visible = false;
+    return;
+  }
+  if (!n->visible) {
+    Sync(*n);
+    SDL_ShowWindow(n->win);
+    n->visible = true;
+  }
+  if (minimized != n->minimized) {
+    n->minimized = minimized;
+    n->minimizeAskedAt = SDL_GetTicks();
+    if (minimized) SDL_MinimizeWindow(n->win);
+    else SDL_RestoreWindow(n->win);
+  }
+  if (!minimized) Sync(*n);
+}
+
+// The desktop keeps its own stacking; we only bring forward the window that
+// became the runtime's topmost (activation does that), never a hidden or
+// minimized one, which raising would restore.
+void SdlBackend::RestackNativeWindows(const std::vector<int>& topToBottom) {
+  int top = 0;
+  for (int id : topToBottom) {
+    Native* n = Find(id);
+    if (n && n->visible && !n->minimized) {
+      top = id;
+      break;
+    }
+  }
+  if (top == lastTop_) return;
+  lastTop_ = top;
+  if (Native* n = Find(top)) SDL_RaiseWindow(n->win);
+}
+
+void SdlBackend::SetNativeTitle(int id, const std::string& title) {
+  if (Native* n = Find(id)) SDL_SetWindowTitle(n->win, AnsiToUtf8(title).c_str());
+}
+
+void SdlBackend::SetNativeIcon(int id, const Surface& icon) {
+  Native* n = Find(id);
+  if (!n || icon.width <= 0 || icon.height <= 0) return;
+  // The player repaints its icon every second; the desktop hears only of changes.
+  if (n->hasIcon && n->icon.width == icon.width && n->icon.height == icon.height && n->icon.pixels == icon.pixels)
+    return;
+  n->icon = icon;
+  n->hasIcon = true;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(n->icon.pixels.data(), icon.width, icon.height, 32,
+                                                      icon.width * 4, SDL_PIXELFORMAT_RGB888);
+  if (!s) return;
+  SDL_SetWindowIcon(n->win, s);
+  SDL_FreeSurface(s);
+}
+
+void SdlBackend::Present(int id, const Surface& surface, const RECT& dirty) {
+  Native* n = Find(id);
+  if (!n || n->minimized) return;
+  n->surface = &surface;
+  Sync(*n);
+  RECT r;
+  if (!IntersectRect(&r, &dirty, &n->shown)) return;
+  PresentRect(*n, r);
+}
+
+void SdlBackend::PresentRect(Native& n, const RECT& r) {
+  const Surface* s = n.surface;
+  SDL_Surface* fb = SDL_GetWindowSurface(n.win);
+  if (!s || !fb) return;
+  int dx = r.left - n.shown.left, dy = r.top - n.shown.top;
+  int w = std::min<int>(r.right - r.left, fb->w - dx);
+  int h = std::min<int>(r.bottom - r.top, fb->h - dy);
+  w = std::min<int>(w, s->width - r.left);
+  h = std::min<int>(h, s->height - r.top);
+  if (w <= 0 || h <= 0 || dx < 0 || dy < 0 || r.left < 0 || r.top < 0) return;
+  const Pixel* src = s->Row(r.top) + r.left;
+  int srcPitch = s->width * 4;
+  auto* dst = static_cast<Uint8*>(fb->pixels) + static_cast<size_t>(dy) * fb->pitch + static_cast<size_t>(dx) * 4;
+  Uint32 format = fb->format->format;
+  if (format == SDL_PIXELFORMAT_RGB888) {
+    for (int y = 0; y < h; ++y) std::memcpy(dst + static_cast<size_t>(y) * fb->pitch, src + static_cast<size_t>(y) * s->width, w * 4u);
+  } else if (format == SDL_PIXELFORMAT_ARGB8888) {
+    // Opaque: a compositor would take a zero alpha for a hole.
+    for (int y = 0; y < h; ++y) {
+      auto* d = reinterpret_cast<Uint32*>(dst + static_cast<size_t>(y) * fb->pitch);
+      const Pixel* p = src + static_cast<size_t>(y) * s->width;
+      for (int x = 0; x < w; ++x) d[x] = p[x] | 0xFF000000u;
+    }
+  } else {
+    dst = static_cast<Uint8*>(fb->pixels) + static_cast<size_t>(dy) * fb->pitch +
+          static_cast<size_t>(dx) * fb->format->BytesPerPixel;
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, src, srcPitch, format, dst, fb->pitch);
+  }
+  SDL_Rect rect{dx, dy, w, h};
+  SDL_UpdateWindowSurfaceRects(n.win, &rect, 1);
+}
+
+// ---- Events ----
+
+void SdlBackend::PumpEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Handle(e);
+  EndBatch();
+}
+
+void SdlBackend::WaitEvents(DWORD timeoutMs) {
+  SDL_Event e;
+  int got = timeoutMs == kNoDeadline ? SDL_WaitEvent(&e)
+                                     : SDL_WaitEventTimeout(&e, static_cast<int>(std::min<DWORD>(timeoutMs, INT_MAX)));
+  if (got) {
+    Handle(e);
+    while (SDL_PollEvent(&e)) Handle(e);
+  }
+  EndBatch();
+}
+
+void SdlBackend::Wake() {
+  if (wakePending_.exchange(true)) return;   // one wake-up in the queue is enough
+  SDL_Event e{};
+  e.type = wakeEvent_;
+  if (SDL_PushEvent(&e) != 1) wakePending_ = false;
+}
+
+void SdlBackend::Handle(const SDL_Event& e) {
+  if (keyPending_ && e.type != SDL_TEXTINPUT) FlushPendingKey(nullptr);
+  if (e.type == wakeEvent_) {
+    wakePending_ = false;
+    return;
+  }
+  if (e.type == SDL_SYSWMEVENT) {
+    haveRoot_ = sdl::X11PointerRootPoint(e, &root_);
+    return;
+  }
+  bool mouse = e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP;
+  if (!mouse) haveRoot_ = false;
+  switch (e.type) {
+    case SDL_WINDOWEVENT:
+      HandleWindowEvent(e.window);
+      break;
+    case SDL_MOUSEMOTION:
+      HandleMouse(e.motion.windowID, e.motion.x, e.motion.y, MouseAction::Move, MouseButton::None);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      MouseButton b = e.button.button == SDL_BUTTON_LEFT    ? MouseButton::Left
+                      : e.button.button == SDL_BUTTON_RIGHT  ? MouseButton::Right
+                      : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
+                                                             : MouseButton::None;
+      if (b == MouseButton::None) break;
+      HandleMouse(e.button.windowID, e.button.x, e.button.y,
+                  e.type == SDL_MOUSEBUTTONDOWN ? MouseAction::Down : MouseAction::Up, b);
+      break;
+    }
+    case SDL_KEYDOWN:
+      keyPending_ = true;
+      pendingKey_ = e.key;
+      break;
+    case SDL_KEYUP: {
+      sdl::KeyInfo k = sdl::KeyFor(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod);
+      if (k.vk) QueueKeyInput(k.vk, false, k.scan, k.extended);
+      break;
+    }
+    case SDL_TEXTINPUT:
+      if (keyPending_) {
+        FlushPendingKey(e.text.text);
+      } else {
+        for (char c : sdl::AnsiCharsOf(e.text.text)) QueueCharInput(static_cast<BYTE>(c));
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// A key press, with the text SDL reported for it (none for keys that give no
+// character; the runtime's own mapping then decides, as for Ctrl+letter).
+void SdlBackend::FlushPendingKey(const char* text) {
+  keyPending_ = false;
+  const SDL_Keysym& ks = pendingKey_.keysym;
+  sdl::KeyInfo k = sdl::KeyFor(ks.sym, ks.scancode, ks.mod);
+  std::string chars = sdl::AnsiCharsOf(text);
+  size_t next = 0;
+  if (k.vk) {
+    // A repeat arrives as one more press: the window manager marks it repeated.
+    BYTE ch = chars.empty() ? 0 : static_cast<BYTE>(chars[0]);
+    QueueKeyInput(k.vk, true, k.scan, k.extended, ch);
+    next = chars.empty() ? 0 : 1;
+  }
+  for (size_t i = next; i < chars.size(); ++i) QueueCharInput(static_cast<BYTE>(chars[i]));
+}
+
+void SdlBackend::HandleMouse(Uint32 windowId, int x, int y, MouseAction action, MouseButton button) {
+  POINT pt;
+  if (haveRoot_) {
+    pt = root_;
+    haveRoot_ = false;
+  } else {
+    Native* n = FindSdl(windowId);
+    if (!n) return;
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(n->win, &wx, &wy);
+    pt = POINT{wx + x, wy + y};
+  }
+  QueueMouseInput(action, button, pt);
+}
+
+void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& e) {
+  Native* n = FindSdl(e.windowID);
+  if (!n) return;
+  HWND h = n->hwnd;
+  switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      NativeCloseRequested(h);
+      break;
+    case SDL_WINDOWEVENT_MOVED: {
+      POINT p{e.data1, e.data2};
+      if (n->minimized || IsIconic(h)) break;
+      if (Same(p, n->asked)) {
+        n->recentMoves.clear();   // everything we asked before is history now
+        break;
+      }
+      if (std::any_of(n->recentMoves.begin(), n->recentMoves.end(), [p](POINT q) { return Same(p, q); })) break;
+      // The desktop moved it (its title bar, or its own placement).
+      n->asked = p;
+      n->recentMoves.clear();
+      NativeWindowMoved(h, POINT{p.x - n->shown.left, p.y - n->shown.top});
+      break;
+    }
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      NativeWindowExposed(h);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_RESTORED: {
+      bool m = e.event == SDL_WINDOWEVENT_MINIMIZED;
+      if (m != n->minimized && SDL_GetTicks() - n->minimizeAskedAt < kMinimizeSettleMs) break;
+      n->minimized = m;
+      NativeWindowMinimized(h, m);
+      break;
+    }
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      n->focused = true;
+      focusTarget_ = h;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      n->focused = false;
+      break;
+    default:
+      break;
+  }
+}
+
+// After a batch of events: the keyboard focus moving between two of our windows
+// comes as a loss and a gain together, which is no change for the application.
+void SdlBackend::EndBatch() {
+  if (keyPending_) FlushPendingKey(nullptr);
+  bool any = std::any_of(windows_.begin(), windows_.end(), [](const auto& kv) { return kv.second.focused; });
+  HWND target = focusTarget_;
+  focusTarget_ = 0;
+  if (any != appFocused_) {
+    appFocused_ = any;
+    SetApplicationActive(any);
+  }
+  if (!any || !target || !IsWindow(target) || !IsWindowVisible(target)) return;
+  // The desktop gave one of our windows the keyboard (its title bar, the task
+  // list): it becomes the active window, or the dialog that disables it does.
+  HWND want = IsWindowEnabled(target) ? target : GetLastActivePopup(target);
+  if (want && want != GetActiveWindow() && IsWindowEnabled(want)) SetActiveWindow(want);
+}
+
+// ---- Pointer, cursor, beep ----
+
+void SdlBackend::WarpPointer(POINT pt) { SDL_WarpMouseGlobal(pt.x, pt.y); }
+
+void SdlBackend::SetCursorShape(const CursorShape& shape) {
+  if (shape.hidden) {
+    SDL_ShowCursor(SDL_DISABLE);
+    cursorHidden_ = true;
+    return;
+  }
+  if (cursorHidden_) {
+    SDL_ShowCursor(SDL_ENABLE);
+    cursorHidden_ = false;
+  }
+  if (shape.image && shape.image->width > 0 && shape.image->height > 0) {
+    const Surface& img = *shape.image;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, img.width, img.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return;
+    for (int y = 0; y < img.height; ++y) {
+      auto* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+      for (int x = 0; x < img.width; ++x) {
+        bool transparent = shape.mask && (shape.mask->At(x, y) & 0xFFFFFF) == 0xFFFFFF;
+        d[x] = transparent ? 0 : (img.At(x, y) | 0xFF000000u);
+      }
+    }
+    SDL_Cursor* c = SDL_CreateColorCursor(s, shape.hotspot.x, shape.hotspot.y);
+    SDL_FreeSurface(s);
+    if (!c) return;
+    SDL_SetCursor(c);
+    if (imageCursor_) SDL_FreeCursor(imageCursor_);
+    imageCursor_ = c;
+    return;
+  }
+  SDL_SystemCursor which = SystemCursorFor(shape.standardId);
+  SDL_Cursor*& c = systemCursors_[which];
+  if (!c) c = SDL_CreateSystemCursor(which);
+  if (c) SDL_SetCursor(c);
+}
+
+void SdlBackend::Beep(UINT) { PlayBeep(); }
+
+}  // namespace rt

@@ -1,0 +1,119 @@
+// The SDL backend: every top-level window of the runtime is a real window.
+//
+// A pop-up without a caption (the player's panel) is a borderless window showing
+// its whole surface; the runtime draws its frame, if any, and drags it by its
+// HTCAPTION answer. A captioned window (dialogs, overlapped windows) gets the
+// desktop's own frame and title bar instead of the runtime's: the native window
+// shows the client area only and stands where the runtime's client area stands.
+// Owned borderless pop-ups (menus, lists, balloons) are unmanaged pop-up windows.
+//
+// Pixels reach the screen through the window's framebuffer (no GPU context):
+// each Present copies the dirty part of the surface and updates that part only.
+//
+// Pointer positions are screen positions taken from each X11 event itself, so
+// that a window moved under the pointer (a drag) does not shift the positions
+// that move it, and a press read late still lands where it was made. Other
+// drivers (offscreen, dummy: CI without a display) add the event's
+// window-relative point to the window's position.
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/backend.h"
+
+namespace rt {
+
+class SdlBackend : public Backend {
+ public:
+  // nullptr when SDL's video cannot start (no display, no driver).
+  static std::unique_ptr<SdlBackend> Open();
+  ~SdlBackend() override;
+
+  const char* Name() const override { return "sdl"; }
+  SIZE ScreenSize() override;
+
+  int CreateNativeWindow(const NativeWindowInfo& info, const Surface* surface) override;
+  void DestroyNativeWindow(int id) override;
+  void MoveNativeWindow(int id, const RECT& windowRect, const Surface* surface) override;
+  void ShowNativeWindow(int id, bool visible, bool minimized) override;
+  void RestackNativeWindows(const std::vector<int>& topToBottom) override;
+  void SetNativeTitle(int id, const std::string& title) override;
+  void SetNativeIcon(int id, const Surface& icon) override;
+  void Present(int id, const Surface& surface, const RECT& dirty) override;
+
+  void PumpEvents() override;
+  void WaitEvents(DWORD timeoutMs) override;
+  void Wake() override;
+
+  void WarpPointer(POINT screenPt) override;
+  void SetCursorShape(const CursorShape& shape) override;
+  void Beep(UINT type) override;
+
+  // For tests and tools.
+  SDL_Window* WindowOf(HWND hwnd) const;
+  bool Minimized(HWND hwnd) const;         // as last asked of the desktop
+  const Surface* IconOf(HWND hwnd) const;  // the last icon set, or nullptr
+  Uint32 WakeEventType() const { return wakeEvent_; }
+  bool X11Pointer() const { return x11Pointer_; }
+
+ private:
+  struct Native {
+    HWND hwnd = 0;
+    SDL_Window* win = nullptr;
+    const Surface* surface = nullptr;
+    bool decorated = false;   // the desktop draws the frame; only the client area shows
+    RECT shown{};             // the part of the surface shown, in surface coordinates
+    POINT asked{};            // native position last asked for, screen coordinates
+    SIZE askedSize{};
+    bool visible = false;
+    bool minimized = false;
+    DWORD minimizeAskedAt = 0;   // when `minimized` was last asked of the desktop
+    bool focused = false;
+    std::vector<POINT> recentMoves;   // positions asked lately, to tell our moves' echoes
+    Surface icon;
+    bool hasIcon = false;
+  };
+
+  SdlBackend() = default;
+  Native* Find(int id);
+  Native* FindSdl(Uint32 windowId);
+  Native* FindHwnd(HWND hwnd);
+  const Native* FindHwnd(HWND hwnd) const;
+  void Sync(Native& n);   // native geometry and frame from the window manager's state
+  void PresentRect(Native& n, const RECT& surfaceRect);
+
+  void Handle(const SDL_Event& e);
+  void HandleWindowEvent(const SDL_WindowEvent& e);
+  void HandleMouse(Uint32 windowId, int x, int y, MouseAction action, MouseButton button);
+  void FlushPendingKey(const char* text);
+  void EndBatch();
+
+  std::map<int, Native> windows_;
+  int nextId_ = 1;
+  int lastTop_ = 0;
+  Uint32 wakeEvent_ = 0;
+  std::atomic<bool> wakePending_{false};
+  bool x11Pointer_ = false;
+  bool haveRoot_ = false;   // the X11 event behind the next SDL mouse event gave its place
+  POINT root_{};
+
+  // A key press waits for the text SDL reports right after it.
+  bool keyPending_ = false;
+  SDL_KeyboardEvent pendingKey_{};
+
+  // Application focus as the desktop reports it.
+  bool appFocused_ = false;
+  HWND focusTarget_ = 0;
+
+  std::map<int, SDL_Cursor*> systemCursors_;
+  SDL_Cursor* imageCursor_ = nullptr;
+  bool cursorHidden_ = false;
+};
+
+}  // namespace rt

@@ -1,0 +1,29 @@
+// Keys and text from SDL in the runtime's terms: virtual keys and Windows-1252
+// characters.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+#include "runtime/types.h"
+
+namespace rt::sdl {
+
+struct KeyInfo {
+  UINT vk = 0;          // 0: a key the runtime has no virtual key for
+  BYTE scan = 0;        // the PC keyboard's scan code (set 1), 0 when unknown
+  bool extended = false;
+};
+
+// Letters and digits follow the layout (the key labelled Z gives 'Z' on a
+// German keyboard); punctuation and umlauts the classic US and German
+// assignments; anything else the key's place. `mod` decides what the keypad
+// gives: digits with Num Lock, the cursor keys without.
+KeyInfo KeyFor(SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod);
+
+// The Windows-1252 bytes of UTF-8 text; characters the code page lacks and
+// control characters are left out, malformed sequences end the text.
+std::string AnsiCharsOf(const char* utf8);
+
+}  // namespace rt::sdl

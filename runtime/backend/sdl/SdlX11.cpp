@@ -1,0 +1,44 @@
+#include "backend/sdl/SdlX11.h"
+
+#include <SDL_syswm.h>
+
+#include <cstring>
+
+namespace rt::sdl {
+
+bool WatchX11Events() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "x11") != 0) return false;
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  return true;
+#else
+  return false;
+#endif
+}
+
+bool X11PointerRootPoint(const SDL_Event& e, POINT* out) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (e.type != SDL_SYSWMEVENT || !e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& x = e.syswm.msg->msg.x11.event;
+  switch (x.type) {
+    case ButtonPress:
+    case ButtonRelease:
+      *out = POINT{x.xbutton.x_root, x.xbutton.y_root};
+      return true;
+    case MotionNotify:
+      *out = POINT{x.xmotion.x_root, x.xmotion.y_root};
+      return true;
+    case EnterNotify:
+    case LeaveNotify:
+      *out = POINT{x.xcrossing.x_root, x.xcrossing.y_root};
+      return true;
+    default:
+      return false;
+  }
+#else
+  return false;
+#endif
+}
+
+}  // namespace rt::sdl
