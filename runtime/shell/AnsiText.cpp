@@ -5,30 +5,6 @@
 namespace rt::ansi {
 namespace {
 
-// 0x80..0x9F; the five unassigned bytes keep their C1 code points.
-const char32_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                            0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-void Append(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // Decodes one character at `i`; answers false for a malformed sequence.
 bool Next(std::string_view s, size_t& i, char32_t& c) {
   uint8_t b = static_cast<uint8_t>(s[i]);
@@ -60,16 +36,6 @@ bool Next(std::string_view s, size_t& i, char32_t& c) {
 
 }  // namespace
 
-std::string ToUtf8(std::string_view cp1252) {
-  std::string out;
-  out.reserve(cp1252.size());
-  for (char ch : cp1252) {
-    uint8_t b = static_cast<uint8_t>(ch);
-    Append(out, b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : static_cast<char32_t>(b));
-  }
-  return out;
-}
-
 bool IsUtf8(std::string_view bytes) {
   size_t i = 0;
   char32_t c;
@@ -77,38 +43,6 @@ bool IsUtf8(std::string_view bytes) {
     if (!Next(bytes, i, c)) return false;
   }
   return true;
-}
-
-bool FromUtf8(std::string_view utf8, std::string* out) {
-  out->clear();
-  bool all = true;
-  size_t i = 0;
-  while (i < utf8.size()) {
-    char32_t c;
-    if (!Next(utf8, i, c)) {
-      *out += '?';
-      ++i;
-      all = false;
-      continue;
-    }
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-      *out += static_cast<char>(c);
-      continue;
-    }
-    bool found = false;
-    for (int k = 0; k < 32; ++k) {
-      if (kHigh[k] == c) {
-        *out += static_cast<char>(0x80 + k);
-        found = true;
-        break;
-      }
-    }
-    if (!found) {
-      *out += '?';
-      all = false;
-    }
-  }
-  return all;
 }
 
 }  // namespace rt::ansi

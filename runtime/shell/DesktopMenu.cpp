@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "shell/AnsiText.h"
+#include "runtime/text.h"
 #include "shell/CommandLine.h"
 
 namespace rt {
@@ -174,7 +174,7 @@ bool DesktopMenu::CreateGroup(const std::string& name) {
       "[Desktop Entry]\n"
       "Type=Directory\n"
       "Version=1.0\n"
-      "Name=" + EscapeValue(ansi::ToUtf8(name)) + "\n"
+      "Name=" + EscapeValue(AnsiToUtf8(name)) + "\n"
       "Icon=folder\n";
   std::string menu =
       "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
@@ -208,18 +208,18 @@ bool DesktopMenu::AddItem(const std::string& group, const DesktopItem& item) {
   std::string exec;
   for (const std::string& w : *words) {
     if (!exec.empty()) exec += ' ';
-    exec += QuoteExecArgument(ansi::ToUtf8(w));
+    exec += QuoteExecArgument(AnsiToUtf8(w));
   }
-  std::string icon = ImageFile(item.iconFile) ? ansi::ToUtf8(item.iconFile) : "application-x-executable";
+  std::string icon = ImageFile(item.iconFile) ? AnsiToUtf8(item.iconFile) : "application-x-executable";
 
   std::string entry =
       "[Desktop Entry]\n"
       "Type=Application\n"
       "Version=1.0\n"
-      "Name=" + EscapeValue(ansi::ToUtf8(title)) + "\n"
+      "Name=" + EscapeValue(AnsiToUtf8(title)) + "\n"
       "Exec=" + EscapeValue(exec) + "\n"
       "Icon=" + EscapeValue(icon) + "\n";
-  if (!item.directory.empty()) entry += "Path=" + EscapeValue(ansi::ToUtf8(item.directory)) + "\n";
+  if (!item.directory.empty()) entry += "Path=" + EscapeValue(AnsiToUtf8(item.directory)) + "\n";
   entry +=
       "Terminal=false\n"
       "Categories=" + Category(group) + ";\n";

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "shell/AnsiText.h"
+#include "runtime/text.h"
 
 namespace rt {
 namespace {
@@ -261,7 +262,7 @@ bool HelpFile::Parse(std::string_view text, std::string* error) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::string converted;
   if (ansi::IsUtf8(text)) {
-    ansi::FromUtf8(text, &converted);   // characters Windows-1252 lacks show as '?'
+    converted = Utf8ToAnsi(text);   // characters Windows-1252 lacks show as '?'
     text = converted;
   }
   Parser parser(title_, topics_, index_);
