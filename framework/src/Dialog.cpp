@@ -78,7 +78,12 @@ BOOL Dialog::StaticDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   w->Dispatch(m);
   if (msg == WM_NCDESTROY) w->Unbind();
   if (m.defaulted) return FALSE;
-  // A handled message answers its result (a brush for WM_CTLCOLOR), or TRUE.
+  // A handled message answers its result directly where the dialog manager
+  // takes the procedure's answer (a brush for WM_CTLCOLOR), else through
+  // DWL_MSGRESULT, and says it was handled.
+  if (IsWindow(hwnd) && msg != WM_INITDIALOG && msg != WM_CTLCOLOR) {
+    SetWindowLong(hwnd, DWL_MSGRESULT, static_cast<LONG>(m.result));
+  }
   return m.result ? static_cast<BOOL>(m.result) : TRUE;
 }
 

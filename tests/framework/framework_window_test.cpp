@@ -47,7 +47,7 @@ class DerivedWindow : public BaseWindow {
   void OnFirst(fw::Message& m) { g_log.push_back("derived first"); m.result = 21; }
   // Runs before the framework's dispatch, then hands on to it.
   void OnCommandMessage(fw::Message& m) {
-    if (m.Id() > 220) {
+    if (m.Id() > 220 && m.Id() <= 244) {
       g_log.push_back("track " + std::to_string(m.Id() - 220));
       return;
     }
