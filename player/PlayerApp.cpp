@@ -1,0 +1,17 @@
+#include "player/PlayerApp.h"
+
+#include "player/PlayerWindow.h"
+#include "runtime/windows.h"
+
+namespace diskorax {
+
+PlayerApp::PlayerApp(const char* name, HINSTANCE instance, int cmdShow) : Application(name, instance, cmdShow) {}
+
+void PlayerApp::InitMainWindow() { SetMainWindow(new PlayerWindow(nullptr, "Diskora")); }
+
+void PlayerApp::InitInstance() {
+  Application::InitInstance();
+  SetAccelerators(LoadAccelerators(Instance(), "ACC_1"));
+}
+
+}  // namespace diskorax

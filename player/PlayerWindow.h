@@ -1,0 +1,160 @@
+// PlayerWindow: the player's main window, its front panel.
+//
+// It owns, from its construction or set-up to its destruction, the CD drive,
+// the two catalogue tables, the five LCD displays, the mode switch, the
+// twelve picture keys, the 24 track keys, the title font and the disc's
+// titles. Its fields are the player's state; the playback, keyboard,
+// catalogue and dialog code read and write them.
+//
+// Panel positions are client coordinates with y counted from CY, the caption
+// height of the caption frame. The window is 425 by CY + 180 in the full
+// layout and 185 by CY + 80 in the small one.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cdaudio/CdAudioDevice.h"
+#include "player/DiscInfo.h"
+#include "player/TrackEntry.h"
+#include "player/controls/CaptionFrame.h"
+#include "tables/DbTable.h"
+
+namespace diskorax {
+
+class LcdDisplay;
+class ModeSwitch;
+class PlayerButton;
+class TrackButton;
+
+class PlayerWindow : public CaptionFrame {
+ public:
+  // Control ids.
+  static constexpr int kTrackDisplay = 101, kMinuteDisplay = 102, kSecondDisplay = 103;
+  static constexpr int kLengthMinuteDisplay = 104, kLengthSecondDisplay = 105;
+  static constexpr int kPlay = 200, kStop = 201, kNext = 202, kPrevious = 203, kPause = 204;
+  static constexpr int kForward = 205, kRewind = 206, kEject = 207;
+  static constexpr int kMixer = 208, kOptions = 209, kInfo = 210, kDatabase = 211;
+  static constexpr int kModeSwitch = 212;
+  static constexpr int kFirstTrackButton = 221;   // track k is 220 + k
+  static constexpr int kTrackButtons = 24;
+  static constexpr int kHelpCommand = 901;
+  static constexpr UINT kPollTimer = 1111;
+  static constexpr UINT kPollMs = 500;
+  static constexpr UINT kStoreFocus = WM_USER + 2;
+  // panelMode
+  static constexpr BYTE kFullPanel = 0, kDatabasePanel = 1, kSmallPanel = 2;
+  // options bits
+  static constexpr WORD kAutoPlay = 1, kMinimizeOnPlay = 2, kStopOnExit = 4, kRepeat = 8;
+
+  PlayerWindow(fw::Window* parent, const char* title);
+  ~PlayerWindow() override;
+  const char* GetClassName() const override { return "Diskora"; }
+  void GetWindowClass(WNDCLASS& wc) override;
+  void SetupWindow() override;
+  bool CanClose() override;
+  void Paint(HDC dc, PAINTSTRUCT& ps) override;
+  void SetIconCaption() override;
+  bool SmallLayoutShown() const override { return panelMode == kSmallPanel; }
+
+  void ToggleSmallLayout();
+  const std::string& SettingsPath() const { return settingsPath_; }
+
+  // ---- Playback procedures used at start-up ----
+  void SetBusy(bool on);
+  void StartPlayback(BYTE mode);
+  void StopPlayback();
+  void ShowTrackLength();
+  void ShowDiscTotals();
+  // Start-up with a ready disc: its tracks, its titles, its totals.
+  void LoadDiscAtStartUp();
+  // Timer 1111.
+  void PollDevice();
+
+  // ---- Panel drawing ----
+  void EraseBackground(HDC dc);
+  void DrawTitleGrid(int last, bool bright);
+  void DrawGridCell(int track, bool bright);
+  void DrawShuffleGrid();
+  void DrawProgramGrid();
+  void BlinkCurrentCell(bool bright);
+  void DrawModeIndicators();
+  void DrawPlayIndicator();
+  void DrawDiscLine(HDC dc, bool clear);
+  void DrawTrackLine(HDC dc, bool clear);
+  void ShowError();
+  void DrawEntryIndicator(bool on);
+
+  // ---- Fields ----
+  BYTE panelMode = kFullPanel;
+  LcdDisplay* trackDisplay;
+  LcdDisplay* minuteDisplay;
+  LcdDisplay* secondDisplay;
+  LcdDisplay* lengthMinuteDisplay;
+  LcdDisplay* lengthSecondDisplay;
+  PlayerButton* stopButton;
+  PlayerButton* playButton;
+  PlayerButton* pauseButton;
+  PlayerButton* previousButton;
+  PlayerButton* rewindButton;
+  PlayerButton* forwardButton;
+  PlayerButton* nextButton;
+  PlayerButton* ejectButton;
+  PlayerButton* mixerButton;
+  PlayerButton* optionsButton;
+  PlayerButton* databaseButton;
+  PlayerButton* infoButton;
+  std::unique_ptr<CdAudioDevice> device;
+  DWORD deviceMode = MCI_MODE_STOP;
+  BYTE playMode = 0;
+  BYTE indexRotation = 0;
+  BYTE sortOrder = 1;
+  std::unique_ptr<DbTable> discTable;
+  std::unique_ptr<DbTable> trackTable;
+  int16_t currentTrack = 1;
+  int16_t trackCount = 0;
+  WORD options = 0;
+  char mixerCommand[80] = {};
+  ModeSwitch* modeSwitch;
+  std::array<TrackButton*, kTrackButtons + 1> trackButtons{};   // 1 to 24
+  std::array<int16_t, 81> order{};                              // used from 1
+  std::array<int16_t, 26> dbProgram{};                          // used from 1
+  int16_t dbProgramCount = 0;
+  int16_t orderCount = 0;
+  int16_t orderPosition = 0;
+  HFONT titleFont = 0;
+  std::vector<TrackEntry> trackTitles;
+  DiscInfo discInfo;
+  bool discKnown = false;
+  HWND focusWindow = 0;
+
+ protected:
+  // Seams of the set-up: the drive it opens and the index rebuild of "/R".
+  virtual std::unique_ptr<CdAudioDevice> MakeDevice();
+  virtual void RebuildIndexes();
+
+ private:
+  void RestorePosition();
+  void PlaceLayoutControls(bool small);
+  void PlaceControl(fw::Window* control, int x, int y);
+  void DrawLine(HDC dc, bool clear, const RECT& band, const RECT& clip, POINT origin, const std::string& text);
+  std::string DiscLineText() const;
+  std::string TrackLineText() const;
+
+  void OnStoreFocus(fw::Message& m);
+  void OnToggleLayout(fw::Message& m);
+  void OnActivate(fw::Message& m);
+  void OnWindowSysCommand(fw::Message& m);
+  void OnEraseBackground(fw::Message& m);
+  void OnTimer(fw::Message& m);
+  void OnWindowCommand(fw::Message& m);
+  void OnHelp(fw::Message& m);
+
+  std::string settingsPath_;
+
+  FW_MESSAGE_MAP()
+};
+
+}  // namespace diskorax

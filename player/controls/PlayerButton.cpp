@@ -1,0 +1,166 @@
+#include "player/controls/PlayerButton.h"
+
+#include "player/controls/ShowHelpBalloon.h"
+#include "runtime/module.h"
+#include "runtime/windows.h"
+
+namespace diskorax {
+
+const fw::MessageMap PlayerButton::kMessageMap{&fw::Control::kMessageMap, {
+    fw::OnMessage<&PlayerButton::OnEraseBackground>(WM_ERASEBKGND),
+    fw::OnMessage<&PlayerButton::OnPaint>(WM_PAINT),
+    fw::OnMessage<&PlayerButton::OnLeftDown>(WM_LBUTTONDOWN),
+    fw::OnMessage<&PlayerButton::OnLeftDown>(WM_LBUTTONDBLCLK),
+    fw::OnMessage<&PlayerButton::OnTimer>(WM_TIMER),
+    fw::OnMessage<&PlayerButton::OnMouseMove>(WM_MOUSEMOVE),
+    fw::OnMessage<&PlayerButton::OnLeftUp>(WM_LBUTTONUP),
+    fw::OnMessage<&PlayerButton::OnRightDown>(WM_RBUTTONDOWN),
+    fw::OnMessage<&PlayerButton::OnSetFocus>(WM_SETFOCUS),
+    fw::OnMessage<&PlayerButton::OnKillFocus>(WM_KILLFOCUS),
+    fw::OnMessage<&PlayerButton::OnKey>(WM_KEYDOWN),
+    fw::OnMessage<&PlayerButton::OnKey>(WM_KEYUP),
+    fw::OnMessage<&PlayerButton::OnChar>(WM_CHAR),
+}};
+
+PlayerButton::PlayerButton(fw::Window* parent, int id, const char* text, int x, int y, int w, int h)
+    : Control(parent, id, text, x, y, w, h), pictureNumber_(id) {
+  Attr.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW;
+}
+
+void PlayerButton::Draw(HDC dc, bool focused) {
+  HBITMAP bitmap = LoadBitmap(rt::ProgramInstance(), MAKEINTRESOURCE(pictureNumber_));
+  if (!bitmap) return;
+  BITMAP bm{};
+  GetObject(bitmap, sizeof bm, &bm);
+  int half = bm.bmHeight / 2;
+  HDC mem = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(mem, bitmap);
+  BitBlt(dc, 0, 0, bm.bmWidth, half, mem, 0, pressed_ ? half : 0, SRCCOPY);
+  if (focused) {
+    RECT image{0, 0, bm.bmWidth, half};
+    FrameRect(dc, &image, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  }
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  DeleteObject(bitmap);
+}
+
+void PlayerButton::Redraw() {
+  if (!Handle()) return;
+  HDC dc = GetDC(Handle());
+  Draw(dc, HasFocus());
+  ReleaseDC(Handle(), dc);
+}
+
+void PlayerButton::SetPicture(int n) {
+  pictureNumber_ = n;
+  Redraw();
+}
+
+void PlayerButton::OnEraseBackground(fw::Message& m) {
+  Draw(static_cast<HDC>(m.wParam), HasFocus());
+  m.result = 1;
+}
+
+// The picture is all the button shows; painting it here too (and not through
+// the standard owner-draw painting) keeps it whole after an update without
+// erase.
+void PlayerButton::OnPaint(fw::Message& m) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(Handle(), &ps);
+  Draw(dc, HasFocus());
+  EndPaint(Handle(), &ps);
+  m.result = 0;
+}
+
+void PlayerButton::OnLeftDown(fw::Message& m) {
+  pressed_ = true;
+  Redraw();
+  SetTimer(Handle(), kRepeatTimer, kFirstRepeatMs, nullptr);
+  StandardHandling(m);
+}
+
+void PlayerButton::OnTimer(fw::Message& m) {
+  if (m.wParam != kRepeatTimer) {
+    StandardHandling(m);
+    return;
+  }
+  KillTimer(Handle(), kRepeatTimer);
+  if (Parent() && Parent()->Handle())
+    SendMessage(Parent()->Handle(), kRepeat, static_cast<WPARAM>(pictureNumber_), static_cast<LPARAM>(Handle()));
+  // The parent may have taken the button away (database mode, closing).
+  if (Handle() && pressed_) SetTimer(Handle(), kRepeatTimer, kNextRepeatMs, nullptr);
+  m.result = 0;
+}
+
+void PlayerButton::OnMouseMove(fw::Message& m) {
+  if (pressed_) {
+    RECT rc;
+    GetClientRect(Handle(), &rc);
+    POINT p{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
+    bool over = PtInRect(&rc, p) != 0;
+    HDC dc = GetDC(Handle());
+    bool was = pressed_;
+    pressed_ = over;   // drawn as the pointer says, the press itself goes on
+    Draw(dc, HasFocus());
+    pressed_ = was;
+    ReleaseDC(Handle(), dc);
+  }
+  StandardHandling(m);
+}
+
+void PlayerButton::OnLeftUp(fw::Message& m) {
+  KillTimer(Handle(), kRepeatTimer);
+  pressed_ = false;
+  Redraw();
+  StandardHandling(m);
+}
+
+void PlayerButton::OnRightDown(fw::Message& m) {
+  char text[256];
+  LoadString(rt::ProgramInstance(), static_cast<UINT>(pictureNumber_), text, sizeof text);
+  if (Parent() && Parent()->Handle()) {
+    RECT wr;
+    GetWindowRect(Handle(), &wr);
+    POINT corner{wr.left, wr.top};
+    ScreenToClient(Parent()->Handle(), &corner);
+    ShowHelpBalloon(Parent()->Handle(), corner.x + GET_X_LPARAM(m.lParam), corner.y + GET_Y_LPARAM(m.lParam), text,
+                    false);
+  }
+  m.result = 0;
+}
+
+void PlayerButton::OnSetFocus(fw::Message& m) {
+  if (Parent() && Parent()->Handle())
+    SendMessage(Parent()->Handle(), kFocused, static_cast<WPARAM>(Handle()), 0);
+  if (Handle()) {
+    HDC dc = GetDC(Handle());
+    Draw(dc, true);
+    ReleaseDC(Handle(), dc);
+  }
+  StandardHandling(m);
+}
+
+void PlayerButton::OnKillFocus(fw::Message& m) {
+  HDC dc = GetDC(Handle());
+  Draw(dc, false);
+  ReleaseDC(Handle(), dc);
+  StandardHandling(m);
+}
+
+void PlayerButton::OnKey(fw::Message& m) {
+  // The panel's keys work while a key has the focus.
+  if (Parent() && Parent()->Handle()) SendMessage(Parent()->Handle(), m.message, m.wParam, m.lParam);
+  m.result = 0;
+}
+
+void PlayerButton::OnChar(fw::Message& m) {
+  if (m.wParam == VK_TAB && Parent() && Parent()->Handle()) {
+    bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    HWND next = GetNextDlgTabItem(Parent()->Handle(), Handle(), back);
+    if (next) SetFocus(next);
+  }
+  m.result = 0;
+}
+
+}  // namespace diskorax

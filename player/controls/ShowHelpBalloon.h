@@ -1,0 +1,31 @@
+// The help balloon: a short text in a yellow speech balloon, drawn straight
+// into a window while the right mouse button is held on a panel button.
+#pragma once
+
+#include "runtime/windows.h"
+
+namespace diskorax {
+
+// The height of one line of the screen's default font, measured once at
+// program start (MeasureBalloonLineHeight); the balloon's font height and
+// margin.
+extern int balloonLineHeight;
+void MeasureBalloonLineHeight();
+
+// The text block the balloon is shaped around: the text broken into lines at
+// a width that makes the block about four times as wide as high, in the
+// font selected into `dc`.
+SIZE BalloonTextBlock(HDC dc, const char* text);
+
+// Where a balloon of `size` (margin included) goes for a pointer at (x, y) in
+// a client area of width W and height H: right of and below the point when
+// it lies in the left and upper halves, else left of and above it, kept
+// inside the area's left and right edges.
+RECT PlaceBalloon(int x, int y, SIZE size, int W, int H);
+
+// Draws the balloon for (x, y) (client coordinates of `window`), waits for
+// the right button to be released (or for any mouse message when
+// `endOnAnyMouse`), and has the window repaint what was under it.
+void ShowHelpBalloon(HWND window, int x, int y, const char* text, bool endOnAnyMouse);
+
+}  // namespace diskorax
