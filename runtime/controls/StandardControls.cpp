@@ -3,6 +3,8 @@
 
 #include "runtime/controls.h"
 #include "runtime/dialogs.h"
+#include "runtime/window.h"
+#include "controls/ControlState.h"
 
 namespace rt {
 
@@ -19,3 +21,12 @@ void RegisterStandardControls() {
 }
 
 }  // namespace rt
+
+namespace rt::ctl {
+
+void Notify(HWND control, WORD code) {
+  HWND parent = GetParent(control);
+  if (parent) SendMessage(parent, WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(control)), MAKELPARAM(control, code));
+}
+
+}  // namespace rt::ctl

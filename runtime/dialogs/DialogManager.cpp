@@ -15,6 +15,7 @@
 #include "runtime/controls.h"
 #include "runtime/ctl3d.h"
 #include "runtime/gdi.h"
+#include "runtime/module.h"
 #include "runtime/text.h"
 #include "runtime/window.h"
 
@@ -174,6 +175,9 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& tpl, HWND owne
     y = std::max(0, std::min(y, sh - height));
   }
 
+  // Instance 0 stands for the program: its controls load their icons from there.
+  if (!instance) instance = rt::ProgramInstance();
+  state->instance = instance;
   const char* cls = tpl.className.empty() ? WC_DIALOG : tpl.className.c_str();
   g_pending = std::move(state);
   HWND hwnd = CreateWindowEx(exStyle, cls, tpl.caption.c_str(), style, x, y, width, height, owner, 0, instance,

@@ -1,0 +1,63 @@
+// The shared painter of the standard controls: bevels, sunken fields, push
+// button frames, check boxes, radio buttons, arrows, focus rectangles and
+// text that is greyed when disabled, all in the 3D look (grey face, white
+// highlight, dark grey shadow, black outlines).
+#pragma once
+
+#include <string>
+
+#include "runtime/types.h"
+
+namespace rt::ctl {
+
+class StylePainter {
+ public:
+  static void Fill(HDC dc, const RECT& r, COLORREF color);
+  static void FillSys(HDC dc, const RECT& r, int sysColor);
+  static void HLine(HDC dc, int x0, int x1, int y, COLORREF color);   // [x0, x1)
+  static void VLine(HDC dc, int x, int y0, int y1, COLORREF color);   // [y0, y1)
+
+  // One-pixel-per-step bevel: `raised` puts the light on the top and left.
+  static void Bevel(HDC dc, const RECT& r, bool raised, int depth = 1);
+  // The sunken border of edits and list boxes (two pixels on each side).
+  static void SunkenField(HDC dc, const RECT& r);
+  static RECT SunkenFieldInterior(const RECT& r);
+  // The etched line of group boxes and separators: dark grey with white below / right.
+  static void EtchedFrame(HDC dc, const RECT& r);
+
+  // A push button face: black outline with cut corners, raised (or pressed)
+  // bevel, grey face; `isDefault` thickens the outline. Answers the area
+  // left for the content.
+  static RECT PushButton(HDC dc, const RECT& r, bool pressed, bool isDefault);
+  // A raised button as scroll bars and combo boxes draw it (no black outline
+  // of its own), pressed flat.
+  static void ScrollButton(HDC dc, const RECT& r, bool pressed);
+
+  // Check box and radio button marks, in a box of `size` pixels at (x, y).
+  // check: 0 off, 1 on, 2 indeterminate.
+  static void CheckBox(HDC dc, int x, int y, int size, int check, bool pushed, bool disabled);
+  static void RadioButton(HDC dc, int x, int y, int size, bool checked, bool pushed, bool disabled);
+  static int CheckBoxSize(int fontHeight);
+
+  enum class Arrow { Up, Down, Left, Right };
+  static void DrawArrow(HDC dc, const RECT& r, Arrow direction, bool disabled);
+
+  static void FocusRect(HDC dc, const RECT& r);
+
+  // DrawText in the DC's font and text colour; when disabled, etched: white
+  // one pixel down and right, the shadow colour on top.
+  static int Text(HDC dc, const char* text, int count, RECT* r, UINT format, bool disabled);
+};
+
+// WS_BORDER of edits, list boxes and combo boxes is the 3D look's sunken
+// field, two pixels wide, in the non-client area: answers WM_NCCALCSIZE and
+// WM_NCPAINT for such a control (true when it did, with *result set).
+bool SunkenBorderMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+// What the parent answers to WM_CTLCOLOR for a control, with the DC's colours
+// set; never 0 (the 3D look's brush when the parent gives none).
+HBRUSH ControlBrush(HWND control, HDC dc, UINT ctlColorType);
+// The font a control draws with (WM_SETFONT's, else the system font).
+HFONT ControlFont(HFONT font);
+
+}  // namespace rt::ctl

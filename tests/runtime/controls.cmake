@@ -1,0 +1,9 @@
+# Standard controls, dialogs, message boxes, the system menu, the open-file
+# dialog and the 3D look.
+set(DLG_FIXTURES ${CMAKE_CURRENT_SOURCE_DIR}/fixtures)
+foreach(t dlg_look_test)
+  diskora_test(${t} runtime ${CMAKE_CURRENT_LIST_DIR}/${t}.cpp)
+  target_link_libraries(${t} PRIVATE runtime)
+  target_include_directories(${t} PRIVATE ${DLG_FIXTURES} ${CMAKE_CURRENT_LIST_DIR})
+  diskora_add_resources(${t} fixtures/dlg_program.rc)
+endforeach()
