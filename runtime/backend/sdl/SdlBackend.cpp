@@ -298,21 +298,27 @@ void SdlBackend::PresentRect(Native& n, const RECT& r) {
 
 // ---- Events ----
 
+// SDL's events are taken into a queue of our own and handed on in order, input
+// one event at a time, each once the loop has read the one before: so
+// GetAsyncKeyState and GetCursorPos during a message tell the state of that
+// moment even when input piled up while the program was busy (a caption drag
+// made meanwhile still starts at its press, with the button down).
 void SdlBackend::PumpEvents() {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) Handle(e);
+  while (SDL_PollEvent(&e)) Accept(e);
+  Deliver();
   EndBatch();
 }
 
 void SdlBackend::WaitEvents(DWORD timeoutMs) {
-  SDL_Event e;
-  int got = timeoutMs == kNoDeadline ? SDL_WaitEvent(&e)
-                                     : SDL_WaitEventTimeout(&e, static_cast<int>(std::min<DWORD>(timeoutMs, INT_MAX)));
-  if (got) {
-    Handle(e);
-    while (SDL_PollEvent(&e)) Handle(e);
+  if (!Deliverable()) {
+    SDL_Event e;
+    int got = timeoutMs == kNoDeadline
+                  ? SDL_WaitEvent(&e)
+                  : SDL_WaitEventTimeout(&e, static_cast<int>(std::min<DWORD>(timeoutMs, INT_MAX)));
+    if (got) Accept(e);
   }
-  EndBatch();
+  PumpEvents();
 }
 
 void SdlBackend::Wake() {
@@ -322,87 +328,118 @@ void SdlBackend::Wake() {
   if (SDL_PushEvent(&e) != 1) wakePending_ = false;
 }
 
-void SdlBackend::Handle(const SDL_Event& e) {
-  if (keyPending_ && e.type != SDL_TEXTINPUT) FlushPendingKey(nullptr);
+namespace {
+bool IsInput(const SDL_Event& e) {
+  return e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
+         e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT;
+}
+}  // namespace
+
+void SdlBackend::Accept(const SDL_Event& e) {
   if (e.type == wakeEvent_) {
     wakePending_ = false;
     return;
   }
   if (e.type == SDL_SYSWMEVENT) {
+    // X11's own event comes just before SDL's translation of it.
     haveRoot_ = sdl::X11PointerRootPoint(e, &root_);
     return;
   }
-  bool mouse = e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP;
-  if (!mouse) haveRoot_ = false;
-  switch (e.type) {
-    case SDL_WINDOWEVENT:
-      HandleWindowEvent(e.window);
-      break;
-    case SDL_MOUSEMOTION:
-      HandleMouse(e.motion.windowID, e.motion.x, e.motion.y, MouseAction::Move, MouseButton::None);
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      MouseButton b = e.button.button == SDL_BUTTON_LEFT    ? MouseButton::Left
-                      : e.button.button == SDL_BUTTON_RIGHT  ? MouseButton::Right
-                      : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
-                                                             : MouseButton::None;
-      if (b == MouseButton::None) break;
-      HandleMouse(e.button.windowID, e.button.x, e.button.y,
-                  e.type == SDL_MOUSEBUTTONDOWN ? MouseAction::Down : MouseAction::Up, b);
-      break;
+  Queued q;
+  q.e = e;
+  bool motion = e.type == SDL_MOUSEMOTION;
+  bool button = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP;
+  if (motion || button) {
+    // Without X11's point, the event's point is relative to where the window
+    // stands as it is taken from SDL, the nearest we know to when it was made.
+    if (haveRoot_) {
+      q.root = root_;
+    } else {
+      Native* n = FindSdl(motion ? e.motion.windowID : e.button.windowID);
+      if (!n) return;
+      int wx = 0, wy = 0;
+      SDL_GetWindowPosition(n->win, &wx, &wy);
+      q.root = motion ? POINT{wx + e.motion.x, wy + e.motion.y} : POINT{wx + e.button.x, wy + e.button.y};
     }
-    case SDL_KEYDOWN:
-      keyPending_ = true;
-      pendingKey_ = e.key;
-      break;
-    case SDL_KEYUP: {
-      sdl::KeyInfo k = sdl::KeyFor(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod);
-      if (k.vk) QueueKeyInput(k.vk, false, k.scan, k.extended);
-      break;
-    }
-    case SDL_TEXTINPUT:
-      if (keyPending_) {
-        FlushPendingKey(e.text.text);
-      } else {
-        for (char c : sdl::AnsiCharsOf(e.text.text)) QueueCharInput(static_cast<BYTE>(c));
+  }
+  haveRoot_ = false;
+  queue_.push_back(q);
+}
+
+bool SdlBackend::Deliverable() const {
+  return !queue_.empty() && !(IsInput(queue_.front().e) && GetInputState());
+}
+
+void SdlBackend::Deliver() {
+  while (Deliverable()) {
+    Queued q = queue_.front();
+    queue_.pop_front();
+    const SDL_Event& e = q.e;
+    // Moves behind each other: only the last one matters.
+    if (e.type == SDL_MOUSEMOTION && !queue_.empty() && queue_.front().e.type == SDL_MOUSEMOTION) continue;
+    switch (e.type) {
+      case SDL_WINDOWEVENT:
+        HandleWindowEvent(e.window);
+        break;
+      case SDL_MOUSEMOTION:
+        QueueMouseInput(MouseAction::Move, MouseButton::None, q.root);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        MouseButton b = e.button.button == SDL_BUTTON_LEFT    ? MouseButton::Left
+                        : e.button.button == SDL_BUTTON_RIGHT  ? MouseButton::Right
+                        : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
+                                                               : MouseButton::None;
+        if (b != MouseButton::None)
+          QueueMouseInput(e.type == SDL_MOUSEBUTTONDOWN ? MouseAction::Down : MouseAction::Up, b, q.root);
+        break;
       }
-      break;
-    default:
-      break;
+      case SDL_KEYDOWN: {
+        // SDL reports the text a key typed as the event right after it.
+        const char* text = nullptr;
+        Queued typed;
+        if (!queue_.empty() && queue_.front().e.type == SDL_TEXTINPUT) {
+          typed = queue_.front();
+          queue_.pop_front();
+          text = typed.e.text.text;
+        }
+        KeyPressed(e.key.keysym, text);
+        break;
+      }
+      case SDL_KEYUP: {
+        sdl::KeyInfo k = sdl::KeyFor(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod);
+        if (k.vk) QueueKeyInput(k.vk, false, k.scan, k.extended);
+        break;
+      }
+      case SDL_TEXTINPUT:
+        for (char c : sdl::AnsiCharsOf(e.text.text)) QueueCharInput(static_cast<BYTE>(c));
+        break;
+      default:
+        break;
+    }
   }
 }
 
-// A key press, with the text SDL reported for it (none for keys that give no
-// character; the runtime's own mapping then decides, as for Ctrl+letter).
-void SdlBackend::FlushPendingKey(const char* text) {
-  keyPending_ = false;
-  const SDL_Keysym& ks = pendingKey_.keysym;
+// A key press, with the text SDL reported for it. Without text, a character key
+// (a letter, digit, punctuation, space) typed nothing: a dead key, or an input
+// method took it. Other keys leave the character to the runtime's own mapping,
+// which knows Return, Tab, Backspace, Escape and the Ctrl combinations.
+void SdlBackend::KeyPressed(const SDL_Keysym& ks, const char* text) {
   sdl::KeyInfo k = sdl::KeyFor(ks.sym, ks.scancode, ks.mod);
   std::string chars = sdl::AnsiCharsOf(text);
   size_t next = 0;
   if (k.vk) {
+    int ch = kMapChar;
+    if (!chars.empty()) {
+      ch = static_cast<BYTE>(chars[0]);
+      next = 1;
+    } else if (sdl::TypesCharacters(k.vk) && !(ks.mod & KMOD_CTRL)) {
+      ch = 0;
+    }
     // A repeat arrives as one more press: the window manager marks it repeated.
-    BYTE ch = chars.empty() ? 0 : static_cast<BYTE>(chars[0]);
     QueueKeyInput(k.vk, true, k.scan, k.extended, ch);
-    next = chars.empty() ? 0 : 1;
   }
   for (size_t i = next; i < chars.size(); ++i) QueueCharInput(static_cast<BYTE>(chars[i]));
-}
-
-void SdlBackend::HandleMouse(Uint32 windowId, int x, int y, MouseAction action, MouseButton button) {
-  POINT pt;
-  if (haveRoot_) {
-    pt = root_;
-    haveRoot_ = false;
-  } else {
-    Native* n = FindSdl(windowId);
-    if (!n) return;
-    int wx = 0, wy = 0;
-    SDL_GetWindowPosition(n->win, &wx, &wy);
-    pt = POINT{wx + x, wy + y};
-  }
-  QueueMouseInput(action, button, pt);
 }
 
 void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& e) {
@@ -454,7 +491,6 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& e) {
 // After a batch of events: the keyboard focus moving between two of our windows
 // comes as a loss and a gain together, which is no change for the application.
 void SdlBackend::EndBatch() {
-  if (keyPending_) FlushPendingKey(nullptr);
   bool any = std::any_of(windows_.begin(), windows_.end(), [](const auto& kv) { return kv.second.focused; });
   HWND target = focusTarget_;
   focusTarget_ = 0;

@@ -20,6 +20,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -88,10 +89,15 @@ class SdlBackend : public Backend {
   void Sync(Native& n);   // native geometry and frame from the window manager's state
   void PresentRect(Native& n, const RECT& surfaceRect);
 
-  void Handle(const SDL_Event& e);
+  struct Queued {
+    SDL_Event e{};
+    POINT root{};   // a mouse event's screen point
+  };
+  void Accept(const SDL_Event& e);
+  bool Deliverable() const;
+  void Deliver();
+  void KeyPressed(const SDL_Keysym& key, const char* text);
   void HandleWindowEvent(const SDL_WindowEvent& e);
-  void HandleMouse(Uint32 windowId, int x, int y, MouseAction action, MouseButton button);
-  void FlushPendingKey(const char* text);
   void EndBatch();
 
   std::map<int, Native> windows_;
@@ -102,10 +108,7 @@ class SdlBackend : public Backend {
   bool x11Pointer_ = false;
   bool haveRoot_ = false;   // the X11 event behind the next SDL mouse event gave its place
   POINT root_{};
-
-  // A key press waits for the text SDL reports right after it.
-  bool keyPending_ = false;
-  SDL_KeyboardEvent pendingKey_{};
+  std::deque<Queued> queue_;
 
   // Application focus as the desktop reports it.
   bool appFocused_ = false;

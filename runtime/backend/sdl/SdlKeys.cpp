@@ -171,6 +171,12 @@ KeyInfo KeyFor(SDL_Keycode sym, SDL_Scancode place, Uint16 mod) {
   return k;
 }
 
+bool TypesCharacters(UINT vk) {
+  return (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == VK_SPACE ||
+         (vk >= VK_NUMPAD0 && vk <= VK_DIVIDE && vk != VK_SEPARATOR) || (vk >= VK_OEM_1 && vk <= VK_OEM_3) ||
+         (vk >= VK_OEM_4 && vk <= VK_OEM_7) || vk == VK_OEM_102;
+}
+
 std::string AnsiCharsOf(const char* utf8) {
   std::string out;
   if (!utf8) return out;

@@ -22,6 +22,10 @@ struct KeyInfo {
 // gives: digits with Num Lock, the cursor keys without.
 KeyInfo KeyFor(SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod);
 
+// Keys that type a character of the layout: letters, digits, punctuation, the
+// space bar and the keypad's digits and operators.
+bool TypesCharacters(UINT vk);
+
 // The Windows-1252 bytes of UTF-8 text; characters the code page lacks and
 // control characters are left out, malformed sequences end the text.
 std::string AnsiCharsOf(const char* utf8);
