@@ -1,5 +1,6 @@
 // Registers the standard control classes, once, for every module of the process.
 #include "controls/StandardControls.h"
+#include "dialogs/DialogManager.h"
 
 #include "runtime/controls.h"
 #include "runtime/dialogs.h"
@@ -18,6 +19,7 @@ void RegisterStandardControls() {
   ctl::RegisterListBoxClass();
   ctl::RegisterComboBoxClass();
   InstallSystemMenu();
+  dlg::InstallStandardIcons();
 }
 
 }  // namespace rt

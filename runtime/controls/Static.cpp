@@ -5,6 +5,7 @@
 // messages reach this procedure: a program that replaces the procedure (the
 // self-painting displays of style SS_SIMPLE) owns every pixel of the window.
 #include <algorithm>
+#include <cstdlib>
 
 #include "controls/ControlState.h"
 #include "controls/StandardControls.h"
@@ -35,7 +36,7 @@ HICON LoadIconFor(HINSTANCE instance, LPCSTR name) {
   if (!name || !*name) return 0;
   HICON icon = instance ? LoadIcon(instance, name) : 0;
   // A standard icon by number ("#32513") when the module has none of that name.
-  if (!icon) icon = LoadIcon(0, name);
+  if (!icon && name[0] == '#') icon = LoadIcon(0, MAKEINTRESOURCE(std::atoi(name + 1)));
   return icon;
 }
 

@@ -59,4 +59,6 @@ namespace rt::dlg {
 // The 3D frame (Ctl3d.cpp): whether a dialog gets it, and its painting.
 bool Wants3DFrame(HWND dialog);
 void Paint3DFrame(HWND dialog);
+// The standard icons' loader (StandardIcons.cpp); idempotent.
+void InstallStandardIcons();
 }  // namespace rt::dlg
