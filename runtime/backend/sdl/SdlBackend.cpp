@@ -60,6 +60,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Open() {
   std::unique_ptr<SdlBackend> b(new SdlBackend);
   b->wakeEvent_ = SDL_RegisterEvents(1);
   b->x11Pointer_ = sdl::WatchX11Events();
+  // On X11 the window's framebuffer goes straight to the server (shared memory)
+  // rather than through an OpenGL texture, which would wake a software GL's
+  // threads for every present (CPU measured in bench/sdl). Drivers without a
+  // framebuffer of their own (Wayland) keep SDL's texture.
+  if (b->x11Pointer_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_StartTextInput();
   return b;
 }
