@@ -12,7 +12,7 @@ PACKAGES=(
   libsqlite3-dev
   python3 python3-dbf python3-dbfread
   mscompress desktop-file-utils
-  x11-apps xauth xdotool xvfb
+  x11-apps x11-utils x11-xkb-utils xauth xdotool xvfb
 )
 
 missing=()

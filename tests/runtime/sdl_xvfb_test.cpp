@@ -270,6 +270,24 @@ TEST_F(SdlXvfbInside, RealInputReachesTheWindows) {
   EXPECT_EQ(screen.At(465, 355), RGB(160, 0, 0));
   EXPECT_NE(screen.At(405, 305), RGB(160, 0, 0)) << "nothing left at the old place";
   EXPECT_EQ(screen.At(110, 110), RGB(0, 0, 160));
+
+  // SetCursorPos moves the X pointer.
+  SetCursorPos(700, 500);
+  Pump();
+  std::string where;
+  ASSERT_EQ(Shell("xdotool getmouselocation --shell", &where), 0);
+  EXPECT_NE(where.find("X=700\nY=500"), std::string::npos) << where;
+
+  // The minimized window's painted icon becomes the X window's icon.
+  std::string panelId = FindWindow("SdlXvfbPanel");
+  Colors()[panel] = RGB(255, 0, 0);
+  ShowWindow(panel, SW_MINIMIZE);
+  InvalidateRect(panel, nullptr, TRUE);
+  Pump();
+  std::string icon;
+  ASSERT_EQ(Shell("xprop -id " + panelId + " -f _NET_WM_ICON 32c ' = $0, $1, $2, $3' _NET_WM_ICON", &icon), 0);
+  EXPECT_EQ(icon, "_NET_WM_ICON(CARDINAL) = 36, 36, 4294901760, 4294901760") << "width, height, opaque red pixels";
+
   HitTests().erase(panel);
   DestroyWindow(panel);
   DestroyWindow(target);
