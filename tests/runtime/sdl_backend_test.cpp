@@ -457,12 +457,20 @@ TEST_F(SdlBackendTest, MinimizeAndRestoreFollowTheRuntimeAndTheDesktop) {
   SDL_GetWindowSize(Native(panel), &width, &height);
   EXPECT_EQ(width, 430) << "the native window keeps its size while it is an icon";
 
-  // The desktop's report of our own request changing back would be stale.
+  // Before the desktop confirms our request, a report to the contrary is an old one.
   PushWindowEvent(panel, SDL_WINDOWEVENT_RESTORED);
   Pump();
   EXPECT_TRUE(IsIconic(panel));
-
+  // Once it has confirmed, the user restoring it at once (the task bar) counts.
   Colors()[panel] = RGB(0, 0, 200);
+  PushWindowEvent(panel, SDL_WINDOWEVENT_MINIMIZED);
+  PushWindowEvent(panel, SDL_WINDOWEVENT_RESTORED);
+  Pump();
+  EXPECT_FALSE(IsIconic(panel));
+  ShowWindow(panel, SW_MINIMIZE);
+  Pump();
+  ASSERT_TRUE(IsIconic(panel));
+
   ShowWindow(panel, SW_RESTORE);
   Pump();
   EXPECT_FALSE(g_sdl->Minimized(panel));

@@ -17,7 +17,8 @@ namespace {
 
 // Echoes of our own moves older than this many asks are taken for the desktop's.
 constexpr size_t kRecentMoves = 16;
-// A minimize or restore report contrary to what we asked this recently is stale.
+// A minimize or restore report contrary to what we asked, before the desktop
+// confirmed it and this recently, is stale.
 constexpr Uint32 kMinimizeSettleMs = 1000;
 
 SDL_SystemCursor SystemCursorFor(int ocr) {
@@ -216,6 +217,7 @@ void SdlBackend::ShowNativeWindow(int id, bool visible, bool minimized) {
   }
   if (minimized != n->minimized) {
     n->minimized = minimized;
+    n->minimizeAsked = true;
     n->minimizeAskedAt = SDL_GetTicks();
     if (minimized) SDL_MinimizeWindow(n->win);
     else SDL_RestoreWindow(n->win);
@@ -475,8 +477,17 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& e) {
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_RESTORED: {
+      // Until the desktop confirms what we last asked, a contrary report
+      // predates the request; after that, it is the user's doing.
       bool m = e.event == SDL_WINDOWEVENT_MINIMIZED;
-      if (m != n->minimized && SDL_GetTicks() - n->minimizeAskedAt < kMinimizeSettleMs) break;
+      if (n->minimizeAsked) {
+        if (m == n->minimized) {
+          n->minimizeAsked = false;
+          break;
+        }
+        if (SDL_GetTicks() - n->minimizeAskedAt < kMinimizeSettleMs) break;
+        n->minimizeAsked = false;
+      }
       n->minimized = m;
       NativeWindowMinimized(h, m);
       break;

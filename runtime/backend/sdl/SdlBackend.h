@@ -74,7 +74,8 @@ class SdlBackend : public Backend {
     SIZE askedSize{};
     bool visible = false;
     bool minimized = false;
-    DWORD minimizeAskedAt = 0;   // when `minimized` was last asked of the desktop
+    bool minimizeAsked = false;  // asked of the desktop, not yet confirmed
+    DWORD minimizeAskedAt = 0;
     bool focused = false;
     std::vector<POINT> recentMoves;   // positions asked lately, to tell our moves' echoes
     Surface icon;
