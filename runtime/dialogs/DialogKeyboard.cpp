@@ -110,6 +110,15 @@ bool HandleMnemonic(HWND dialog, HWND from, char ch) {
     char text[256];
     GetWindowText(c, text, sizeof text);
     if (MnemonicOf(text) != ch) continue;
+    char cls[16];
+    GetClassName(c, cls, sizeof cls);
+    bool groupBox = lstrcmpi(cls, "Button") == 0 && (style & BS_TYPEMASK) == BS_GROUPBOX;
+    if (groupBox) {
+      // A group box leads to the group's tab stop (its chosen radio button).
+      HWND t = GetNextDlgTabItem(dialog, c, FALSE);
+      if (t && t != c) SetDialogFocus(dialog, t);
+      return true;
+    }
     if (isStatic) {
       // A label names the next control that takes input.
       HWND t = c;
@@ -124,14 +133,6 @@ bool HandleMnemonic(HWND dialog, HWND from, char ch) {
       return true;
     }
     if (!Reachable(c)) continue;
-    char cls[16];
-    GetClassName(c, cls, sizeof cls);
-    bool groupBox = lstrcmpi(cls, "Button") == 0 && (style & BS_TYPEMASK) == BS_GROUPBOX;
-    if (groupBox) {
-      HWND t = GetNextDlgTabItem(dialog, c, FALSE);
-      if (t) SetDialogFocus(dialog, t);
-      return true;
-    }
     if (IsPushCode(code)) {
       // A push button's mnemonic chooses it, as Enter would.
       SetDialogFocus(dialog, c);

@@ -32,8 +32,9 @@ class DialogTest : public ::testing::Test {
 
 // Steps for a modal loop, one each time the loop has nothing left to do.
 // Steps queue input (they must not pump: the modal loop reads the input
-// itself, through IsDialogMessage). When the steps run out, the dialog in
-// front is ended with kScriptExhausted, so a test cannot hang.
+// itself, through IsDialogMessage). A waiting step lets the virtual clock run
+// to the next timer until its condition holds. When the steps run out, the
+// dialog in front is ended with kScriptExhausted, so a test cannot hang.
 class ModalScript {
  public:
   ModalScript() {
@@ -41,17 +42,33 @@ class ModalScript {
   }
   ~ModalScript() { rt::testing::SetIdleHook(nullptr); }
   ModalScript& Then(std::function<void()> step) {
-    steps_.push_back(std::move(step));
+    steps_.push_back({std::move(step), nullptr});
+    return *this;
+  }
+  ModalScript& ThenWaitUntil(std::function<bool()> condition) {
+    steps_.push_back({nullptr, std::move(condition)});
     return *this;
   }
   bool Exhausted() const { return exhausted_; }
 
  private:
+  struct Entry {
+    std::function<void()> act;
+    std::function<bool()> until;
+  };
   bool Step() {
-    if (!steps_.empty()) {
-      auto step = std::move(steps_.front());
+    while (!steps_.empty() && steps_.front().until) {
+      if (!steps_.front().until()) {
+        if (++waits_ < 100000) return false;   // the clock runs on to the next timer
+        steps_.clear();
+        break;
+      }
       steps_.pop_front();
-      step();
+    }
+    if (!steps_.empty()) {
+      auto act = std::move(steps_.front().act);
+      steps_.pop_front();
+      act();
       return true;
     }
     exhausted_ = true;
@@ -59,9 +76,32 @@ class ModalScript {
     if (!front || !EndDialog(front, kScriptExhausted)) PostQuitMessage(kScriptExhausted);
     return true;
   }
-  std::deque<std::function<void()>> steps_;
+  std::deque<Entry> steps_;
   bool exhausted_ = false;
+  int waits_ = 0;
 };
+
+// A plain top-level window to own dialogs; counts WM_USER + 9 posted to it.
+inline int& OwnerPosts() {
+  static int n = 0;
+  return n;
+}
+inline LRESULT CALLBACK OwnerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_USER + 9) ++OwnerPosts();
+  return DefWindowProc(h, m, w, l);
+}
+inline HWND MakeOwner() {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = OwnerProc;
+  wc.hInstance = 1;
+  wc.hbrBackground = static_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = "DlgTestOwner";
+  RegisterClass(&wc);   // again: fails harmlessly
+  OwnerPosts() = 0;
+  HWND h = CreateWindow("DlgTestOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, 0, 0, 1, nullptr);
+  rt::testing::PumpUntilIdle();
+  return h;
+}
 
 // Input queued for the loop that reads next.
 inline void QueueKeyPress(UINT vk) {
