@@ -329,6 +329,34 @@ TEST_F(SdlBackendTest, ACaptionDragMovesTheNativeWindow) {
   EXPECT_EQ(r.top, 400 - dy);
 }
 
+TEST_F(SdlBackendTest, ALoopReadingOneWindowStillGetsItsInput) {
+  HWND a = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  HWND b = Make(WS_POPUP | WS_VISIBLE, 200, 0, 100, 100);
+  Pump();
+  // A's press is read first and left unread by a loop that takes only B's
+  // messages; B's press, queued behind it, must not wait for it for ever.
+  PushButton(a, true, 10, 10);
+  PushButton(a, false, 10, 10);
+  PushButton(b, true, 10, 10);
+  PushButton(b, false, 10, 10);
+  std::atomic<bool> done{false};
+  std::thread guard([b, &done] {
+    for (int i = 0; i < 300 && !done; ++i) SDL_Delay(10);
+    if (!done) PostMessage(b, WM_USER + 9, 0, 0);
+  });
+  MSG m{};
+  while (GetMessage(&m, b, 0, 0)) {
+    if (m.message == WM_LBUTTONDOWN || m.message == WM_USER + 9) break;
+    DispatchMessage(&m);
+  }
+  done = true;
+  guard.join();
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_LBUTTONDOWN));
+  Pump();
+  EXPECT_EQ(Messages(a, WM_LBUTTONDOWN).size(), 1u) << "A's input is still there for the next loop";
+  EXPECT_EQ(Messages(b, WM_LBUTTONUP).size(), 1u);
+}
+
 // ---- Keyboard ----
 
 struct KeyCase {

@@ -17,6 +17,10 @@ namespace {
 
 // Echoes of our own moves older than this many asks are taken for the desktop's.
 constexpr size_t kRecentMoves = 16;
+// Input waits for the loop to read the input before it, but no longer than this
+// while the loop sleeps, or this many looks at the queue.
+constexpr Uint32 kHoldInputMs = 250;
+constexpr int kHoldInputLooks = 200;
 // A minimize or restore report contrary to what we asked, before the desktop
 // confirmed it and this recently, is stale.
 constexpr Uint32 kMinimizeSettleMs = 1000;
@@ -319,6 +323,14 @@ void SdlBackend::PumpEvents() {
 
 void SdlBackend::WaitEvents(DWORD timeoutMs) {
   if (!Deliverable()) {
+    if (Held()) {
+      // The loop sleeps with input unread: it reads only some windows' messages.
+      // The held input waits a while longer, then goes on regardless.
+      Uint32 now = SDL_GetTicks();
+      if (!heldWaitSince_) heldWaitSince_ = now ? now : 1;
+      Uint32 held = now - heldWaitSince_;
+      timeoutMs = std::min<DWORD>(timeoutMs, held >= kHoldInputMs ? 0 : kHoldInputMs - held);
+    }
     SDL_Event e;
     int got = timeoutMs == kNoDeadline
                   ? SDL_WaitEvent(&e)
@@ -373,8 +385,25 @@ void SdlBackend::Accept(const SDL_Event& e) {
   queue_.push_back(q);
 }
 
-bool SdlBackend::Deliverable() const {
-  return !queue_.empty() && !(IsInput(queue_.front().e) && GetInputState());
+bool SdlBackend::Held() const {
+  return !queue_.empty() && IsInput(queue_.front().e) && GetInputState();
+}
+
+// A loop that reads only some windows' messages leaves the others' input unread;
+// rather than stall every window, the next input goes on after a while of
+// sleeping (or of looking without reading), as it would without holding back.
+bool SdlBackend::Deliverable() {
+  if (queue_.empty()) return false;
+  if (!Held()) {
+    heldWaitSince_ = 0;
+    heldLooks_ = 0;
+    return true;
+  }
+  bool waitedLong = heldWaitSince_ && SDL_GetTicks() - heldWaitSince_ >= kHoldInputMs;
+  if (!waitedLong && ++heldLooks_ < kHoldInputLooks) return false;
+  heldWaitSince_ = 0;
+  heldLooks_ = 0;
+  return true;
 }
 
 void SdlBackend::Deliver() {

@@ -95,7 +95,8 @@ class SdlBackend : public Backend {
     POINT root{};   // a mouse event's screen point
   };
   void Accept(const SDL_Event& e);
-  bool Deliverable() const;
+  bool Held() const;       // input at the queue's head waits for the loop
+  bool Deliverable();
   void Deliver();
   void KeyPressed(const SDL_Keysym& key, const char* text);
   void HandleWindowEvent(const SDL_WindowEvent& e);
@@ -110,6 +111,8 @@ class SdlBackend : public Backend {
   bool haveRoot_ = false;   // the X11 event behind the next SDL mouse event gave its place
   POINT root_{};
   std::deque<Queued> queue_;
+  Uint32 heldWaitSince_ = 0;   // the loop has slept with input held since (SDL ticks), 0: not
+  int heldLooks_ = 0;
 
   // Application focus as the desktop reports it.
   bool appFocused_ = false;
