@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "runtime/backend.h"
 #include "runtime/testing.h"
@@ -156,6 +157,77 @@ inline bool WriteZoomedPng(HWND hwnd, RECT part, int factor, const std::string& 
   for (int y = 0; y < big.height; ++y)
     for (int x = 0; x < big.width; ++x) big.Row(y)[x] = whole.At(part.left + x / factor, part.top + y / factor);
   return rt::WritePng(big, path);
+}
+
+// A parent window for control tests: records the notifications and owner-draw
+// requests it gets, and answers WM_CTLCOLOR with `CtlColorBrush()` when set.
+struct Notice {
+  int id;
+  WORD code;
+  HWND from;
+};
+struct DrawRequest {
+  UINT action;
+  UINT state;
+  HWND item;
+};
+inline std::vector<Notice>& Notices() {
+  static std::vector<Notice> n;
+  return n;
+}
+inline std::vector<DrawRequest>& Draws() {
+  static std::vector<DrawRequest> d;
+  return d;
+}
+inline HBRUSH& CtlColorBrush() {
+  static HBRUSH b = 0;
+  return b;
+}
+inline LRESULT CALLBACK ParentProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  switch (m) {
+    case WM_COMMAND:
+      Notices().push_back({static_cast<int>(w), HIWORD(static_cast<uintptr_t>(l)),
+                           static_cast<HWND>(LOWORD(static_cast<uintptr_t>(l)))});
+      return 0;
+    case WM_DRAWITEM: {
+      auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(l);
+      Draws().push_back({dis->itemAction, dis->itemState, dis->hwndItem});
+      return TRUE;
+    }
+    case WM_CTLCOLOR:
+      if (CtlColorBrush()) return CtlColorBrush();
+      break;
+    default:
+      break;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+inline HWND MakeParent(int width = 400, int height = 300) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = ParentProc;
+  wc.hInstance = 1;
+  wc.hbrBackground = static_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = "DlgTestParent";
+  RegisterClass(&wc);
+  Notices().clear();
+  Draws().clear();
+  CtlColorBrush() = 0;
+  HWND h = CreateWindow("DlgTestParent", "Parent", WS_POPUP | WS_VISIBLE, 10, 10, width, height, 0, 0, 1, nullptr);
+  rt::testing::PumpUntilIdle();
+  return h;
+}
+inline HWND MakeControl(HWND parent, const char* cls, const char* text, DWORD style, int x, int y, int w, int h,
+                        int id) {
+  HWND c = CreateWindow(cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent, static_cast<HMENU>(id), 1,
+                        nullptr);
+  rt::testing::PumpUntilIdle();
+  return c;
+}
+inline int CountNotices(int id, WORD code) {
+  int n = 0;
+  for (const Notice& x : Notices())
+    if (x.id == id && x.code == code) ++n;
+  return n;
 }
 
 }  // namespace dlgtest
