@@ -7,6 +7,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "runtime/controls.h"
 #include "window/WindowManager.h"
 
 namespace rt::wm {
@@ -41,7 +42,18 @@ LRESULT DesktopProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-WindowClass* FindClass(LPCSTR name, HINSTANCE instance) { return Find(name, instance, true); }
+WindowClass* FindClass(LPCSTR name, HINSTANCE instance) {
+  WindowClass* c = Find(name, instance, true);
+  // The standard controls are there from the start, as programs expect; they
+  // register themselves on the first look-up that needs them.
+  static bool standardControls = false;
+  if (!c && !standardControls) {
+    standardControls = true;
+    RegisterStandardControls();
+    c = Find(name, instance, true);
+  }
+  return c;
+}
 
 void EnsureSystemClasses() {
   static bool done = false;

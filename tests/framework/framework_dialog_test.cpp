@@ -47,12 +47,18 @@ class TransferDialog : public fw::Dialog {
   bool allowClose = true;
 };
 
-// Runs `steps` one after another whenever the dialog's loop goes idle.
+// Runs `steps` one after another whenever the dialog's loop goes idle. A
+// dialog still open after the last step is a failure, and is closed so that
+// the test ends instead of waiting for ever.
 void Script(std::vector<std::function<void()>> steps) {
   auto shared = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
   auto next = std::make_shared<size_t>(0);
   rt::testing::SetIdleHook([shared, next]() {
-    if (*next >= shared->size()) return false;
+    if (*next >= shared->size()) {
+      ADD_FAILURE() << "the dialog is still open after its script";
+      EndDialog(GetActiveWindow(), -2);
+      return true;
+    }
     (*shared)[(*next)++]();
     return true;
   });
@@ -120,7 +126,9 @@ TEST_F(FrameworkDialog, CloseQueryKeepsOkFromEndingAndCancelLeavesTheRecord) {
       },
       [&] {
         openAfterOk = IsWindow(dlg.Handle());
-        rt::testing::KeyPress(VK_ESCAPE);
+        // Queued, not pumped: the dialog's own loop turns Esc into IDCANCEL.
+        rt::testing::QueueKey(VK_ESCAPE, true);
+        rt::testing::QueueKey(VK_ESCAPE, false);
       },
   });
   EXPECT_EQ(dlg.Execute(), IDCANCEL);
