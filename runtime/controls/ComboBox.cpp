@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "controls/ComboList.h"
 #include "controls/ControlState.h"
@@ -42,6 +43,12 @@ struct ComboState {
 
 StateMap<ComboState>& States() {
   static StateMap<ComboState> m;
+  return m;
+}
+// The combo box of each drop-down list. A pop-up's owner is the top-level
+// window of whoever created it, so the list cannot ask GetParent.
+std::unordered_map<HWND, HWND>& ListOwners() {
+  static std::unordered_map<HWND, HWND> m;
   return m;
 }
 
@@ -271,6 +278,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       s.list = CreateWindowEx(WS_EX_TOPMOST, kComboListClass, "", listStyle, 0, 0, 10, 10, hwnd,
                               static_cast<HMENU>(kListId), inst, nullptr);
       if (!s.list) return -1;
+      ListOwners()[s.list] = hwnd;
       if (HasEdit(hwnd)) {
         DWORD es = WS_CHILD | WS_VISIBLE | ((style & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0);
         s.edit = CreateWindowEx(0, "Edit", cs && cs->lpszName ? cs->lpszName : "", es, 0, 0, 10, 10, hwnd,
@@ -513,6 +521,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return s.extendedUi;
     case WM_DESTROY:
       CloseUp(hwnd, s, false);
+      ListOwners().erase(s.list);
       if (s.list && IsWindow(s.list)) DestroyWindow(s.list);
       s.list = 0;
       return 0;
@@ -527,7 +536,9 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void ComboListEvent(HWND list, ComboListNotice notice) {
-  HWND combo = GetParent(list);
+  auto it = ListOwners().find(list);
+  if (it == ListOwners().end()) return;
+  HWND combo = it->second;
   ComboState* s = States().Find(combo);
   if (!s || s->list != list) return;
   switch (notice) {
