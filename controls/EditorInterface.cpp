@@ -76,12 +76,8 @@ WORD RunStyleDialog(int templateId, DLGPROC proc, HWND parent, HGLOBAL controlSt
   GlobalUnlock(call);
 
   HWND focus = GetFocus();
-#if CONTROLS_HAVE_DIALOG_MANAGER   // TEMPORARY until the runtime's dialog manager lands
   int result = DialogBoxParam(ownInstance, MAKEINTRESOURCE(templateId), parent, proc,
                               static_cast<LPARAM>(call));
-#else
-  int result = -1;
-#endif
   if (focus && IsWindow(focus)) SetFocus(focus);
   GlobalFree(call);
   return static_cast<WORD>(result);

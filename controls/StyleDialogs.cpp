@@ -6,7 +6,6 @@
 
 #include "EditorInterface.h"
 #include "Library.h"
-#if CONTROLS_HAVE_DIALOG_MANAGER   // TEMPORARY until the runtime's dialog manager lands
 
 namespace controls::library {
 
@@ -172,9 +171,3 @@ BOOL MeterStyleDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace controls::library
-#else
-namespace controls::library {
-BOOL ButtonStyleDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-BOOL MeterStyleDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-}  // namespace controls::library
-#endif

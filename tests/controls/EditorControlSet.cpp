@@ -10,9 +10,10 @@ LRESULT ShadeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_PAINT) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
+    // Only the sunken frame and the caption: the panel lies under the
+    // dialog's controls and must not paint over them.
     RECT rc;
     GetClientRect(hwnd, &rc);
-    FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
     HPEN shadow = CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
     HGDIOBJ old = SelectObject(dc, shadow);
     MoveTo(dc, rc.left, rc.bottom - 1);
@@ -26,15 +27,31 @@ LRESULT ShadeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     char text[96];
     int n = GetWindowText(hwnd, text, sizeof text);
     if (n > 0) {
-      SetBkMode(dc, TRANSPARENT);
+      SetBkMode(dc, OPAQUE);
+      SetBkColor(dc, RGB(192, 192, 192));
       HGDIOBJ oldFont = SelectObject(dc, static_cast<HFONT>(SendMessage(hwnd, WM_GETFONT, 0, 0)));
-      DrawText(dc, text, n, &rc, DT_LEFT | DT_TOP | DT_SINGLELINE);
+      RECT caption = rc;
+      OffsetRect(&caption, 2, -1);
+      DrawText(dc, text, n, &caption, DT_LEFT | DT_TOP | DT_SINGLELINE);
       SelectObject(dc, oldFont);
     }
     EndPaint(hwnd, &ps);
     return 0;
   }
   return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// The editor's dialog class behaves as the standard dialog class, whose
+// procedure exists once the dialog manager has made its first dialog; until
+// then the default handling stands in.
+LRESULT BorDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  static WNDPROC standard = nullptr;
+  if (!standard) {
+    WNDCLASS wc{};
+    if (GetClassInfo(0, WC_DIALOG, &wc)) standard = wc.lpfnWndProc;
+  }
+  return standard ? CallWindowProc(standard, hwnd, msg, wParam, lParam)
+                  : DefDlgProc(hwnd, msg, wParam, lParam);
 }
 
 void Superclass(const char* base, const char* name) {
@@ -50,13 +67,24 @@ void Superclass(const char* base, const char* name) {
 }  // namespace
 
 void RegisterEditorControlSet() {
-  Superclass(WC_DIALOG, "BorDlg");
+  rt::RegisterStandardControls();   // the classes superclassed below
+  WNDCLASS wc{};
+  if (!GetClassInfo(rt::ProgramInstance(), "BorDlg", &wc)) {
+    wc.style = CS_GLOBALCLASS;
+    wc.lpfnWndProc = BorDlgProc;
+    wc.cbWndExtra = DLGWINDOWEXTRA;
+    wc.hInstance = rt::ProgramInstance();
+    wc.hCursor = LoadCursor(0, IDC_ARROW);
+    wc.hbrBackground = COLOR_BTNFACE + 1;
+    wc.lpszClassName = "BorDlg";
+    RegisterClass(&wc);
+  }
   Superclass("static", "BorStatic");
   Superclass("button", "BorCheck");
   Superclass("button", "BorRadio");
   Superclass("button", "BorBtn");
-  WNDCLASS wc{};
   if (!GetClassInfo(rt::ProgramInstance(), "BorShade", &wc)) {
+    wc = WNDCLASS{};   // no background brush: nothing is erased under the controls
     wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = ShadeProc;
     wc.hInstance = rt::ProgramInstance();

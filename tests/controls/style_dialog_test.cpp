@@ -1,6 +1,8 @@
 // The library's style dialogs, opened by the stand-in editor through the
 // style callbacks of the class list, confirmed and cancelled through the
 // keyboard while their modal loop waits.
+#include <strings.h>
+
 #include <cstring>
 #include <functional>
 
@@ -22,6 +24,10 @@ class StyleDialogTest : public ::testing::Test {
     editor = std::make_unique<StandInEditor>();
     ASSERT_GE(editor->library(), 32);
     RegisterEditorControlSet();
+    for (const char* name : {"BorDlg", "BorShade", "BorStatic", "BorCheck", "BorRadio", "BorBtn"}) {
+      WNDCLASS wc{};
+      ASSERT_TRUE(GetClassInfo(rt::ProgramInstance(), name, &wc)) << name;
+    }
     list = editor->ListClasses(StandInEditor::LoaderId());
     ASSERT_NE(list, 0);
   }
@@ -68,13 +74,21 @@ class StyleDialogTest : public ::testing::Test {
   }
 
   // Runs a style callback; `act` runs once inside its modal loop with the
-  // dialog window and must end it.
+  // dialog window and queues the key that ends it, which the dialog's own loop
+  // then reads. A dialog that never shows up ends the loop through WM_QUIT.
   WORD RunStyle(int entry, const std::function<void(HWND)>& act) {
-    bool acted = false;
+    bool acted = false, gaveUp = false;
+    int idle = 0;
     rt::testing::SetIdleHook([&] {
+      if (gaveUp) return false;
+      if (++idle > 50) {   // no dialog, or one the key did not end
+        gaveUp = true;
+        PostQuitMessage(0);
+        return true;
+      }
       if (acted) return false;
-      HWND dialog = GetActiveWindow();
-      if (!dialog || dialog == editor->mainWindow()) return false;
+      HWND dialog = StyleDialog(editor->mainWindow());
+      if (!dialog) return false;
       acted = true;
       act(dialog);
       return true;
@@ -82,7 +96,36 @@ class StyleDialogTest : public ::testing::Test {
     WORD result = editor->CallStyle(list, entry, editor->mainWindow(), style);
     rt::testing::SetIdleHook(nullptr);
     EXPECT_TRUE(acted) << "the dialog never waited for input";
+    EXPECT_FALSE(gaveUp) << "the dialog did not end";
+    MSG msg;
+    while (PeekMessage(&msg, 0, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
     return result;
+  }
+  // The style dialog: a visible window of the class "BorDlg" owned by the editor.
+  static HWND StyleDialog(HWND owner) {
+    struct Search {
+      HWND owner, found;
+    } search{owner, 0};
+    EnumWindows(
+        [](HWND h, LPARAM p) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(p);
+          char cls[32] = {};
+          GetClassName(h, cls, sizeof cls);
+          if (GetWindow(h, GW_OWNER) == s->owner && IsWindowVisible(h) &&
+              strcasecmp(cls, "BorDlg") == 0) {
+            s->found = h;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+  // Queues a key press for the dialog's loop to read.
+  static void QueueKeyPress(UINT vk) {
+    rt::testing::QueueKey(vk, true);
+    rt::testing::QueueKey(vk, false);
   }
   static std::string Text(HWND dialog, int id) {
     char buffer[300] = {};
@@ -113,12 +156,14 @@ TEST_F(StyleDialogTest, ButtonDialogShowsTheControlAndConfirmingRewritesTheStyle
     for (int id : {104, 105, 106, 107, 120, 121}) seen.push_back(std::to_string(IsDlgButtonChecked(d, id)));
     EXPECT_EQ(GetProp(d, "Prop") != 0, true);
     // Only "Sichtbar" and the action button: the style becomes 0x10000000.
+    rt::testing::PumpUntilIdle();   // let every control paint before the picture
+    rt::testing::WriteWindowPng(d, OutputFolder() + "/koractls-button-style.png");
     for (int id : {104, 105, 106}) CheckDlgButton(d, id, 0);
     CheckDlgButton(d, 107, 1);
     CheckRadioButton(d, 120, 121, 120);
     SetDlgItemText(d, 101, "Neuer Titel");
     SetDlgItemText(d, 102, "ID_77");
-    rt::testing::KeyPress(VK_RETURN);
+    QueueKeyPress(VK_RETURN);
   });
   ASSERT_EQ(seen.size(), 11u);
   EXPECT_EQ(seen[0], "Bitmap-Schalter");
@@ -168,7 +213,7 @@ TEST_F(StyleDialogTest, ButtonDialogBuildsTheStyleFromTheBoxesAlone) {
       for (int id = 104; id <= 107; ++id) CheckDlgButton(d, id, 0);
       for (int id : c.checked) CheckDlgButton(d, id, 1);
       CheckRadioButton(d, 120, 121, c.radio);
-      rt::testing::KeyPress(VK_RETURN);
+      QueueKeyPress(VK_RETURN);
     });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(Style(StyleBytes()), c.after);
@@ -183,7 +228,7 @@ TEST_F(StyleDialogTest, CancellingTheButtonDialogLeavesTheBlockAsItWas) {
   WORD result = RunStyle(1, [&](HWND d) {
     CheckDlgButton(d, 104, 0);
     SetDlgItemText(d, 101, "Anders");
-    rt::testing::KeyPress(VK_ESCAPE);
+    QueueKeyPress(VK_ESCAPE);
   });
   EXPECT_EQ(result, 0);
   EXPECT_EQ(StyleBytes(), before);
@@ -197,11 +242,13 @@ TEST_F(StyleDialogTest, MeterDialogEditsTitleAndIdButNeverTheStyle) {
     char caption[64];
     GetWindowText(d, caption, sizeof caption);
     EXPECT_STREQ(caption, "Balkenanzeige");
+    rt::testing::PumpUntilIdle();
+    rt::testing::WriteWindowPng(d, OutputFolder() + "/koractls-meter-style.png");
     title = Text(d, 100);
     id = Text(d, 101);
     SetDlgItemText(d, 100, std::string(120, 'x').c_str());   // longer than the field
     SetDlgItemText(d, 101, "4711");
-    rt::testing::KeyPress(VK_RETURN);
+    QueueKeyPress(VK_RETURN);
   });
   EXPECT_EQ(title, "Fortschritt");
   EXPECT_EQ(id, "ID_103");
@@ -218,7 +265,7 @@ TEST_F(StyleDialogTest, CancellingTheMeterDialogLeavesTheBlockAsItWas) {
   std::vector<BYTE> before = StyleBytes();
   WORD result = RunStyle(0, [&](HWND d) {
     SetDlgItemText(d, 101, "999");
-    rt::testing::KeyPress(VK_ESCAPE);
+    QueueKeyPress(VK_ESCAPE);
   });
   EXPECT_EQ(result, 0);
   EXPECT_EQ(StyleBytes(), before);
@@ -229,7 +276,7 @@ TEST_F(StyleDialogTest, ABlockTooSmallForTheFieldsIsNotWritten) {
   BYTE* p = static_cast<BYTE*>(GlobalLock(style));
   std::memset(p, kFill, 40);
   GlobalUnlock(style);
-  WORD result = RunStyle(1, [&](HWND d) { rt::testing::KeyPress(VK_RETURN); });
+  WORD result = RunStyle(1, [&](HWND d) { QueueKeyPress(VK_RETURN); });
   EXPECT_EQ(result, 0);
   p = static_cast<BYTE*>(GlobalLock(style));
   for (int i = 0; i < 40; ++i) EXPECT_EQ(p[i], kFill);
