@@ -285,8 +285,11 @@ int InsertItem(HWND hwnd, ListState& s, int index, const char* text, LPARAM raw,
     it.data = static_cast<DWORD>(raw);
   }
   if (sorted && HasStrings(hwnd)) {
-    index = 0;
-    while (index < Count(s) && lstrcmpi(s.items[static_cast<size_t>(index)].text.c_str(), it.text.c_str()) <= 0) ++index;
+    // After the last item that does not sort after it, so equal texts keep their order.
+    auto at = std::upper_bound(s.items.begin(), s.items.end(), it.text, [](const std::string& t, const Item& x) {
+      return lstrcmpi(t.c_str(), x.text.c_str()) < 0;
+    });
+    index = static_cast<int>(at - s.items.begin());
   } else if (index < 0 || index > Count(s)) {
     index = Count(s);
   }

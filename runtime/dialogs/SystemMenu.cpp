@@ -306,6 +306,13 @@ void RunSystemMenu(HWND hwnd, bool byKeyboard) {
   if (!m.window) return;
   g_open = &m;
   ModalScope scope;
+  // The keys come to the active window while the menu is open; a minimized
+  // window that lost the activation takes it back for its menu.
+  if (!GetActiveWindow() && !GetFocus()) {
+    HWND top = hwnd;
+    while (top && (GetWindowStyle(top) & WS_CHILD)) top = GetParent(top);
+    if (top) SetActiveWindow(top);
+  }
   if (byKeyboard) Step(m, 1);
   SendMessage(hwnd, WM_ENTERMENULOOP, FALSE, 0);
   SetWindowPos(m.window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
