@@ -53,6 +53,12 @@ HBITMAP LoadOwnBitmap(HINSTANCE instance, int id) {
   return instance ? LoadBitmap(instance, MAKEINTRESOURCE(id)) : 0;
 }
 
+// The library looks in four places, the first that has the bitmap wins: its
+// own resources; the project being edited when the button sits in the
+// resource editor (else the creating task's program, here the process's
+// program); the instance named in the creation data; its empty face 10.
+// The player looks only in its own resources, the setup in its own and then
+// at its own 10.
 HBITMAP LoadButtonBitmap(HWND hwnd, int id) {
 #if CONTROLS_COPY == CONTROLS_COPY_LIBRARY
   if (HBITMAP b = LoadOwnBitmap(ownInstance, id)) return b;

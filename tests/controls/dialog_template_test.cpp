@@ -59,6 +59,19 @@ class DialogTemplateTest : public ::testing::Test {
   HWND dialog = 0;
 };
 
+TEST_F(DialogTemplateTest, TheLibraryLoadsByItsBareFileNameFromTheProgramsFolder) {
+  // Spelled as the player spells it, and in another case: the same module.
+  for (const char* name : {"KORACTLS.DLL", "koractls.dll", "KORACTLS"}) {
+    SCOPED_TRACE(name);
+    HINSTANCE again = LoadLibrary(name);
+    EXPECT_EQ(again, KoraCtls());
+    FreeLibrary(again);
+  }
+  WNDCLASS wc{};
+  EXPECT_TRUE(GetClassInfo(rt::ProgramInstance(), "BitCtrlBtn", &wc));
+  EXPECT_TRUE(GetClassInfo(rt::ProgramInstance(), "ProgMeter", &wc));
+}
+
 TEST_F(DialogTemplateTest, A36By24TemplateButtonIsExactly65By41WhateverTheFont) {
   for (const char* name : {"DLG_COPY", "DLG_BIGFONT"}) {
     SCOPED_TRACE(name);

@@ -138,6 +138,75 @@ class StyleDialogTest : public ::testing::Test {
   HGLOBAL style = 0;
 };
 
+struct Item {
+  const char* cls;
+  int id;
+  const char* text;
+  int x, y, cx, cy;
+  DWORD style;
+};
+
+// The templates keep the full 32-bit styles and the editor's classes as given.
+void ExpectTemplate(HINSTANCE library, int number, const char* caption, const char* cls, int x, int y,
+                    int cx, int cy, const std::vector<Item>& items) {
+  SCOPED_TRACE(number);
+  rt::DialogTemplate t;
+  ASSERT_TRUE(rt::LoadDialogTemplate(library, MAKEINTRESOURCE(number), &t));
+  EXPECT_EQ(t.style, 0x80C800C0u);
+  EXPECT_EQ(t.caption, caption);
+  EXPECT_EQ(t.className, cls);
+  EXPECT_EQ(t.faceName, "Helv");
+  EXPECT_EQ(t.pointSize, 8);
+  EXPECT_EQ(t.x, x);
+  EXPECT_EQ(t.y, y);
+  EXPECT_EQ(t.cx, cx);
+  EXPECT_EQ(t.cy, cy);
+  ASSERT_EQ(t.items.size(), items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE(i);
+    const rt::DialogItem& got = t.items[i];
+    const Item& want = items[i];
+    EXPECT_STRCASEEQ(got.className.c_str(), want.cls);
+    EXPECT_EQ(got.id, static_cast<WORD>(want.id));
+    EXPECT_EQ(got.text, want.text);
+    EXPECT_EQ(got.x, want.x);
+    EXPECT_EQ(got.y, want.y);
+    EXPECT_EQ(got.cx, want.cx);
+    EXPECT_EQ(got.cy, want.cy);
+    EXPECT_EQ(got.style, want.style);
+  }
+}
+
+TEST_F(StyleDialogTest, TheLibrarysTemplatesAreLaidOutAsTheEditorExpects) {
+  ExpectTemplate(editor->library(), 100, "Bitmap-Schalter", "BorDlg", 31, -2, 209, 158,
+                 {{"BorShade", -1, " &Titel", 8, 8, 140, 29, 0x50008001},
+                  {"edit", 101, "", 12, 21, 132, 12, 0x50810080},
+                  {"BorShade", -1, " &ID-Wert", 8, 45, 140, 29, 0x50008001},
+                  {"edit", 102, "", 12, 58, 90, 12, 0x50810080},
+                  {"static", -1, "ID-Definition", 106, 58, 39, 12, 0x50000007},
+                  {"BorStatic", 103, "", 109, 59, 33, 10, 0x50020000},
+                  {"BorShade", -1, " Attribute", 8, 82, 70, 67, 0x50008001},
+                  {"BorCheck", 104, "Ta&b", 12, 95, 58, 10, 0x50010003},
+                  {"BorCheck", 105, "&Nicht verf\xFCgbar", 12, 108, 62, 10, 0x50010003},
+                  {"BorCheck", 106, "&Gruppe", 12, 121, 58, 10, 0x50010003},
+                  {"BorCheck", 107, "&Sichtbar", 12, 134, 58, 10, 0x50010003},
+                  {"BorShade", -1, " Schaltertyp", 81, 82, 67, 41, 0x50008001},
+                  {"BorRadio", 120, "&Aktionsschalter", 84, 95, 62, 10, 0x50030009},
+                  {"BorRadio", 121, "&Voreingestellt", 84, 108, 60, 10, 0x50000009},
+                  {"BorShade", 3, "", 155, -1, 3, 161, 0x50000003},
+                  {"BorBtn", 1, "", 165, 26, 37, 24, 0x50030001},
+                  {"BorBtn", 2, "", 165, 107, 37, 24, 0x50010000}});
+  ExpectTemplate(editor->library(), 101, "Balkenanzeige", "bordlg", 83, 39, 166, 90,
+                 {{"BorShade", -1, "", 8, 8, 150, 39, 0x50000001},
+                  {"static", -1, "Titel:", 17, 15, 16, 8, 0x50020000},
+                  {"static", -1, "ID-Wert:", 16, 31, 32, 8, 0x50020000},
+                  {"edit", 100, "", 53, 13, 95, 12, 0x50810000},
+                  {"edit", 101, "", 53, 29, 94, 12, 0x50810000},
+                  {"BorShade", -1, "", -1, 52, 168, 4, 0x50000002},
+                  {"BorBtn", 1, "Schalter", 28, 59, 36, 24, 0x50010000},
+                  {"BorBtn", 2, "Schalter", 102, 59, 36, 24, 0x50010000}});
+}
+
 TEST_F(StyleDialogTest, ButtonDialogShowsTheControlAndConfirmingRewritesTheStyle) {
   MakeStyle(1234, 0x50010001 | 0x00020000 | 0x08000000, "Alter Titel");
   HWND focusBefore = editor->mainWindow();
