@@ -35,7 +35,9 @@ SIZE BalloonTextBlock(HDC dc, const char* text) {
   double factor = 1.0;
   double previous = NAN, beforePrevious = NAN;
   for (int i = 0; i < 100; ++i) {
-    r.right = r.left + static_cast<int>(std::lround((r.right - r.left) * factor));
+    // The block keeps about its area as the width changes, so dividing the
+    // width by the root of its ratio aims straight at four to one.
+    r.right = r.left + static_cast<int>(std::lround((r.right - r.left) / std::sqrt(factor)));
     DrawText(dc, text, -1, &r, kMeasure);
     int width = r.right - r.left, height = r.bottom - r.top;
     if (width <= 0 || height <= 0) break;   // nothing to shape
