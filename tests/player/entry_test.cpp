@@ -22,14 +22,22 @@ TEST(PlayerEntry, RunsThePanelOnTheDriveAndGivesBackWhatItTook) {
   ASSERT_TRUE(rt::SimDriveControl::Reset("3:00,4:00"));
   ASSERT_TRUE(std::filesystem::exists(rt::FindFileNoCase(diskorax::ProgramDirectory() + "KORACTLS.DLL")));
 
-  bool seen = false;
+  bool seen = false, helpShown = false;
   std::string trackText;
   bool libraryLoaded = false, accelerators = false, buttonClass = false;
+  int round = 0;
   player_test::IdleScript script([&] {
     HWND main = FindWindow("Diskora", nullptr);
     if (!main || !IsWindowVisible(main)) return false;
+    if (round++ == 0) {
+      // F1 on the panel: the accelerator's help command.
+      rt::testing::QueueKey(VK_F1, true);
+      rt::testing::QueueKey(VK_F1, false);
+      return true;
+    }
     if (seen) return false;
     seen = true;
+    helpShown = FindWindow("RtHelpWindow", "Diskora 1.0 - Hilfe") != 0;   // the file's own title
     auto* w = static_cast<diskorax::PlayerWindow*>(fw::Window::FromHandle(main));
     trackText = w ? w->trackDisplay->Text() : "";
     libraryLoaded = GetModuleHandle("KORACTLS") != 0;
@@ -44,6 +52,7 @@ TEST(PlayerEntry, RunsThePanelOnTheDriveAndGivesBackWhatItTook) {
   EXPECT_EQ(diskorax::RunPlayer(1, argv), 0);
 
   EXPECT_TRUE(seen);
+  EXPECT_TRUE(helpShown);
   EXPECT_EQ(trackText, "/2");
   EXPECT_TRUE(libraryLoaded);
   EXPECT_TRUE(accelerators);
