@@ -102,6 +102,12 @@ class DemoWindow : public fw::Window {
       status_->SetText(text.c_str());
     }
   }
+  // The status text sits on the window's grey face, not on white.
+  void OnCtlColor(fw::Message& m) {
+    HDC dc = static_cast<HDC>(m.wParam);
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    m.result = GetSysColorBrush(COLOR_BTNFACE);
+  }
   void OnTimer(fw::Message& m) {
     KillTimer(Handle(), kAutoTimer);
     OnOpen(m);
@@ -120,6 +126,7 @@ class DemoWindow : public fw::Window {
 const fw::MessageMap DemoWindow::kMessageMap{&fw::Window::kMessageMap, {
     fw::OnChild<&DemoWindow::OnOpen>(kOpenButton),
     fw::OnMessage<&DemoWindow::OnTimer>(WM_TIMER),
+    fw::OnMessage<&DemoWindow::OnCtlColor>(WM_CTLCOLOR),
 }};
 
 class DemoApp : public fw::Application {
