@@ -54,6 +54,7 @@ struct ListState {
   bool sbPressed = false;
   int thumbGrab = 0;        // pointer offset inside the thumb while dragging
   bool comboList = false;   // the drop-down list of a combo box
+  int askedHeight = 0;      // the height it was made with, before whole items
 };
 
 StateMap<ListState>& States() {
@@ -445,17 +446,22 @@ void Char(HWND hwnd, ListState& s, unsigned char ch) {
   if (i >= 0 && Choose(hwnd, s, i)) NotifySelChange(hwnd, s);
 }
 
+// Shows whole items only: the window is cut down to a multiple of the item
+// height, measured from the height it was made with, so a later font
+// (WM_SETFONT from the dialog) does not shrink it twice.
 void ApplyIntegralHeight(HWND hwnd, ListState& s) {
   if (StyleOf(hwnd) & LBS_NOINTEGRALHEIGHT) return;
   RECT rc, wr;
   GetClientRect(hwnd, &rc);
   GetWindowRect(hwnd, &wr);
+  int extra = (wr.bottom - wr.top) - (rc.bottom - rc.top);
+  if (s.askedHeight <= 0) s.askedHeight = wr.bottom - wr.top;
   int h = ItemHeight(hwnd, s);
-  int ch = rc.bottom - rc.top;
-  if (ch <= 0 || ch % h == 0 || ch < h) return;
-  int extra = (wr.bottom - wr.top) - ch;
-  SetWindowPos(hwnd, 0, 0, 0, wr.right - wr.left, (ch / h) * h + extra,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  int ch = s.askedHeight - extra;
+  if (ch < h) return;
+  int want = (ch / h) * h + extra;
+  if (want != wr.bottom - wr.top)
+    SetWindowPos(hwnd, 0, 0, 0, wr.right - wr.left, want, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -467,9 +473,12 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       s.comboList = lstrcmpi(cls, kComboListClass) == 0;
       return DefWindowProc(hwnd, msg, wParam, lParam);
     }
-    case WM_CREATE:
+    case WM_CREATE: {
+      auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+      if (cs) s.askedHeight = cs->cy;
       ApplyIntegralHeight(hwnd, s);
       return 0;
+    }
     case WM_NCCALCSIZE: {
       LRESULT r = 0;
       if (!SunkenBorderMessage(hwnd, msg, wParam, lParam, &r)) r = DefWindowProc(hwnd, msg, wParam, lParam);

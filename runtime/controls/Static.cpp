@@ -4,6 +4,7 @@
 // A static paints only in its WM_PAINT and WM_ERASEBKGND, and only when the
 // messages reach this procedure: a program that replaces the procedure (the
 // self-painting displays of style SS_SIMPLE) owns every pixel of the window.
+// The mouse passes through statics, except through that style.
 #include <algorithm>
 #include <cstdlib>
 
@@ -107,8 +108,10 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (type == SS_ICON) SizeToIcon(hwnd);
       return 0;
     case WM_NCHITTEST:
-      // Frames and rectangles are decoration: the mouse goes through them.
-      if (IsShape(type)) return HTTRANSPARENT;
+      // A static is a label: the mouse goes through it to the window below
+      // (a click on a message's text is a click on its dialog). The
+      // self-painting style is a display of its own and keeps its clicks.
+      if (type != SS_SIMPLE) return HTTRANSPARENT;
       return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_GETDLGCODE:
       return DLGC_STATIC;

@@ -129,6 +129,20 @@ TEST_F(StaticTest, ASelfPaintingDisplayOwnsEveryPixel) {
   EXPECT_EQ(rt::testing::ClientPixel(d, 40, 15), RGB(0, 64, 0));
 }
 
+TEST_F(StaticTest, ClicksGoThroughLabelsButReachADisplay) {
+  struct Case {
+    DWORD style;
+    bool parentGetsIt;
+  } cases[] = {{SS_LEFT, true}, {SS_CENTER, true}, {SS_BLACKFRAME, true}, {SS_ICON, true}, {SS_SIMPLE, false}};
+  for (const Case& c : cases) {
+    HWND s = MakeControl(parent, "Static", c.style == SS_ICON ? "#32516" : "Text", c.style, 10, 10, 60, 20, 9);
+    POINT p = rt::testing::ScreenPoint(s, 5, 5);
+    EXPECT_EQ(SendMessage(s, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)), c.parentGetsIt ? HTTRANSPARENT : HTCLIENT)
+        << c.style;
+    DestroyWindow(s);
+  }
+}
+
 TEST_F(StaticTest, AnIconControlShowsAStandardIconByNumber) {
   HWND i = MakeControl(parent, "Static", "#32513", SS_ICON, 10, 10, 0, 0, 8);
   ASSERT_TRUE(SendMessage(i, STM_GETICON, 0, 0));
