@@ -13,7 +13,11 @@
 // LB_SETTABSTOPS takes a count in wParam and an array of int (dialog units)
 // in lParam.
 //
-// The classes are registered by the runtime before the first window is made.
+// The classes are registered once for the whole process (global classes of
+// instance 0) by rt::RegisterStandardControls, which the dialog manager,
+// MessageBox, GetOpenFileName, Ctl3dRegister and Ctl3dAutoSubclass call; a
+// program that makes a "Button" with CreateWindow before any of those calls it
+// itself.
 #pragma once
 
 #include "runtime/messages.h"
@@ -332,8 +336,8 @@ HWND GetClipboardOwner();
 
 namespace rt {
 
-// Registers the standard control classes (idempotent; the window manager's
-// first window and the dialog manager call it).
+// Registers the standard control classes, the system menu and the standard
+// icons (idempotent).
 void RegisterStandardControls();
 
 }  // namespace rt
