@@ -78,11 +78,14 @@ void SelectBitmapSurface(DcObject& dc, HBITMAP bitmap) {
 void InvalidateClip(DcObject& dc) { dc.clipDirty = true; }
 
 const std::vector<RECT>& ClipRects(DcObject& dc) {
-  if (!dc.clipDirty) return dc.clipRects;
+  if (!dc.clipDirty && (!dc.surface || (dc.surface->width == dc.clipSurface.cx &&
+                                         dc.surface->height == dc.clipSurface.cy)))
+    return dc.clipRects;
   dc.clipDirty = false;
   dc.clipRects.clear();
   dc.clipBounds = {0, 0, 0, 0};
   if (!dc.surface) return dc.clipRects;
+  dc.clipSurface = SIZE{dc.surface->width, dc.surface->height};
   Region r(RECT{0, 0, dc.surface->width, dc.surface->height});
   if (!dc.baseClipAll) r.Intersect(dc.baseClip);
   if (dc.state.hasClip) {

@@ -108,10 +108,12 @@ struct DcObject : Object {
   DcState state;
   std::vector<DcState> saved;
 
-  // Cached effective clip in surface coordinates.
+  // Cached effective clip in surface coordinates, and the surface size it was
+  // clamped to: a window surface can shrink under a context still held.
   bool clipDirty = true;
   std::vector<RECT> clipRects;
   RECT clipBounds{0, 0, 0, 0};
+  SIZE clipSurface{0, 0};
 };
 
 // Table access.

@@ -53,6 +53,21 @@ TEST(SurfaceDC, FillRectHonoursOriginAndClip) {
   DeleteObject(red);
 }
 
+TEST(SurfaceDC, ASurfaceThatShrankUnderAContextIsNotDrawnPastItsEnd) {
+  rt::Surface s(40, 10, kWhite);
+  HDC dc = rt::CreateSurfaceDC(&s, {0, 0}, rt::Region(RECT{0, 0, 40, 10}), 0);
+  RECT all{0, 0, 40, 10};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));   // the clip is worked out
+  s.Resize(8, 8, kBlack);
+  // Columns 8 to 39 of row 0 lie outside the smaller surface; drawn with the
+  // old width they would land on its later rows.
+  RECT right{8, 0, 40, 1};
+  FillRect(dc, &right, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(s.At(x, y), kBlack) << x << "," << y;
+  rt::DeleteSurfaceDC(dc);
+}
+
 TEST(SurfaceDC, StockObjectsAndSelection) {
   Canvas c;
   HGDIOBJ pen = GetStockObject(BLACK_PEN);
