@@ -28,9 +28,14 @@
 namespace rt::wm {
 namespace {
 
+// What a window's context was made for, so that it can follow the window when
+// it moves, changes size or shows and hides while a program still holds it.
 struct DcRecord {
   HWND hwnd;
   bool paint;
+  bool client;                 // client area, else the whole window
+  bool limited = false;        // BeginPaint: also clipped to the update region
+  Region limit;                // window coordinates
 };
 
 std::map<HDC, DcRecord>& Dcs() {
@@ -69,26 +74,38 @@ Window* SearchPaint(Window* w) {
   return nullptr;
 }
 
+// Origin and clip (surface coordinates) of a context for w as the windows lie now.
+void PlaceDC(Window* w, const Surface& s, bool client, const Region* limitWindowCoords, POINT* origin,
+             Region* clip) {
+  if (w == Desktop()) {
+    *origin = POINT{0, 0};
+    *clip = Region(RECT{0, 0, s.width, s.height});
+    return;
+  }
+  *clip = VisibleRegion(w, client, true);
+  *origin = client ? SurfaceOffsetOfClient(w) : SurfaceOffsetOfWindow(w);
+  if (limitWindowCoords) {
+    Region lim = *limitWindowCoords;
+    POINT wo = SurfaceOffsetOfWindow(w);
+    lim.Offset(wo.x, wo.y);
+    clip->Intersect(lim);
+  }
+}
+
 HDC MakeDC(Window* w, bool client, const Region* limitWindowCoords, bool paint) {
   Surface* s = SurfaceOf(w);
   if (!s) return 0;
   Region clip;
   POINT origin{0, 0};
-  if (w == Desktop()) {
-    clip = Region(RECT{0, 0, s->width, s->height});
-  } else {
-    clip = VisibleRegion(w, client, true);
-    origin = client ? SurfaceOffsetOfClient(w) : SurfaceOffsetOfWindow(w);
-    if (limitWindowCoords) {
-      Region lim = *limitWindowCoords;
-      POINT wo = SurfaceOffsetOfWindow(w);
-      lim.Offset(wo.x, wo.y);
-      clip.Intersect(lim);
-    }
-  }
+  PlaceDC(w, *s, client, limitWindowCoords, &origin, &clip);
   HDC dc = CreateSurfaceDC(s, origin, clip, w == Desktop() ? 0 : w->handle);
   if (!dc) return 0;
-  Dcs()[dc] = DcRecord{w->handle, paint};
+  DcRecord rec{w->handle, paint, client};
+  if (limitWindowCoords) {
+    rec.limited = true;
+    rec.limit = *limitWindowCoords;
+  }
+  Dcs()[dc] = std::move(rec);
   if (w != Desktop()) MarkDirty(TopLevelOf(w), clip.Bounds());
   return dc;
 }
@@ -228,6 +245,18 @@ void FlushPresents() {
     if (t->style & WS_MINIMIZE) Display().SetNativeIcon(t->nativeId, *t->surface);
     else Display().Present(t->nativeId, *t->surface, d);
     g_presentedSinceShot = true;
+  }
+}
+
+void RefreshOpenDCs() {
+  for (auto& [dc, rec] : Dcs()) {
+    Window* w = Get(rec.hwnd);
+    Surface* s = w ? SurfaceOf(w) : nullptr;
+    if (!s || w == Desktop()) continue;
+    Region clip;
+    POINT origin{0, 0};
+    PlaceDC(w, *s, rec.client, rec.limited ? &rec.limit : nullptr, &origin, &clip);
+    SetSurfaceDCClip(dc, origin, clip);
   }
 }
 

@@ -155,6 +155,7 @@ void MarkDirty(Window* top, const RECT& surfaceRect);
 void FlushPresents();
 Region VisibleRegion(const Window* w, bool clientOnly, bool clipChildren);   // surface coordinates
 void ForgetDCsOf(Window* w);
+void RefreshOpenDCs();               // contexts still held follow moved, resized, shown or hidden windows
 void WriteRequestedScreenshots(bool force);
 void ScreenshotBeforeDestroy(Window* w);
 void PaintPendingChanged(Window* w, bool wasPending);

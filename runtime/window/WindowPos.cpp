@@ -215,10 +215,9 @@ void SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, U
     RecomputeClient(w);
     w = GetLive(h);
     if (!w) return;
-    if (top) {
-      ResizeSurface(w);
-      if (w->nativeId) Display().MoveNativeWindow(w->nativeId, w->rect, w->surface.get());
-    }
+    if (top) ResizeSurface(w);
+    RefreshOpenDCs();
+    if (top && w->nativeId) Display().MoveNativeWindow(w->nativeId, w->rect, w->surface.get());
     if (visible && redraw) {
       RECT nc = ClientInWindowCoords(w);
       bool clientShift = nc.left != oldClientInWindow.left || nc.top != oldClientInWindow.top;
@@ -239,6 +238,7 @@ void SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, U
     std::vector<Window*> before = p->children;
     ZInsert(w, after);
     if (p->children != before) {
+      RefreshOpenDCs();
       if (top) {
         RestackNative();
       } else if (IsVisibleAll(w) && redraw) {
@@ -285,12 +285,14 @@ void ShowInternal(Window* w, bool show, bool activate) {
   }
   if (show) {
     w->style |= WS_VISIBLE;
+    RefreshOpenDCs();
     if (top && w->nativeId) Display().ShowNativeWindow(w->nativeId, true, (w->style & WS_MINIMIZE) != 0);
     InvalidateAll(w, true);
     if (activate && top && !(w->style & WS_DISABLED)) SetActiveInternal(w, false);
     return;
   }
   w->style &= ~WS_VISIBLE;
+  RefreshOpenDCs();
   if (top) {
     if (w->nativeId) Display().ShowNativeWindow(w->nativeId, false, (w->style & WS_MINIMIZE) != 0);
   } else if (IsVisibleAll(w->parent)) {

@@ -285,6 +285,42 @@ TEST_F(PaintTest, TopmostWindowShowsOnTheScreen) {
   EXPECT_EQ(ScreenPixel(500, 500), GetSysColor(COLOR_BACKGROUND));
 }
 
+// A context kept across a change of the window's place or size draws where
+// the window is now, and only on it: a surface that shrank under it must not
+// be written past its end.
+TEST_F(PaintTest, AContextHeldAcrossAMoveOrResizeFollowsTheWindow) {
+  HWND p = Popup(0, 0, 300, 200);
+  HWND c = Child(p, 1, 10, 10, 50, 50);
+  PaintColor()[p] = kWhite;
+  rt::testing::PumpUntilIdle();
+  HBRUSH red = CreateSolidBrush(kRed);
+  HBRUSH blue = CreateSolidBrush(kBlue);
+
+  HDC dc = GetDC(c);
+  RECT all{0, 0, 50, 50};
+  FillRect(dc, &all, red);
+  EXPECT_EQ(ScreenPixel(15, 15), kRed);
+  MoveWindow(c, 100, 100, 50, 50, FALSE);
+  FillRect(dc, &all, blue);
+  EXPECT_EQ(ScreenPixel(105, 105), kBlue);   // drawn at the new place
+  EXPECT_EQ(ScreenPixel(15, 15), kRed);      // not at the old one
+  ReleaseDC(c, dc);
+
+  HDC top = GetDC(p);
+  RECT big{0, 0, 300, 200};
+  FillRect(top, &big, blue);
+  MoveWindow(p, 0, 0, 40, 30, FALSE);
+  FillRect(top, &big, red);
+  EXPECT_EQ(ScreenPixel(5, 5), kRed);
+  EXPECT_EQ(ScreenPixel(45, 5), GetSysColor(COLOR_BACKGROUND));
+  MoveWindow(p, 0, 0, 300, 200, FALSE);
+  FillRect(top, &big, blue);
+  EXPECT_EQ(ScreenPixel(250, 150), kBlue);   // the grown window is drawn on whole
+  ReleaseDC(p, top);
+  DeleteObject(red);
+  DeleteObject(blue);
+}
+
 bool ReadPng(const std::string& path, int* w, int* h, std::vector<BYTE>* rgb) {
   png_image img{};
   img.version = PNG_IMAGE_VERSION;
