@@ -86,13 +86,16 @@ void EnsureStock() {
 HANDLE Add(std::unique_ptr<Object> obj) {
   EnsureStock();
   Table& t = T();
+  // Every handle is used once before a freed one comes back, the longest freed
+  // first, so that a handle kept after DeleteObject or ReleaseDC names nothing
+  // for as long as possible instead of the next picture or context.
   int slot;
-  if (!t.freeSlots.empty() && (t.slots.size() > kLastHandle - kFirstHandle || t.freeSlots.size() > 256)) {
-    slot = t.freeSlots.front();
-    t.freeSlots.pop_front();
-  } else if (t.slots.size() <= static_cast<size_t>(kLastHandle - kFirstHandle)) {
+  if (t.slots.size() <= static_cast<size_t>(kLastHandle - kFirstHandle)) {
     slot = static_cast<int>(t.slots.size());
     t.slots.emplace_back();
+  } else if (!t.freeSlots.empty()) {
+    slot = t.freeSlots.front();
+    t.freeSlots.pop_front();
   } else {
     return 0;   // table full
   }

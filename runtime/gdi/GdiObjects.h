@@ -1,7 +1,8 @@
 // The GDI object table and the objects it holds (internal to runtime/gdi).
 //
-// Handles are kFirstHandle + slot. Freed slots go to the back of a queue, so a
-// stale handle is not handed out again at once. An object selected into a
+// Handles are kFirstHandle + slot. Freed slots go to the back of a queue that
+// is only drawn on once every slot has been used, so a stale handle is not
+// handed out again for a long while. An object selected into a
 // context (counted in `selections`, saved states included) is only marked by
 // DeleteObject and freed when its last selection ends.
 #pragma once

@@ -100,6 +100,29 @@ TEST(SurfaceDC, DeletingASelectedObjectWaitsUntilItIsDeselected) {
 }
 
 
+TEST(SurfaceDC, AFreedHandleStaysDeadWhileNewObjectsComeAndGo) {
+  // A program that kept a handle after deleting it must not find somebody
+  // else's brush, bitmap or context behind it after a few hundred repaints.
+  HBRUSH stale = CreateSolidBrush(RGB(1, 2, 3));
+  HDC staleDc = CreateCompatibleDC(0);
+  DeleteObject(stale);
+  DeleteDC(staleDc);
+  for (int i = 0; i < 3000; ++i) {
+    HBRUSH b = CreateSolidBrush(RGB(4, 5, 6));
+    HBITMAP bm = CreateBitmap(2, 2, 1, 1, nullptr);
+    HDC dc = CreateCompatibleDC(0);
+    ASSERT_NE(b, stale) << "after " << i << " rounds";
+    ASSERT_NE(bm, stale);
+    ASSERT_NE(dc, staleDc);
+    ASSERT_NE(b, staleDc);
+    DeleteDC(dc);
+    DeleteObject(bm);
+    DeleteObject(b);
+  }
+  EXPECT_EQ(rt::GdiObjectType(stale), 0);
+  EXPECT_EQ(rt::GdiObjectType(staleDc), 0);
+}
+
 TEST(Shapes, LinesLeaveOutTheirEndPoint) {
   Canvas c(8, 6);
   MoveTo(c.dc, 0, 0);
