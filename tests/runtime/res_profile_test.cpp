@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -217,6 +219,39 @@ TEST_F(Profile, CrLfFilesStayCrLfAndFileNamesMatchWithoutCase) {
   EXPECT_EQ(ReadFile(lower), "[Settings]\r\nSort=1\r\nWindow=1,2\r\n");
   EXPECT_NE(access(path_.c_str(), F_OK), 0) << "a second spelling of the file was made";
   EXPECT_EQ(Get("Settings", "Window", ""), "1,2");
+}
+
+TEST_F(Profile, AWriteThatRunsOutOfSpaceFailsAndLeavesTheOldFileAndNoLeftovers) {
+  WriteFile(path_, kSample);
+  std::string before = Listing();
+  // The file size limit stands in for a full disk: writes past it fail.
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string big(300, 'v');
+  BOOL written = WritePrivateProfileString("Settings", "Mixer", big.c_str(), path_.c_str());
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(ReadFile(path_), kSample);
+  EXPECT_EQ(Listing(), before) << "a temporary file was left behind";
+  EXPECT_EQ(Get("Settings", "Mixer", ""), "sndvol -x");
+}
+
+TEST_F(Profile, AReadOnlyDirectoryRefusesTheWriteAndKeepsTheFile) {
+  WriteFile(path_, kSample);
+  ASSERT_EQ(chmod(dir_.c_str(), 0500), 0);
+  if (access(dir_.c_str(), W_OK) == 0) {
+    chmod(dir_.c_str(), 0700);
+    GTEST_SKIP() << "this user writes into read-only directories";
+  }
+  BOOL written = WritePrivateProfileString("Settings", "Sort", "9", path_.c_str());
+  chmod(dir_.c_str(), 0700);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(ReadFile(path_), kSample);
 }
 
 class RuntimeHome : public ::testing::Test {
