@@ -417,6 +417,18 @@ TEST(ResourceCompiler, FaultyScriptsFailWithFileLineAndReasonAndWriteNothing) {
        "does not fit 16 bits"},
       {"resource 0", "0 BITMAP \"" + pattern + "\"\n", 1, "out of range"},
       {"unclosed block", "STRINGTABLE\nBEGIN\n 1 \"a\"\n", 3, "before END"},
+      {"directory included", "\n#include \".\"\n", 2, "cannot open"},
+      {"directory as a picture", "X BITMAP \".\"\n", 1, "cannot open"},
+      {"device included", "#include \"/dev/zero\"\n", 1, "cannot open"},
+      {"second #else", "#if 0\n#else\n#else\n#endif\n", 3, "#else after #else"},
+      {"#elif after #else", "#if 0\n#else\n#elif 1\n#endif\n", 3, "#elif after #else"},
+      {"deep #if", "#if " + std::string(5000, '(') + "1" + std::string(5000, ')') + "\n#endif\n", 1,
+       "nested too deeply"},
+      {"deep expression", "1 DIALOG 0,0,10," + std::string(5000, '-') + "1\nBEGIN\nEND\n", 1, "nested too deeply"},
+      {"#if overflow", "#if (-0x80000000 * 0x80000000 * 2) / -1\n#endif\n", 1, "out of range"},
+      {"#if product overflow", "#if 0xFFFFFFFF * 0xFFFFFFFF * 0xFFFFFFFF\n#endif\n", 1, "out of range"},
+      {"style product wrapping to 0", "1 DIALOG 0,0,10,10\nSTYLE (-0x80000000 * 2) * (-0x80000000 * 2)\nBEGIN\nEND\n",
+       2, "out of range"},
   };
   for (const Case& c : cases) {
     TempDir dir;

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "Cp1252.h"
 #include "KnownConstants.h"
 
@@ -20,14 +22,9 @@ std::string Upper(std::string s) {
   return s;
 }
 
-std::string DirOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
 bool Exists(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return f.good();
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool IsHeaderName(const std::string& path) {
@@ -55,7 +52,16 @@ class ConditionParser {
     if (i_ < t_.size() && t_[i_].IsPunct(op)) { ++i_; return true; }
     return false;
   }
+  // Counts the nesting of the recursive steps below.
+  struct Nest {
+    explicit Nest(ConditionParser& p) : p_(p) {
+      if (++p_.depth_ > kMaxExpressionDepth) p_.Fail("#if expression nested too deeply");
+    }
+    ~Nest() { --p_.depth_; }
+    ConditionParser& p_;
+  };
   int64_t Ternary() {
+    Nest nest(*this);
     int64_t c = Binary(0);
     if (!Eat("?")) return c;
     int64_t a = Ternary();
@@ -90,17 +96,26 @@ class ConditionParser {
       else if (s == ">=") v = v >= r;
       else if (s == "<<") v = r >= 0 && r < 63 ? v << r : 0;
       else if (s == ">>") v = r >= 0 && r < 63 ? v >> r : 0;
-      else if (s == "+") v += r;
-      else if (s == "-") v -= r;
-      else if (s == "*") v *= r;
+      else if (s == "+") Checked(__builtin_add_overflow(v, r, &v));
+      else if (s == "-") Checked(__builtin_sub_overflow(v, r, &v));
+      else if (s == "*") Checked(__builtin_mul_overflow(v, r, &v));
       else {
         if (r == 0) Fail("division by zero in #if");
+        Checked(v == INT64_MIN && r == -1);
         v = s == "/" ? v / r : v % r;
       }
     }
   }
+  void Checked(bool overflow) {
+    if (overflow) Fail("value out of range in #if");
+  }
   int64_t Unary() {
-    if (Eat("-")) return -Unary();
+    Nest nest(*this);
+    if (Eat("-")) {
+      int64_t v = Unary();
+      Checked(v == INT64_MIN);
+      return -v;
+    }
     if (Eat("+")) return Unary();
     if (Eat("~")) return ~Unary();
     if (Eat("!")) return !Unary();
@@ -122,9 +137,26 @@ class ConditionParser {
   const std::vector<Token>& t_;
   const ScriptLexer& lexer_;
   size_t i_ = 0;
+  int depth_ = 0;
 };
 
 }  // namespace
+
+std::string DirOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+bool ReadSourceFile(const std::string& path, std::string* bytes) {
+  if (!Exists(path)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream buf;
+  buf << in.rdbuf();
+  if (in.bad()) return false;
+  *bytes = buf.str();
+  return true;
+}
 
 bool Token::IsWord(const char* upper) const {
   if (kind != Ident || text.size() != std::char_traits<char>::length(upper)) return false;
@@ -155,11 +187,8 @@ void ScriptLexer::Open(const std::string& path, const std::string& from, int fro
                        bool directivesOnly) {
   if (static_cast<int>(sources_.size()) >= kMaxIncludeDepth)
     throw ScriptError(from, fromLine, "#include nested too deeply (a file including itself?)");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ScriptError(from, fromLine, "cannot open \"" + path + "\"");
-  std::stringstream buf;
-  buf << in.rdbuf();
-  std::string text = buf.str();
+  std::string text;
+  if (!ReadSourceFile(path, &text)) throw ScriptError(from, fromLine, "cannot open \"" + path + "\"");
   if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
   if (LooksLikeUtf8(text)) {
     std::string converted;
@@ -550,7 +579,7 @@ void ScriptLexer::Directive(Source& s) {
         value = (macros_.count(t[0].text) != 0) == (name == "ifdef");
       }
     }
-    conds_.push_back({parent && value, parent && value, parent, line});
+    conds_.push_back({parent && value, parent && value, parent, line, false});
     return;
   }
   if (name == "elif" || name == "else" || name == "endif") {
@@ -558,9 +587,12 @@ void ScriptLexer::Directive(Source& s) {
     Cond& c = conds_.back();
     if (name == "endif") {
       conds_.pop_back();
+    } else if (c.hadElse) {
+      throw ScriptError(path, line, "#" + name + " after #else");
     } else if (name == "else") {
       c.active = c.parentActive && !c.taken;
       c.taken = true;
+      c.hadElse = true;
     } else {
       bool value = c.parentActive && !c.taken && EvalCondition(Tokenize(rest, path, line), path, line) != 0;
       c.active = value;

@@ -35,6 +35,14 @@ struct Token {
   bool IsWord(const char* upper) const;   // identifier, compared without regard to case
 };
 
+// Expressions nested deeper than this are refused rather than run off the stack.
+constexpr int kMaxExpressionDepth = 256;
+
+// The bytes of a regular file; false for a missing file and for anything that
+// is not a plain file (a directory, a device), which must not read as empty.
+bool ReadSourceFile(const std::string& path, std::string* bytes);
+std::string DirOf(const std::string& path);   // "." for a bare name
+
 class ScriptLexer {
  public:
   ScriptLexer(const std::string& path, std::vector<std::string> includeDirs);
@@ -64,6 +72,7 @@ class ScriptLexer {
     bool taken;         // some branch of this #if was taken
     bool parentActive;
     int line;           // of the #if, for the message when it is never closed
+    bool hadElse;       // a second #else or an #elif after it is an error
   };
 
   void Open(const std::string& path, const std::string& from, int fromLine, bool directivesOnly);

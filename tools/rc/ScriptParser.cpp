@@ -22,11 +22,6 @@ std::string Upper(std::string s) {
   return s;
 }
 
-std::string DirOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
 bool OneOf(const Token& t, std::initializer_list<const char*> words) {
   for (const char* w : words)
     if (t.IsWord(w)) return true;
@@ -180,11 +175,8 @@ void ScriptParser::Add(const ResId& type, const ResId& name, std::vector<uint8_t
 
 std::vector<uint8_t> ScriptParser::ReadFile(const Token& at, const std::string& name) {
   std::string path = !name.empty() && name[0] == '/' ? name : DirOf(at.file) + "/" + name;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fail(at, "cannot open \"" + path + "\"");
-  std::stringstream buf;
-  buf << in.rdbuf();
-  std::string s = buf.str();
+  std::string s;
+  if (!ReadSourceFile(path, &s)) Fail(at, "cannot open \"" + path + "\"");
   dataFiles_.push_back(path);
   return std::vector<uint8_t>(s.begin(), s.end());
 }
@@ -222,7 +214,9 @@ int64_t ScriptParser::Binary(int level) {
       case '&': v &= r; break;
       case '+': v += r; break;
       case '-': v -= r; break;
-      case '*': v *= r; break;
+      case '*':
+        if (__builtin_mul_overflow(v, r, &v)) Fail(at, "value out of range");
+        break;
       default:
         if (r == 0) Fail(at, "division by zero");
         v = op[0] == '/' ? v / r : v % r;
@@ -232,7 +226,13 @@ int64_t ScriptParser::Binary(int level) {
 }
 
 int64_t ScriptParser::Unary() {
+  struct Nest {
+    explicit Nest(int& d) : depth(d) { ++depth; }
+    ~Nest() { --depth; }
+    int& depth;
+  } nest(depth_);
   Token t = lex_.Next();
+  if (depth_ > kMaxExpressionDepth) Fail(t, "expression nested too deeply");
   if (t.IsPunct("-")) return -Unary();
   if (t.IsPunct("+")) return Unary();
   if (t.IsPunct("~")) return ~Unary();

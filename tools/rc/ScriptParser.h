@@ -79,6 +79,7 @@ class ScriptParser {
   std::vector<Resource> out_;
   std::map<uint32_t, std::pair<std::string, Token>> strings_;
   std::vector<std::string> dataFiles_;
+  int depth_ = 0;        // expression nesting
   int iconImages_ = 0;
   int cursorImages_ = 0;
 };
