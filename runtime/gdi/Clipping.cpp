@@ -17,13 +17,6 @@ using namespace rt::gdi;
 
 namespace {
 
-// Rectangles with right < left are taken in order, as the classic functions do.
-RECT Ordered(int l, int t, int r, int b) {
-  if (r < l) std::swap(l, r);
-  if (b < t) std::swap(t, b);
-  return {l, t, r, b};
-}
-
 int Complexity(const rt::Region& r) {
   if (r.Empty()) return NULLREGION;
   return r.Rects().size() == 1 ? SIMPLEREGION : COMPLEXREGION;

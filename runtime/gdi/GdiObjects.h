@@ -7,6 +7,7 @@
 // DeleteObject and freed when its last selection ends.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -158,6 +159,13 @@ inline Pixel MonoPixel(COLORREF c) {
 // Effective clip of a context, in surface coordinates, clamped to the surface.
 const std::vector<RECT>& ClipRects(DcObject& dc);
 void InvalidateClip(DcObject& dc);
+
+// Rectangles with right < left are taken in order, as the classic functions do.
+inline RECT Ordered(int l, int t, int r, int b) {
+  if (r < l) std::swap(l, r);
+  if (b < t) std::swap(t, b);
+  return {l, t, r, b};
+}
 
 // Logical point to surface point.
 inline int SurfaceX(const DcObject& dc, int x) {

@@ -15,12 +15,6 @@ using namespace rt::gdi;
 
 namespace {
 
-RECT Ordered(int l, int t, int r, int b) {
-  if (r < l) std::swap(l, r);
-  if (b < t) std::swap(t, b);
-  return {l, t, r, b};
-}
-
 RECT SurfaceRect(const DcObject& dc, const RECT& r) {
   RECT q = Ordered(r.left, r.top, r.right, r.bottom);
   return {SurfaceX(dc, q.left), SurfaceY(dc, q.top), SurfaceX(dc, q.right), SurfaceY(dc, q.bottom)};
