@@ -188,21 +188,19 @@ COLORREF ScreenPixel(int x, int y) {
   return h ? ColorFromPixel(h->ScreenPixel(x, y)) : 0;
 }
 
-COLORREF WindowPixel(HWND hwnd, int x, int y) {
+namespace {
+// A pixel of the window's top-level surface, from its window or client corner.
+COLORREF SurfacePixel(HWND hwnd, bool client, int x, int y) {
   wm::Window* w = wm::Get(hwnd);
   wm::Window* top = w ? wm::TopLevelOf(w) : nullptr;
   if (!top || !top->surface) return 0;
-  RECT r = wm::WindowRectInSurface(w);
+  RECT r = client ? wm::ClientRectInSurface(w) : wm::WindowRectInSurface(w);
   return ColorFromPixel(top->surface->At(r.left + x, r.top + y));
 }
+}  // namespace
 
-COLORREF ClientPixel(HWND hwnd, int x, int y) {
-  wm::Window* w = wm::Get(hwnd);
-  wm::Window* top = w ? wm::TopLevelOf(w) : nullptr;
-  if (!top || !top->surface) return 0;
-  RECT r = wm::ClientRectInSurface(w);
-  return ColorFromPixel(top->surface->At(r.left + x, r.top + y));
-}
+COLORREF WindowPixel(HWND hwnd, int x, int y) { return SurfacePixel(hwnd, false, x, y); }
+COLORREF ClientPixel(HWND hwnd, int x, int y) { return SurfacePixel(hwnd, true, x, y); }
 
 Surface CaptureScreen() {
   Surface s;
