@@ -241,30 +241,8 @@ void Click(HWND hwnd, State& s, POINT pt) {
   }
 }
 
-void Key(HWND hwnd, State& s, WPARAM vk) {
-  int line = std::max(1, s.layout.lines.empty() ? 16 : s.layout.lines.back().height);
-  int page = std::max(line, ViewHeight(hwnd) - line);
-  switch (vk) {
-    case VK_UP: ScrollTo(hwnd, s, s.scroll - line); break;
-    case VK_DOWN: ScrollTo(hwnd, s, s.scroll + line); break;
-    case VK_PRIOR: ScrollTo(hwnd, s, s.scroll - page); break;
-    case VK_NEXT: ScrollTo(hwnd, s, s.scroll + page); break;
-    case VK_HOME: ScrollTo(hwnd, s, 0); break;
-    case VK_END: ScrollTo(hwnd, s, MaxScroll(hwnd, s)); break;
-    case VK_TAB: MoveFocus(hwnd, s, GetKeyState(VK_SHIFT) < 0); break;
-    case VK_RETURN: {
-      std::vector<LinkPlace> links = PageLinks(s);
-      if (s.focus >= 0 && s.focus < static_cast<int>(links.size())) Follow(hwnd, s, links[s.focus].target);
-      break;
-    }
-    case VK_BACK: GoBack(hwnd, s); break;
-    case VK_ESCAPE: PostMessage(hwnd, WM_CLOSE, 0, 0); break;
-    default: break;
-  }
-}
-
-void VScroll(HWND hwnd, State& s, int code, int pos) {
-  int line = 16;
+// One scroll step by the classic scroll codes; `line` is the step of one line.
+void ScrollBy(HWND hwnd, State& s, int code, int line, int pos) {
   int page = std::max(line, ViewHeight(hwnd) - line);
   switch (code) {
     case kLineUp: ScrollTo(hwnd, s, s.scroll - line); break;
@@ -275,6 +253,29 @@ void VScroll(HWND hwnd, State& s, int code, int pos) {
     case kThumbTrack: ScrollTo(hwnd, s, pos); break;
     case kTop: ScrollTo(hwnd, s, 0); break;
     case kBottom: ScrollTo(hwnd, s, MaxScroll(hwnd, s)); break;
+    default: break;
+  }
+}
+
+void VScroll(HWND hwnd, State& s, int code, int pos) { ScrollBy(hwnd, s, code, 16, pos); }
+
+void Key(HWND hwnd, State& s, WPARAM vk) {
+  int line = std::max(1, s.layout.lines.empty() ? 16 : s.layout.lines.back().height);
+  switch (vk) {
+    case VK_UP: ScrollBy(hwnd, s, kLineUp, line, 0); break;
+    case VK_DOWN: ScrollBy(hwnd, s, kLineDown, line, 0); break;
+    case VK_PRIOR: ScrollBy(hwnd, s, kPageUp, line, 0); break;
+    case VK_NEXT: ScrollBy(hwnd, s, kPageDown, line, 0); break;
+    case VK_HOME: ScrollBy(hwnd, s, kTop, line, 0); break;
+    case VK_END: ScrollBy(hwnd, s, kBottom, line, 0); break;
+    case VK_TAB: MoveFocus(hwnd, s, GetKeyState(VK_SHIFT) < 0); break;
+    case VK_RETURN: {
+      std::vector<LinkPlace> links = PageLinks(s);
+      if (s.focus >= 0 && s.focus < static_cast<int>(links.size())) Follow(hwnd, s, links[s.focus].target);
+      break;
+    }
+    case VK_BACK: GoBack(hwnd, s); break;
+    case VK_ESCAPE: PostMessage(hwnd, WM_CLOSE, 0, 0); break;
     default: break;
   }
 }
