@@ -233,21 +233,21 @@ bool Accept(HWND dlg, FileDialog& d, fs::path path) {
   bool dirExists = fs::is_directory(path.parent_path(), ec);
   DWORD flags = o->Flags;
   if ((flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !dirExists) {
-    std::string text = ToAnsi(path) + "\nPath does not exist.\nPlease verify the correct path was given.";
+    std::string text = ToAnsi(path) + "\nDer Pfad existiert nicht.\n\xDC" "berpr\xFC" "fen Sie, ob der richtige Pfad angegeben wurde.";
     MessageBox(dlg, text.c_str(), Caption(dlg).c_str(), MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   if ((flags & OFN_FILEMUSTEXIST) && !exists) {
-    std::string text = name + "\nFile not found.\nPlease verify the correct filename was given.";
+    std::string text = name + "\nDie Datei wurde nicht gefunden.\n\xDC" "berpr\xFC" "fen Sie, ob der richtige Dateiname angegeben wurde.";
     MessageBox(dlg, text.c_str(), Caption(dlg).c_str(), MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   if (d.save && exists && (flags & OFN_OVERWRITEPROMPT)) {
-    std::string text = ToAnsi(path) + " already exists.\nDo you want to replace it?";
+    std::string text = ToAnsi(path) + " existiert bereits.\nSoll die Datei ersetzt werden?";
     if (MessageBox(dlg, text.c_str(), Caption(dlg).c_str(), MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return false;
   }
   if (d.save && !exists && (flags & OFN_CREATEPROMPT)) {
-    std::string text = ToAnsi(path) + "\nThis file does not exist.\nDo you want to create it?";
+    std::string text = ToAnsi(path) + "\nDiese Datei existiert nicht.\nSoll sie angelegt werden?";
     if (MessageBox(dlg, text.c_str(), Caption(dlg).c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
   }
   if (fs::is_directory(path, ec)) {
@@ -359,7 +359,7 @@ BOOL CALLBACK FileDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG: {
       if (o->lpstrTitle) SetWindowText(dlg, o->lpstrTitle);
-      else if (!(o->Flags & OFN_ENABLETEMPLATE)) SetWindowText(dlg, d->save ? "Save As" : "Open");
+      else if (!(o->Flags & OFN_ENABLETEMPLATE)) SetWindowText(dlg, d->save ? "Speichern unter" : "Datei \xF6" "ffnen");
       if (HWND ro = GetDlgItem(dlg, chx1)) {
         if (o->Flags & OFN_HIDEREADONLY) ShowWindow(ro, SW_HIDE);
         else CheckDlgButton(dlg, chx1, (o->Flags & OFN_READONLY) ? 1 : 0);
@@ -456,7 +456,7 @@ DialogTemplate BuiltInTemplate() {
   t.y = 24;
   t.cx = 264;
   t.cy = 134;
-  t.caption = "Open";
+  t.caption = "Datei \xF6" "ffnen";
   t.pointSize = 8;
   t.faceName = "Helv";
   auto add = [&](const char* cls, int id, const char* text, int x, int y, int cx, int cy, DWORD style) {
@@ -471,20 +471,20 @@ DialogTemplate BuiltInTemplate() {
     it.style = WS_CHILD | WS_VISIBLE | style;
     t.items.push_back(it);
   };
-  add("Static", stc3, "File &Name:", 6, 6, 76, 9, SS_LEFT);
+  add("Static", stc3, "Datei&name:", 6, 6, 76, 9, SS_LEFT);
   add("Edit", edt1, "", 6, 16, 90, 12, WS_BORDER | WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL);
   add("ListBox", lst1, "", 6, 32, 90, 68, WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY);
-  add("Static", -1, "&Directories:", 110, 6, 92, 9, SS_LEFT);
+  add("Static", -1, "&Verzeichnisse:", 110, 6, 92, 9, SS_LEFT);
   add("Static", stc1, "", 110, 18, 92, 9, SS_LEFT | SS_NOPREFIX);
   add("ListBox", lst2, "", 110, 32, 92, 68, WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY);
-  add("Static", stc2, "List Files of &Type:", 6, 104, 90, 9, SS_LEFT);
+  add("Static", stc2, "Datei&format:", 6, 104, 90, 9, SS_LEFT);
   add("ComboBox", cmb1, "", 6, 114, 90, 36, WS_BORDER | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST);
-  add("Static", stc4, "Dri&ves:", 110, 104, 92, 9, SS_LEFT);
+  add("Static", stc4, "&Laufwerke:", 110, 104, 92, 9, SS_LEFT);
   add("ComboBox", cmb2, "", 110, 114, 92, 36, WS_BORDER | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST);
   add("Button", IDOK, "OK", 208, 6, 50, 14, WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON);
-  add("Button", IDCANCEL, "Cancel", 208, 24, 50, 14, WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON);
-  add("Button", pshHelp, "&Help", 208, 46, 50, 14, WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON);
-  add("Button", chx1, "&Read Only", 208, 68, 50, 12, WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX);
+  add("Button", IDCANCEL, "Abbrechen", 208, 24, 50, 14, WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON);
+  add("Button", pshHelp, "&Hilfe", 208, 46, 50, 14, WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON);
+  add("Button", chx1, "&Schreibgesch\xFC" "tzt", 208, 68, 50, 12, WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX);
   return t;
 }
 

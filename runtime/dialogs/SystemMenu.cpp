@@ -21,7 +21,7 @@ constexpr char kMenuClass[] = "#32768";
 
 struct MenuItem {
   WPARAM command = 0;   // 0: a separator
-  std::string text;     // "&Close\tAlt+F4": the part after the tab goes right
+  std::string text;     // the part after a tab ("Alt+F4") goes right
   bool enabled = true;
 };
 
@@ -49,17 +49,17 @@ std::vector<MenuItem> ItemsFor(HWND hwnd) {
   bool minimized = (style & WS_MINIMIZE) != 0, maximized = (style & WS_MAXIMIZE) != 0;
   std::vector<MenuItem> items;
   if (DialogFrame(hwnd) && !(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME))) {
-    items.push_back({SC_MOVE, "&Move", !maximized});
-    items.push_back({SC_CLOSE, "&Close\tAlt+F4", true});
+    items.push_back({SC_MOVE, "&Verschieben", !maximized});
+    items.push_back({SC_CLOSE, "S&chlie\xDF" "en\tAlt+F4", true});
     return items;
   }
-  items.push_back({SC_RESTORE, "&Restore", minimized || maximized});
-  items.push_back({SC_MOVE, "&Move", !maximized});
-  items.push_back({SC_SIZE, "&Size", (style & WS_THICKFRAME) && !minimized && !maximized});
-  items.push_back({SC_MINIMIZE, "Mi&nimize", (style & WS_MINIMIZEBOX) && !minimized});
-  items.push_back({SC_MAXIMIZE, "Ma&ximize", (style & WS_MAXIMIZEBOX) && !maximized});
+  items.push_back({SC_RESTORE, "&Wiederherstellen", minimized || maximized});
+  items.push_back({SC_MOVE, "&Verschieben", !maximized});
+  items.push_back({SC_SIZE, "&Gr\xF6\xDF" "e \xE4ndern", (style & WS_THICKFRAME) && !minimized && !maximized});
+  items.push_back({SC_MINIMIZE, "Sy&mbol", (style & WS_MINIMIZEBOX) && !minimized});
+  items.push_back({SC_MAXIMIZE, "Vollb&ild", (style & WS_MAXIMIZEBOX) && !maximized});
   items.push_back({0, "", false});
-  items.push_back({SC_CLOSE, "&Close\tAlt+F4", true});
+  items.push_back({SC_CLOSE, "S&chlie\xDF" "en\tAlt+F4", true});
   return items;
 }
 

@@ -93,7 +93,7 @@ TEST_F(OpenFileTest, TheFilterChoosesTheFilesShownAndANameTypedEndsIt) {
       });
   ASSERT_TRUE(GetOpenFileName(&ofn)) << CommDlgExtendedError();
   EXPECT_FALSE(script.Exhausted());
-  EXPECT_EQ(caption, "Open");
+  EXPECT_EQ(caption, "Datei \xF6" "ffnen");
   EXPECT_EQ(exes, (std::vector<std::string>{"alt.EXE", "mixer.exe"}));
   EXPECT_EQ(all, (std::vector<std::string>{"alt.EXE", "mixer.exe", "Notizen.txt"}));
   EXPECT_EQ(shownDir, dirText);

@@ -89,14 +89,14 @@ TEST_F(SystemMenuTest, AltOpensItAndTheKeysChoose) {
 TEST_F(SystemMenuTest, LettersChooseGreyedItemsDoNotAndEscapeCloses) {
   HWND w = Window(WS_OVERLAPPEDWINDOW);
   ModalScript script;
-  script.Then([] { QueueText("r"); })        // Restore: greyed, nothing happens
+  script.Then([] { QueueText("w"); })        // Wiederherstellen: greyed, nothing happens
       .Then([] { QueueKeyPress(VK_ESCAPE); });
   rt::testing::KeyPress(VK_MENU);
   EXPECT_EQ(rt::OpenSystemMenuWindow(), 0);
   for (WPARAM c : Commands()) EXPECT_NE(c, SC_RESTORE);
   size_t before = Commands().size();
   ModalScript again;
-  again.Then([] { QueueText("x"); });   // Maximize
+  again.Then([] { QueueText("i"); });   // Vollbild
   rt::testing::KeyPress(VK_MENU);
   ASSERT_EQ(Commands().size(), before + 2);   // SC_KEYMENU, then the choice
   EXPECT_EQ(Commands().back(), SC_MAXIMIZE);
@@ -124,7 +124,7 @@ TEST_F(SystemMenuTest, AMinimizedWindowRestoresFromItsMenu) {
   ShowWindow(w, SW_MINIMIZE);
   rt::testing::PumpUntilIdle();
   ModalScript script;
-  script.Then([] { QueueText("r"); });
+  script.Then([] { QueueText("w"); });
   SendMessage(w, WM_SYSCOMMAND, SC_KEYMENU, 0);
   EXPECT_EQ(Commands().back(), SC_RESTORE);
   EXPECT_FALSE(IsIconic(w));
