@@ -53,18 +53,29 @@ bool AnswersDirectly(UINT msg) {
   }
 }
 
-LRESULT CALLBACK DialogWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+// The dialog procedure first; what it leaves goes to the standard handling.
+// A dialog class of the program's own (a template's CLASS) calls DefDlgProc
+// from its window procedure and so reaches its dialog procedure the same way.
+LRESULT CallDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool* answered) {
+  *answered = false;
   DialogState* s = Find(hwnd);
   if (!s) s = Attach(hwnd);
-  if (s && s->proc) {
-    DLGPROC proc = s->proc;
-    BOOL handled = proc(hwnd, msg, wParam, lParam);
-    if (AnswersDirectly(msg)) {
-      if (handled || msg == WM_INITDIALOG) return handled;
-    } else if (handled) {
-      return IsWindow(hwnd) ? GetWindowLong(hwnd, DWL_MSGRESULT) : 0;
+  if (!s || !s->proc) return 0;
+  DLGPROC proc = s->proc;
+  BOOL handled = proc(hwnd, msg, wParam, lParam);
+  if (AnswersDirectly(msg)) {
+    if (handled || msg == WM_INITDIALOG) {
+      *answered = true;
+      return handled;
     }
+  } else if (handled) {
+    *answered = true;
+    return IsWindow(hwnd) ? GetWindowLong(hwnd, DWL_MSGRESULT) : 0;
   }
+  return 0;
+}
+
+LRESULT CALLBACK DialogWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefDlgProc(hwnd, msg, wParam, lParam);
 }
 
@@ -419,8 +430,10 @@ BOOL EndDialog(HWND dialog, int result) {
 }
 
 LRESULT DefDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  bool answered;
+  LRESULT answer = CallDialogProc(hwnd, msg, wParam, lParam, &answered);
+  if (answered) return answer;
   DialogState* s = Find(hwnd);
-  if (!s) s = Attach(hwnd);
   switch (msg) {
     case WM_ERASEBKGND: {
       HDC dc = static_cast<HDC>(wParam);

@@ -327,6 +327,41 @@ TEST_F(ManagerTest, TemplatesThatCannotBeMadeFail) {
   EXPECT_TRUE(d);
 }
 
+// The classic way to give a dialog a class of its own: the class's procedure
+// hands everything to DefDlgProc, which runs the dialog procedure first.
+int g_ownClassMessages = 0;
+LRESULT OwnDialogClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  ++g_ownClassMessages;
+  return DefDlgProc(h, msg, wp, lp);
+}
+BOOL OwnClassDlgProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_INITDIALOG) SetWindowText(h, "Vom Dialogverfahren");
+  if (msg == WM_USER + 9) {
+    SetWindowLong(h, DWL_MSGRESULT, 0x99);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+TEST_F(ManagerTest, ADialogOfItsOwnClassReachesItsProcedureThroughDefDlgProc) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = OwnDialogClassProc;
+  wc.cbWndExtra = DLGWINDOWEXTRA;
+  wc.hInstance = rt::ProgramInstance();
+  wc.lpszClassName = "OwnDialogClass";
+  ASSERT_TRUE(RegisterClass(&wc));
+  HWND owner = MakeOwner();
+  HWND d = CreateDialog(0, "DLG_OWNCLASS", owner, OwnClassDlgProc);
+  ASSERT_TRUE(d);
+  char text[32] = {};
+  GetWindowText(d, text, sizeof text);
+  EXPECT_STREQ(text, "Vom Dialogverfahren");
+  EXPECT_EQ(SendMessage(d, WM_USER + 9, 0, 0), 0x99);
+  EXPECT_GT(g_ownClassMessages, 0);
+  DestroyWindow(d);
+  UnregisterClass("OwnDialogClass", rt::ProgramInstance());
+}
+
 TEST_F(ManagerTest, ALibrarysGlobalClassServesAnotherModulesTemplate) {
   HINSTANCE lib = LoadLibrary("RESTEST.DLL");
   ASSERT_GE(lib, 32);
