@@ -141,11 +141,13 @@ POINT CursorHotspot(HCURSOR cursor) {
   return it == C().hotspots.end() ? POINT{0, 0} : it->second;
 }
 
-// Installed at run time by InitProgram, not from a static initialiser: the
-// window manager's slot for it may not be constructed yet at that point.
+// Installed while the runtime loads, so that LoadCursor finds a module's
+// cursors whether or not the program called InitProgram (which installs it
+// again, harmlessly).
 void InstallCursorLoader() {
   SetCursorLoader([](HINSTANCE instance, LPCSTR name) { return LoadModuleCursor(instance, name); });
 }
+const bool kCursorLoaderInstalled = (InstallCursorLoader(), true);
 
 void SetStandardIconLoader(StandardIconLoader loader) {
   std::lock_guard<std::mutex> lock(C().mutex);

@@ -19,7 +19,12 @@ constexpr int kStandardCount = sizeof(kStandardIds) / sizeof(kStandardIds[0]);
 HCURSOR g_cursor = 0;
 int g_showCount = 0;
 int g_beeps = 0;
-CursorLoader g_loader;
+// Built on first use: the resource module installs its loader while the
+// runtime is being loaded, before this file's globals may exist.
+CursorLoader& Loader() {
+  static CursorLoader loader;
+  return loader;
+}
 std::map<HCURSOR, POINT> g_hotspots;
 
 int StandardIdOf(HCURSOR c) {
@@ -57,7 +62,7 @@ void ApplyCursor(HCURSOR c) {
 
 namespace rt {
 
-void SetCursorLoader(CursorLoader loader) { wm::g_loader = std::move(loader); }
+void SetCursorLoader(CursorLoader loader) { wm::Loader() = std::move(loader); }
 void SetCursorHotspot(HCURSOR cursor, POINT hotspot) { wm::g_hotspots[cursor] = hotspot; }
 int BeepCount() { return wm::g_beeps; }
 
@@ -67,8 +72,8 @@ using namespace rt;
 using namespace rt::wm;
 
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
-  if (instance && g_loader)
-    if (HCURSOR c = g_loader(instance, name)) return c;
+  if (instance && Loader())
+    if (HCURSOR c = Loader()(instance, name)) return c;
   if (IS_INTRESOURCE(name)) return StandardCursor(static_cast<int>(reinterpret_cast<uintptr_t>(name)));
   return 0;
 }

@@ -31,3 +31,8 @@ target_include_directories(res_module_test PRIVATE ${RES_FIXTURES})
 diskora_add_resources(res_module_test fixtures/res_program.rc)
 add_dependencies(res_module_test res_test_library)
 configure_file(${RES_FIXTURES}/res_not_a_library.txt ${CMAKE_BINARY_DIR}/tests/BADLIB.DLL COPYONLY)
+
+# A program that never calls InitProgram still finds its own cursors.
+diskora_test(res_cursor_test runtime res_cursor_test.cpp)
+target_link_libraries(res_cursor_test PRIVATE runtime)
+diskora_add_resources(res_cursor_test fixtures/res_program.rc)
