@@ -37,7 +37,8 @@
 // its child keys >= it. Every page but the root holds 15..30 entries. A file whose header
 // or pages break these bounds is refused: 352 when opened, 355 when met in a page. The
 // bounds: root, free head and page count within the file (a free last page may hold only
-// its link), at most 30 entries, stored keys of at most 23, child pages in range.
+// its link), at most 30 entries, stored keys of at most 23, child pages in range, no record
+// number and no child page twice in one page.
 //
 // The cache: after Open five buffers, most recently used first; the root stays pinned.
 // Pages an operation still needs while it reads others are pinned. While a rebuild runs the
@@ -344,6 +345,12 @@ bool TbxIndex::ValidPage(uint32_t page, const uint8_t* data) const {
     if (i > 0 && (KeyLength(data, i) > kStoredKey || Rec(data, i) == 0)) return false;
     uint32_t c = Child(data, i);
     if (leaf ? (i > 0 && c != 0) : !ValidChild(c)) return false;
+    // Entries are found in their page by record number and pages in their parent by
+    // child number: a number met twice would send Next and Prev round in a circle.
+    for (int k = 1; k < i; ++k)
+      if (Rec(data, k) == Rec(data, i)) return false;
+    for (int k = 0; k < i && !leaf; ++k)
+      if (Child(data, k) == c) return false;
   }
   return true;
 }

@@ -370,6 +370,9 @@ TEST_F(IndexTest, DamagedPagesAreReportedNotFollowed) {
       {"leaf with 40 entries", leaf * 1024 + 28, 40},
       {"stored key of 30 characters", leaf * 1024 + 32, 30},
       {"leaf that points to itself", middle * 1024 + 24, static_cast<uint8_t>(middle)},
+      // Entry 3 of the first leaf claims record 2 as well: Next from record 2 would find
+      // record 2 again and walk in a circle, so a host's walk to the end never ends.
+      {"leaf with one record twice", leaf * 1024 + 3 * 32 + 28, 2},
   };
   for (const auto& c : cases) {
     auto bytes = good;
