@@ -34,11 +34,14 @@
 //
 // Invariants: every record of the table has exactly one entry, inner entries included.
 // Entries of a page ascend; the subtree left of entry i holds keys <= it, the subtree of
-// its child keys >= it. Every page but the root holds 15..30 entries. A file whose header
-// or pages break these bounds is refused: 352 when opened, 355 when met in a page. The
-// bounds: root, free head and page count within the file (a free last page may hold only
-// its link), at most 30 entries, stored keys of at most 23, child pages in range, no record
-// number and no child page twice in one page.
+// its child keys >= it. Every page but the root holds 15..30 entries. The bounds checked:
+// root, free head and page count within the file (a free last page may hold only its
+// link), at most 30 entries, stored keys of at most 23, child pages in range, no record
+// number and no child page twice in one page. A file that is no index of the table (too
+// short, no magic, a key field the table lacks) is refused with 352. One whose header,
+// root or any page breaks the bounds is damaged: every use gives 355 and it is never
+// written, until Rebuild or Zap makes it anew, so that reindexing repairs what a full disk
+// or a crash left half-written.
 //
 // The cache: after Open five buffers, most recently used first; the root stays pinned.
 // Pages an operation still needs while it reads others are pinned. While a rebuild runs the
@@ -164,14 +167,18 @@ bool TbxIndex::OpenExistingFile(const std::string& name, DbfFile* data) {
   if (!x->ReadAt(0, x->header_, 64) || std::memcmp(x->header_, "TBX", 3) != 0) return refuse();
   uint32_t root = x->RootPage(), count = x->PageCount(), head = x->FreeListHead();
   uint16_t field = x->KeyFieldNumber();
-  if (count < 1 || root < 1 || root > count || head > count || head == root ||
-      uint64_t(count) * kPageSize + 4 > uint64_t(size) || field < 1 || field > data->Fields())
-    return refuse();
-  if (!x->ReadAt(uint64_t(root) * kPageSize, page, kPageSize) || !x->ValidPage(root, page))
-    return refuse();
+  if (field < 1 || field > data->Fields()) return refuse();  // not an index of this table
+  // A header or root that breaks the bounds is most likely a file that a full disk or a
+  // crash left half-written. It is taken, but as damaged: every use reports 355 and nothing
+  // is written, until a rebuild (the host's reindex) or a zap writes it anew.
+  bool sound = count >= 1 && root >= 1 && root <= count && head <= count && head != root &&
+               uint64_t(count) * kPageSize + 4 <= uint64_t(size);
+  if (sound && !x->ReadAt(uint64_t(root) * kPageSize, page, kPageSize)) return refuse();
+  sound = sound && x->ValidPage(root, page);
   x->DbFile::Close();
   if (DbError) return refuse();
-  x->empty_ = Count(page) == 0;
+  x->damaged_ = !sound;
+  x->empty_ = sound && Count(page) == 0;
   x->current_ = 0;
   x->path_[1] = root;
   x->level_ = 1;
@@ -218,6 +225,18 @@ bool TbxIndex::BuildCache() {
       return false;
     }
   cacheBuilt_ = true;
+  if (damaged_) {
+    // The root is not read: a rebuild or zap only needs a buffer to make it in.
+    CachedPage* root = spare_.back();
+    spare_.pop_back();
+    ++inUse_;
+    root->page = 1;
+    Link(root);
+    byPage_[1] = root;
+    SetClean(root, true);
+    SetPinned(root, true);
+    return true;
+  }
   CachedPage* root = GetPage(RootPage());
   if (!root) return false;
   SetPinned(root, true);

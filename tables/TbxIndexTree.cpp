@@ -19,10 +19,16 @@
 using namespace tables;
 using namespace tables::tbx;
 
-bool TbxIndex::Usable() {
-  if (IsOpen() && cacheBuilt_) return true;
-  Fail(dbeNotOpen, name_);
-  return false;
+bool TbxIndex::Usable(bool evenDamaged) {
+  if (!IsOpen() || !cacheBuilt_) {
+    Fail(dbeNotOpen, name_);
+    return false;
+  }
+  if (damaged_ && !evenDamaged) {
+    Fail(dbeIndexDamaged, name_);
+    return false;
+  }
+  return true;
 }
 
 TbxIndex::Position TbxIndex::Save() const {
@@ -606,7 +612,7 @@ bool TbxIndex::InsertRun(int entries, bool forward, int32_t& inserted) {
 void TbxIndex::Rebuild() {
   if (!Ready()) return;
   if (!data_->IsOpen()) return Fail(dbeNotOpen, data_->FileName());
-  if (!Usable()) return;
+  if (!Usable(true)) return;
   if (!SortBuffer || SortBufferSize < 6 + 256) return Fail(dbeNoMemory);
   auto it = byPage_.find(RootPage());
   CachedPage* root = it != byPage_.end() ? it->second : mru_;

@@ -96,11 +96,8 @@ TEST_F(IndexTest, RefusedFilesGive352AndStayUntouched) {
   } cases[] = {
       {"one byte short", std::vector<uint8_t>(good.begin(), good.end() - 1)},
       {"no magic", variant([](auto& b) { b[0] = 'X'; })},
-      {"root beyond the pages", variant([](auto& b) { b[11] = 7; })},
-      {"page count beyond the file", variant([](auto& b) { b[19] = 3; })},
-      {"free page beyond the pages", variant([](auto& b) { b[15] = 2; })},
       {"key field not in the table", variant([](auto& b) { b[23] = 9; })},
-      {"root with 31 entries", variant([](auto& b) { b[1024 + 28] = 31; })},
+      {"key field 0", variant([](auto& b) { b[23] = 0; })},
   };
   for (const auto& c : cases) {
     WriteFile(Path("BAD.TBX"), c.bytes);
@@ -109,6 +106,35 @@ TEST_F(IndexTest, RefusedFilesGive352AndStayUntouched) {
     EXPECT_EQ(DbError, 352) << c.what;
     EXPECT_EQ(DbErrorFile, Path("BAD.TBX")) << c.what;
     EXPECT_EQ(ReadFile(Path("BAD.TBX")), c.bytes) << c.what;
+  }
+
+  // A header or root out of bounds is an index all the same, but a damaged one: it opens,
+  // refuses every use with 355 and is never written.
+  struct Damage {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } damages[] = {
+      {"root beyond the pages", variant([](auto& b) { b[11] = 7; })},
+      {"page count beyond the file", variant([](auto& b) { b[19] = 3; })},
+      {"free page beyond the pages", variant([](auto& b) { b[15] = 2; })},
+      {"root with 31 entries", variant([](auto& b) { b[1024 + 28] = 31; })},
+  };
+  for (const auto& c : damages) {
+    WriteFile(Path("BAD.TBX"), c.bytes);
+    DbError = 0;
+    auto x = TbxIndex::OpenExisting(Path("bad"), data.get());
+    ASSERT_TRUE(x) << c.what;
+    EXPECT_EQ(DbError, 0) << c.what;
+    EXPECT_TRUE(x->IsDamaged()) << c.what;
+    x->Open();
+    EXPECT_EQ(DbError, 0) << c.what;
+    x->Insert(NumericKey("1"), 1);
+    EXPECT_EQ(DbError, 355) << c.what;
+    EXPECT_EQ(DbErrorFile, Path("BAD.TBX")) << c.what;
+    DbError = 0;
+    x->Flush();
+    x.reset();
+    EXPECT_EQ(ReadFile(Path("BAD.TBX")), c.bytes) << c.what << ": written to";
   }
   DbError = 0;
   EXPECT_EQ(TbxIndex::OpenExisting(Path("missing"), data.get()), nullptr);

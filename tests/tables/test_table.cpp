@@ -353,6 +353,64 @@ TEST_F(DbTableTest, RecordWithoutIndexEntryIsReportedAsDamage) {
   EXPECT_EQ(DbError, 0);
 }
 
+TEST_F(DbTableTest, AHalfWrittenIndexIsDamagedUntilReindexRebuildsIt) {
+  {
+    auto t = NewTable();
+    Attach(*t, "nr", "NR");
+    for (int i = 1; i <= 47; ++i) Add(*t, i, "T");  // a root over three leaves
+  }
+  ASSERT_EQ(DbError, 0);
+  const auto good = ReadFile(Path("NR.TBX"));
+  ASSERT_EQ(Le32(good, 19), 4u);
+  const uint32_t child1 = Le32(good, 1024 + 32 + 24);
+  struct Case {
+    const char* what;
+    size_t at;
+    uint8_t value;
+  } cases[] = {
+      // Flush writes the pages first and the header last: a full disk in between leaves a
+      // root whose children lie beyond the page count on disk.
+      {"header older than its pages", 19, 1},
+      {"root beyond the pages", 11, 9},
+      {"page count beyond the file", 19, 60},
+      {"free page beyond the pages", 15, 5},
+      {"root with 31 entries", 1024 + 28, 31},
+      {"root with one child twice", 1024 + 2 * 32 + 24, static_cast<uint8_t>(child1)},
+  };
+  for (const auto& c : cases) {
+    auto bytes = good;
+    bytes[c.at] = c.value;
+    WriteFile(Path("NR.TBX"), bytes);
+    DbError = 0;
+    {
+      auto t = DbTable::Make(DbfFile::Load(Path("discs")));
+      t->AddIndex(TbxIndex::OpenExisting(Path("nr"), t->DataFile()));
+      t->Open();
+      ASSERT_EQ(DbError, 0) << c.what << ": the table opens";
+      t->GoTo(30);
+      EXPECT_EQ(DbError, 355) << c.what;
+      EXPECT_EQ(DbErrorFile, Path("NR.TBX")) << c.what;
+    }
+    EXPECT_EQ(ReadFile(Path("NR.TBX")), bytes) << c.what << ": written to";
+
+    // What the player's "/r" does at the next start repairs it.
+    DbError = 0;
+    auto t = DbTable::Make(DbfFile::Load(Path("discs")));
+    t->AddIndex(TbxIndex::OpenExisting(Path("nr"), t->DataFile()));
+    t->Open();
+    t->Reindex();
+    ASSERT_EQ(DbError, 0) << c.what;
+    std::vector<std::string> titles = Titles(*t);
+    EXPECT_EQ(titles.size(), 47u) << c.what;
+    t->GoTo(30);
+    EXPECT_EQ(DbError, 0) << c.what;
+    t->Close();
+    auto shape = InspectIndexFile(Path("NR.TBX"));
+    EXPECT_EQ(shape.problem, "") << c.what;
+    EXPECT_EQ(shape.records.size(), 47u) << c.what;
+  }
+}
+
 TEST_F(DbTableTest, UpdateFindsALongKeyThatSharesItsFirst23Characters) {
   auto t = NewTable();
   Attach(*t, "titel", "TITEL");

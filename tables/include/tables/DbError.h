@@ -42,8 +42,9 @@ enum : uint16_t {
   dbeBadIndex = 352,
   dbeNoEntry = 353,
   dbeIndexEmpty = 354,
-  // An index whose pages contradict themselves or the table (bad entry count or child
-  // page, a record without its entry, a free page in use). Rebuild the index to recover.
+  // An index whose header or pages contradict themselves or the table (bad entry count or
+  // child page, a record without its entry, a free page in use), found at opening or in
+  // use. Rebuild the index (Reindex) to recover.
   dbeIndexDamaged = 355,
   dbeTooManyIndexes = 401,
   dbeNoSuchField = 402,

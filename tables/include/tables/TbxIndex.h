@@ -50,8 +50,8 @@ class TbxIndex : public DbOrder {
   bool IsEmpty() const { return empty_; }
   int BuffersAllocated() const { return static_cast<int>(elements_.size()); }
   int BuffersInUse() const { return inUse_; }
-  // True once a check found the file inconsistent (355); it is then never written again
-  // until a rebuild or zap rewrites it.
+  // True once a check found the file inconsistent (355), at opening or in use; it is then
+  // neither used nor written again until a rebuild or zap rewrites it.
   bool IsDamaged() const { return damaged_; }
   // Reports the index as damaged (355), as the table does when a record has no entry.
   void MarkDamaged();
@@ -111,7 +111,7 @@ class TbxIndex : public DbOrder {
   void SetPageCount(uint32_t n);
 
   // Tree layer.
-  bool Usable();
+  bool Usable(bool evenDamaged = false);  // open; and not damaged unless evenDamaged
   Position Save() const;
   void Restore(const Position& p);
   int CompareEntry(const uint8_t* page, int i, std::string_view key);
