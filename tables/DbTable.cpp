@@ -492,6 +492,9 @@ void DbTable::Pack() {
       copy->WriteRecord();
     }
   }
+  // The copy reaches the disk before its rename, so that a crash after the rename cannot
+  // leave the table's name on a file whose records were never written.
+  if (copy && !DbError) copy->Flush();
   data_->Close();
   uint16_t remembered = DbError;
   std::string rememberedFile = DbErrorFile;

@@ -229,6 +229,9 @@ void DbTable::PackMemo() {
   }
   if (ok && fill > 1) ok = writeRelocation(0);
   if (ok) {
+    // On the disk before the rename: a crash must not leave the memo file's name on
+    // blocks that were never written.
+    work->Flush();
     work->Close();
     memo_->Close();
     ok = DbError == 0;
