@@ -1,4 +1,14 @@
 // DbTable: the table object. Memo handling is in DbTableMemo.cpp.
+//
+// Where it differs from the classic table object, on purpose:
+// - Update looks for a changed record's entry under its old key with the index reading that
+//   old key for the record (SetStandInKey): the record on disk already holds the new text,
+//   and a key longer than 23 characters is compared by its full text.
+// - A record that its index cannot find means a damaged index: 355.
+// - Pack writes its copy (".TMP") beside the table, commits it and replaces the table file
+//   by one rename, so that no moment leaves neither file holding the records.
+// - The destructor writes what the indexes and the memo header hold in memory even while an
+//   error is pending, so that they stay consistent with the table file.
 #include "tables/DbTable.h"
 
 #include <algorithm>

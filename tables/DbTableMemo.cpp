@@ -20,6 +20,12 @@
 //           record number (4), field number (2), new start block (4)
 // 504    8  zero
 // The relocation blocks stay behind as dead blocks.
+//
+// Where PackMemo differs from the classic one, on purpose: the work file PACK.TMP lies beside
+// the memo file (not in the current directory), so that one rename on the same file system
+// replaces the memo file; and the memo text channel is rewritten last, after the records
+// learnt their new blocks, since a channel that fails must not leave them pointing at the
+// old ones. A memo that runs to the end of the file without its end mark gives 100.
 #include <cstring>
 
 #include "Bytes.h"

@@ -32,6 +32,14 @@
 // places the first record. A file is refused (303) when it is shorter than its header or
 // its counted records, when its record length cannot hold its fields, or when a descriptor
 // is invalid.
+//
+// Where the record I/O differs from the classic one, on purpose:
+// - PutField judges a numeric value's length after re-formatting it, so that 3.14159 goes
+//   into a field N(5,2) as " 3.14"; values of other types longer than the field give 315.
+// - WriteRecord and WriteField on the entry buffer of a search (record count + 1) give 313:
+//   they would put bytes behind the counted records, over the end mark.
+// - Load refuses the record lengths and counts above, which would send reads and writes
+//   outside the record buffer or the file.
 #include "tables/DbfFile.h"
 
 #include <algorithm>

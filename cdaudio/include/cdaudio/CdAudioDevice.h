@@ -6,6 +6,10 @@
 // How the device treats a plain play (Resume) while playing, paused or stopped,
 // and that a bounded play keeps its end point and notification through a
 // pause, is written at the top of runtime/mm/CdaudioDriver.cpp.
+//
+// One addition of ours: a successful Close clears the opened flag, so that the
+// destructor does not close the device a second time and Resume and StepTrack
+// refuse afterwards.
 #pragma once
 
 #include <cstdint>
