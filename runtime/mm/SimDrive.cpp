@@ -192,8 +192,10 @@ bool SimDrive::CloseDoor() {
   return true;
 }
 
+// The fraction of a frame heard before a pause counts on after it: pauses at any moment
+// neither lose time nor add it.
 int32_t SimDrive::Heard(DWORD now) const {
-  int64_t pos = position_ + static_cast<int64_t>(now - startedAt_) * kFramesPerSecond / 1000;
+  int64_t pos = position_ + (static_cast<int64_t>(now - startedAt_) * kFramesPerSecond + carry_) / 1000;
   return static_cast<int32_t>(pos < to_ ? pos : to_);
 }
 
@@ -218,8 +220,9 @@ DWORD SimDrive::Check(DWORD now) {
     if (onEnd_) onEnd_(session_, true);
     return kNoDeadline;
   }
-  // The clock reaches `to_` once now - startedAt_ >= ceil((to_ - position_) * 1000 / 75).
-  int64_t endsAt = (static_cast<int64_t>(to_ - position_) * 1000 + kFramesPerSecond - 1) / kFramesPerSecond;
+  // The clock reaches `to_` once now - startedAt_ >= ceil(((to_ - position_) * 1000 - carry_) / 75).
+  int64_t endsAt =
+      (static_cast<int64_t>(to_ - position_) * 1000 - carry_ + kFramesPerSecond - 1) / kFramesPerSecond;
   int64_t left = endsAt - static_cast<int64_t>(now - startedAt_);
   return left > 0 ? static_cast<DWORD>(left) : 0;
 }
@@ -228,6 +231,7 @@ bool SimDrive::StartPlay(int32_t from, int32_t to, uint32_t session) {
   if (Refresh() != DiscState::kReady) return false;
   state_ = PlayState::kPlaying;
   position_ = from;
+  carry_ = 0;
   to_ = to;
   startedAt_ = Now();
   session_ = session;
@@ -238,7 +242,9 @@ void SimDrive::PausePlay() {
   DWORD now = Now();
   Check(now);
   if (state_ != PlayState::kPlaying) return;
-  position_ = Heard(now);
+  int64_t heard = static_cast<int64_t>(now - startedAt_) * kFramesPerSecond + carry_;
+  position_ += static_cast<int32_t>(heard / 1000);
+  carry_ = static_cast<int32_t>(heard % 1000);
   state_ = PlayState::kPaused;
 }
 
@@ -252,6 +258,7 @@ void SimDrive::ResumePlay() {
 void SimDrive::StopPlay() {
   DWORD now = Now();
   if (state_ == PlayState::kPlaying) position_ = Heard(now);
+  carry_ = 0;
   state_ = PlayState::kIdle;
 }
 

@@ -39,6 +39,7 @@ class SimDrive : public Drive {
   uint64_t discSerial_ = 0;   // the simulated disc this Toc came from
   PlayState state_ = PlayState::kIdle;
   int32_t position_ = 0;      // idle or paused: the position; playing: where the clock started
+  int32_t carry_ = 0;         // playing or paused: thousandths of a frame heard beyond position_
   int32_t to_ = 0;
   DWORD startedAt_ = 0;
   uint32_t session_ = 0;

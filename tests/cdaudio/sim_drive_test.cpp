@@ -127,6 +127,28 @@ TEST_F(SimDeviceTest, BoundedPlaySurvivesPauseAndResume) {
   EXPECT_EQ(Position(), (Tmsf{2, 3, 0, 0}));
 }
 
+TEST_F(SimDeviceTest, PausesBetweenTwoFramesLoseNoTime) {
+  // 300 stretches of 10 ms (three quarters of a frame each) between pauses are three
+  // seconds of the track, and the bounded play still ends at its 3:00.
+  ASSERT_EQ(device->PlayTrack(2), 0);
+  for (int i = 0; i < 300; ++i) {
+    Advance(10);
+    ASSERT_EQ(device->Pause(), 0);
+    Advance(1000);
+    ASSERT_EQ(device->Resume(), 0);
+  }
+  EXPECT_EQ(Position(), (Tmsf{2, 0, 3, 0}));
+  ASSERT_EQ(device->Pause(), 0);
+  Advance(5000);
+  EXPECT_EQ(Position(), (Tmsf{2, 0, 3, 0})) << "nothing moves while paused";
+  ASSERT_EQ(device->Resume(), 0);
+  Advance(177000 - 1);
+  EXPECT_TRUE(Drain().empty());
+  Advance(1);
+  EXPECT_EQ(Drain(), (Codes{MCI_NOTIFY_SUCCESSFUL}));
+  EXPECT_EQ(Position(), (Tmsf{2, 3, 0, 0}));
+}
+
 TEST_F(SimDeviceTest, ResumeWhilePlayingLeavesThePlayAlone) {
   ASSERT_EQ(device->PlayTrack(1), 0);
   Advance(10000);
