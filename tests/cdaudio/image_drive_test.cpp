@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -57,8 +59,9 @@ std::vector<int16_t> BinSamples(size_t firstFrame, size_t frames) {
   return s;
 }
 
-std::string Probe(const std::string& source, bool shareable) {
-  std::string command = std::string("'") + OPEN_PROBE + "' '" + source + "'" + (shareable ? " shareable" : "");
+std::string Probe(const std::string& source, bool shareable, bool crash = false) {
+  std::string command = std::string("'") + OPEN_PROBE + "' '" + source + "'" + (shareable ? " shareable" : "") +
+                        (crash ? " crash" : "");
   FILE* p = popen(command.c_str(), "r");
   if (!p) return "popen failed";
   char buf[64] = {0};
@@ -272,6 +275,27 @@ TEST_F(ImageDriveTest, ASecondProcessIsRefusedUnlessBothShare) {
   EXPECT_EQ(Probe(kCue, true), "0");
   EXPECT_EQ(Probe(kCue, false), "291");
   EXPECT_EQ(mciSendCommand(open.wDeviceID, MCI_CLOSE, 0, 0), 0u);
+}
+
+TEST_F(ImageDriveTest, ALockLeftByAHolderThatDiedDoesNotBlockTheNextOpen) {
+  const std::string run = Scratch() + "/run";
+  fs::create_directories(run);
+  const char* previous = std::getenv("XDG_RUNTIME_DIR");
+  const std::string saved = previous ? previous : "";
+  setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+  auto lockFiles = [&run] {
+    return static_cast<int>(std::distance(fs::directory_iterator(run), fs::directory_iterator()));
+  };
+
+  EXPECT_EQ(Probe(kCue, false, true), "0") << "opened, then killed while holding the drive";
+  EXPECT_EQ(lockFiles(), 1) << "the dead holder's lock file is still there";
+  OpenDemo();
+  EXPECT_EQ(Probe(kCue, false), "291") << "and the lock works again for its new holder";
+  device.reset();
+  EXPECT_EQ(lockFiles(), 0);
+
+  if (previous) setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  else unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST_F(ImageDriveTest, DamagedImagesAreRefused) {
