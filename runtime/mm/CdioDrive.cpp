@@ -88,6 +88,9 @@ DiscState CdioDrive::Refresh() {
   if (probed_ && now - lastProbe_ < kProbeEvery) return reader_ ? DiscState::kReady : DiscState::kNoDisc;
   probed_ = true;
   lastProbe_ = now;
+  // A play stopped a moment ago may still have the thread in the reader, on this same
+  // libcdio handle; the stop moved the epoch, so it leaves soon.
+  idle_.wait(lock, [this] { return !reading_; });
   if (reader_) {
     if (mmc_get_tray_status(reader_->Handle()) == 1) {
       DropDisc(lock);
