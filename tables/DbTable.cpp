@@ -342,25 +342,17 @@ void DbTable::SeekWith(bool last) {
 void DbTable::Seek() { SeekWith(false); }
 void DbTable::SeekLast() { SeekWith(true); }
 
-void DbTable::First() {
-  if (!Ready()) return;
-  DbOrder* o = CurrentOrder();
-  o->First();
-  if (DbError) return;
-  data_->GoTo(o->RecNo());
-  if (DbError) return;
-  if (hideDeleted_ && IsHidden()) Skip(1);
-  found_ = false;
-}
+void DbTable::First() { ToEnd(true); }
+void DbTable::Last() { ToEnd(false); }
 
-void DbTable::Last() {
+void DbTable::ToEnd(bool first) {
   if (!Ready()) return;
   DbOrder* o = CurrentOrder();
-  o->Last();
+  if (first) o->First(); else o->Last();
   if (DbError) return;
   data_->GoTo(o->RecNo());
   if (DbError) return;
-  if (hideDeleted_ && IsHidden()) Skip(-1);
+  if (hideDeleted_ && IsHidden()) Skip(first ? 1 : -1);
   found_ = false;
 }
 

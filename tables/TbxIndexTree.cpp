@@ -91,62 +91,13 @@ bool TbxIndex::Descend(bool leftmost) {
 
 // ---- search --------------------------------------------------------------------------
 
-void TbxIndex::Seek(std::string_view key) {
-  if (!Ready() || !Usable()) return;
-  bof_ = eof_ = false;
-  if (empty_) return Fail(dbeIndexEmpty, name_);
-  Position saved = Save();
-  level_ = 1;
-  path_[1] = RootPage();
-  int foundLevel = 0;
-  for (;;) {
-    CachedPage* e = GetPage(path_[level_]);
-    if (!e) return Restore(saved);
-    const uint8_t* page = e->data;
-    int count = Count(page);
-    if (count == 0) {
-      Damaged();
-      return Restore(saved);
-    }
-    int lo = 1, hi = count, mid = 1, c = 0;
-    do {
-      mid = (lo + hi) / 2;
-      for (;;) {
-        c = CompareEntry(page, mid, key);
-        if (DbError) return Restore(saved);
-        if (c >= 0) {
-          hi = mid;
-        } else if (mid == lo) {
-          ++lo;
-          mid = (lo + hi) / 2;
-          continue;
-        } else {
-          lo = mid;
-        }
-        break;
-      }
-    } while (hi > lo);
-    if (c >= 0) {
-      current_ = static_cast<int32_t>(Rec(page, mid));
-      foundLevel = level_;
-    }
-    if (IsLeaf(page)) {
-      if (c < 0) {
-        if (foundLevel) level_ = foundLevel;
-        else current_ = static_cast<int32_t>(Rec(page, count));
-      }
-      return;
-    }
-    uint32_t child = c < 0 ? Child(page, mid) : Child(page, mid - 1);
-    if (level_ >= kMaxLevels || !ValidChild(child)) {
-      Damaged();
-      return Restore(saved);
-    }
-    path_[++level_] = child;
-  }
-}
+void TbxIndex::Seek(std::string_view key) { Search(key, false); }
+void TbxIndex::SeekLast(std::string_view key) { Search(key, true); }
 
-void TbxIndex::SeekLast(std::string_view key) {
+// Seek (last = false) ends on the first entry whose key is not less than the key, or on the
+// last entry when all keys are smaller; SeekLast mirrors it: the last entry not greater,
+// or the first when all are greater. An entry "hits" when it lies on the side looked for.
+void TbxIndex::Search(std::string_view key, bool last) {
   if (!Ready() || !Usable()) return;
   bof_ = eof_ = false;
   if (empty_) return Fail(dbeIndexEmpty, name_);
@@ -163,36 +114,39 @@ void TbxIndex::SeekLast(std::string_view key) {
       Damaged();
       return Restore(saved);
     }
-    int lo = 1, hi = count, mid = 1, c = 0;
+    int lo = 1, hi = count, mid = 1;
+    bool hit = false;
+    auto middle = [&] { return last ? (lo + hi + 1) / 2 : (lo + hi) / 2; };
     do {
-      mid = (lo + hi + 1) / 2;
+      mid = middle();
       for (;;) {
-        c = CompareEntry(page, mid, key);
+        int c = CompareEntry(page, mid, key);
         if (DbError) return Restore(saved);
-        if (c <= 0) {
-          lo = mid;
-        } else if (mid == hi) {
-          --hi;
-          mid = (lo + hi + 1) / 2;
+        hit = last ? c <= 0 : c >= 0;
+        if (hit) {
+          (last ? lo : hi) = mid;
+        } else if (mid == (last ? hi : lo)) {
+          last ? --hi : ++lo;
+          mid = middle();
           continue;
         } else {
-          hi = mid;
+          (last ? hi : lo) = mid;
         }
         break;
       }
     } while (hi > lo);
-    if (c <= 0) {
+    if (hit) {
       current_ = static_cast<int32_t>(Rec(page, mid));
       foundLevel = level_;
     }
     if (IsLeaf(page)) {
-      if (c > 0) {
+      if (!hit) {
         if (foundLevel) level_ = foundLevel;
-        else current_ = static_cast<int32_t>(Rec(page, 1));
+        else current_ = static_cast<int32_t>(Rec(page, last ? 1 : count));
       }
       return;
     }
-    uint32_t child = c <= 0 ? Child(page, mid) : Child(page, 0);
+    uint32_t child = last ? Child(page, hit ? mid : 0) : Child(page, hit ? mid - 1 : mid);
     if (level_ >= kMaxLevels || !ValidChild(child)) {
       Damaged();
       return Restore(saved);
@@ -203,27 +157,25 @@ void TbxIndex::SeekLast(std::string_view key) {
 
 // ---- navigation ----------------------------------------------------------------------
 
-void TbxIndex::First() {
+void TbxIndex::First() { ToEnd(true); }
+void TbxIndex::Last() { ToEnd(false); }
+
+void TbxIndex::ToEnd(bool first) {
   if (!Ready() || !Usable()) return;
   if (empty_) return Fail(dbeIndexEmpty, name_);
   Position saved = Save();
   level_ = 1;
   path_[1] = RootPage();
-  if (!Descend(true)) return Restore(saved);
+  if (!Descend(first)) return Restore(saved);
   bof_ = eof_ = false;
 }
 
-void TbxIndex::Last() {
-  if (!Ready() || !Usable()) return;
-  if (empty_) return Fail(dbeIndexEmpty, name_);
-  Position saved = Save();
-  level_ = 1;
-  path_[1] = RootPage();
-  if (!Descend(false)) return Restore(saved);
-  bof_ = eof_ = false;
-}
+void TbxIndex::Next() { Step(true); }
+void TbxIndex::Prev() { Step(false); }
 
-void TbxIndex::Next() {
+// One entry on in key order (forward) or back. At the end the position stays and EOF (or
+// BOF) is set.
+void TbxIndex::Step(bool forward) {
   if (!Ready() || !Usable()) return;
   if (empty_) return Fail(dbeIndexEmpty, name_);
   if (current_ == 0) return Fail(dbeNoEntry, name_);
@@ -237,24 +189,26 @@ void TbxIndex::Next() {
     return Restore(saved);
   }
   if (!IsLeaf(e->data)) {
-    uint32_t child = Child(e->data, i);
+    // Into the subtree beside the entry, then down its near edge.
+    uint32_t child = Child(e->data, forward ? i : i - 1);
     if (level_ >= kMaxLevels || !ValidChild(child)) {
       Damaged();
       return Restore(saved);
     }
     path_[++level_] = child;
-    if (!Descend(true)) return Restore(saved);
+    if (!Descend(forward)) return Restore(saved);
     return;
   }
-  if (i < Count(e->data)) {
-    current_ = static_cast<int32_t>(Rec(e->data, i + 1));
+  if (forward ? i < Count(e->data) : i > 1) {
+    current_ = static_cast<int32_t>(Rec(e->data, forward ? i + 1 : i - 1));
     return;
   }
+  // Up until a parent has an entry on that side of the page we came from.
   for (;;) {
     if (level_ == 1) {
       Restore(saved);
-      eof_ = true;
-      bof_ = false;
+      eof_ = forward;
+      bof_ = !forward;
       return;
     }
     uint32_t left = path_[level_--];
@@ -265,57 +219,8 @@ void TbxIndex::Next() {
       Damaged();
       return Restore(saved);
     }
-    if (j < Count(up->data)) {
-      current_ = static_cast<int32_t>(Rec(up->data, j + 1));
-      return;
-    }
-  }
-}
-
-void TbxIndex::Prev() {
-  if (!Ready() || !Usable()) return;
-  if (empty_) return Fail(dbeIndexEmpty, name_);
-  if (current_ == 0) return Fail(dbeNoEntry, name_);
-  bof_ = eof_ = false;
-  Position saved = Save();
-  CachedPage* e = GetPage(path_[level_]);
-  if (!e) return Restore(saved);
-  int i = FindEntry(e->data, static_cast<uint32_t>(current_));
-  if (i == 0) {
-    Damaged();
-    return Restore(saved);
-  }
-  if (!IsLeaf(e->data)) {
-    uint32_t child = Child(e->data, i - 1);
-    if (level_ >= kMaxLevels || !ValidChild(child)) {
-      Damaged();
-      return Restore(saved);
-    }
-    path_[++level_] = child;
-    if (!Descend(false)) return Restore(saved);
-    return;
-  }
-  if (i > 1) {
-    current_ = static_cast<int32_t>(Rec(e->data, i - 1));
-    return;
-  }
-  for (;;) {
-    if (level_ == 1) {
-      Restore(saved);
-      bof_ = true;
-      eof_ = false;
-      return;
-    }
-    uint32_t left = path_[level_--];
-    CachedPage* up = GetPage(path_[level_]);
-    if (!up) return Restore(saved);
-    int j = FindChild(up->data, left);
-    if (j < 0) {
-      Damaged();
-      return Restore(saved);
-    }
-    if (j >= 1) {
-      current_ = static_cast<int32_t>(Rec(up->data, j));
+    if (forward ? j < Count(up->data) : j >= 1) {
+      current_ = static_cast<int32_t>(Rec(up->data, forward ? j + 1 : j));
       return;
     }
   }

@@ -100,6 +100,7 @@ class DbTable {
   void WriteMemo(uint16_t n);
   void WriteMemoHeader();
   void SeekWith(bool last);
+  void ToEnd(bool first);  // First, Last
 
   std::unique_ptr<DbfFile> data_;
   std::vector<std::unique_ptr<TbxIndex>> indexes_;

@@ -116,6 +116,9 @@ class TbxIndex : public DbOrder {
   void Restore(const Position& p);
   int CompareEntry(const uint8_t* page, int i, std::string_view key);
   bool Descend(bool leftmost);
+  void Search(std::string_view key, bool last);  // Seek, SeekLast
+  void ToEnd(bool first);                        // First, Last
+  void Step(bool forward);                       // Next, Prev
   void SortRun(int lo, int hi);
   bool InsertRun(int entries, bool forward, int32_t& inserted);
 
