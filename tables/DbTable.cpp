@@ -360,8 +360,9 @@ void DbTable::Skip(int32_t n) {
   if (!Ready()) return;
   DbOrder* o = CurrentOrder();
   int32_t last = data_->Current();
-  while (n < 0 && !DbError && !o->Bof()) {
-    o->Prev();
+  // Step by step towards the order's end; hidden records do not count as steps.
+  while (n != 0 && !DbError && !(n < 0 ? o->Bof() : o->Eof())) {
+    if (n < 0) o->Prev(); else o->Next();
     if (DbError) break;
     if (hideDeleted_) {
       data_->GoTo(o->RecNo());
@@ -369,18 +370,7 @@ void DbTable::Skip(int32_t n) {
       if (IsHidden()) continue;
     }
     last = o->RecNo();
-    ++n;
-  }
-  while (n > 0 && !DbError && !o->Eof()) {
-    o->Next();
-    if (DbError) break;
-    if (hideDeleted_) {
-      data_->GoTo(o->RecNo());
-      if (DbError) break;
-      if (IsHidden()) continue;
-    }
-    last = o->RecNo();
-    --n;
+    n += n < 0 ? 1 : -1;
   }
   if (DbError) return;
   if (n != 0) {
