@@ -1,7 +1,9 @@
 // The global heap: 16-bit handles over malloc'd blocks.
 //
-// Handles are slot numbers offset by kFirstHandle; freed slots are reused
-// oldest first, so that a stale handle stays invalid for as long as possible.
+// Handles are slot numbers offset by kFirstHandle. Every slot is used once
+// before a freed one comes back, the longest freed first, so that a stale
+// handle (freed twice, or read after its owner let it go) stays invalid for as
+// long as possible instead of naming the next block.
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -33,12 +35,12 @@ class GlobalHeap {
     if (bytes > kMaxBlock) return 0;
     std::lock_guard<std::mutex> lock(mutex_);
     size_t slot;
-    if (!free_.empty()) {
-      slot = free_.front();
-      free_.pop_front();
-    } else if (blocks_.size() < kMaxSlots) {
+    if (blocks_.size() < kMaxSlots) {
       slot = blocks_.size();
       blocks_.emplace_back();
+    } else if (!free_.empty()) {
+      slot = free_.front();
+      free_.pop_front();
     } else {
       return 0;
     }

@@ -53,6 +53,22 @@ TEST(GlobalMemory, LockCountsNestAndHandlesFitSixteenBits) {
   for (HGLOBAL x : all) EXPECT_EQ(GlobalFree(x), 0);
 }
 
+TEST(GlobalMemory, AFreedHandleStaysDeadWhileOtherBlocksComeAndGo) {
+  // A handle freed twice, or read after its owner let it go, must not reach
+  // the next block: a DDE command is allocated and freed for every exchange.
+  HGLOBAL stale = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, 16);
+  ASSERT_NE(stale, 0);
+  ASSERT_EQ(GlobalFree(stale), 0);
+  for (int i = 0; i < 3000; ++i) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, 16);
+    ASSERT_NE(h, 0);
+    ASSERT_NE(h, stale) << "after " << i << " rounds";
+    ASSERT_EQ(GlobalFree(h), 0);
+  }
+  EXPECT_EQ(GlobalLock(stale), nullptr);
+  EXPECT_EQ(GlobalFree(stale), stale);
+}
+
 TEST(GlobalMemory, ReAllocKeepsContentsAndZeroesTheGrowth) {
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 4);
   std::memcpy(GlobalLock(h), "abcd", 4);
