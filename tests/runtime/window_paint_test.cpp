@@ -321,6 +321,31 @@ TEST_F(PaintTest, AContextHeldAcrossAMoveOrResizeFollowsTheWindow) {
   DeleteObject(blue);
 }
 
+// Painting frames, captions, backgrounds and icons over and over leaves no
+// graphics object behind: a player repaints twice a second for hours.
+TEST_F(PaintTest, RepaintingFramesCaptionsAndIconsLeavesNoObjectsBehind) {
+  HWND w = CreateWindow("Rec", "Diskora", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, 10,
+                        10, 200, 100, 0, 0, 1, nullptr);
+  HWND c = Child(w, 1, 5, 5, 40, 20);
+  PaintColor()[c] = kBlue;
+  rt::testing::PumpUntilIdle();
+  auto round = [&] {
+    RedrawWindow(w, nullptr, 0, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    rt::SetApplicationActive(false);
+    rt::testing::PumpUntilIdle();
+    rt::SetApplicationActive(true);
+    SetWindowText(w, "Diskora - Titel 2");
+    ShowWindow(w, SW_MINIMIZE);
+    rt::testing::PumpUntilIdle();
+    ShowWindow(w, SW_RESTORE);
+    rt::testing::PumpUntilIdle();
+  };
+  round();   // caches fill on the first round
+  int before = rt::GdiObjectCount();
+  for (int i = 0; i < 20; ++i) round();
+  EXPECT_EQ(rt::GdiObjectCount(), before);
+}
+
 bool ReadPng(const std::string& path, int* w, int* h, std::vector<BYTE>* rgb) {
   png_image img{};
   img.version = PNG_IMAGE_VERSION;
