@@ -1,4 +1,5 @@
 // wsprintf and wvsprintf: the classic formatter, with its 1024-byte limit.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -88,13 +89,15 @@ int Format(char* buf, int size, const char* f, Args& args, bool* cut) {
       else if (*f == '#') alt = true;
       else break;
     }
+    // Widths beyond any buffer are held there, so a long run of digits cannot overflow.
+    constexpr int kMaxWidth = 0xFFFF;
     int width = 0;
-    while (*f >= '0' && *f <= '9') width = width * 10 + (*f++ - '0');
+    while (*f >= '0' && *f <= '9') width = std::min(kMaxWidth, width * 10 + (*f++ - '0'));
     int precision = -1;
     if (*f == '.') {
       ++f;
       precision = 0;
-      while (*f >= '0' && *f <= '9') precision = precision * 10 + (*f++ - '0');
+      while (*f >= '0' && *f <= '9') precision = std::min(kMaxWidth, precision * 10 + (*f++ - '0'));
     }
     bool shortArg = false;
     if (*f == 'l' || *f == 'L') ++f;
@@ -103,7 +106,8 @@ int Format(char* buf, int size, const char* f, Args& args, bool* cut) {
     if (!type) break;
     ++f;
 
-    char digits[40];
+    constexpr int kMaxDigits = 32;   // a precision asks for at most this many
+    char digits[kMaxDigits];
     const char* body = digits;
     int bodyLen = 0;
     const char* prefix = "";
@@ -136,7 +140,7 @@ int Format(char* buf, int size, const char* f, Args& args, bool* cut) {
           negative = true;
           v = 0u - v;
         }
-        char tmp[16];
+        char tmp[kMaxDigits];
         int n = 0;
         unsigned base = (type == 'x' || type == 'X') ? 16 : 10;
         const char* hex = type == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -145,7 +149,7 @@ int Format(char* buf, int size, const char* f, Args& args, bool* cut) {
           v /= base;
         }
         int minDigits = precision < 0 ? 1 : precision;
-        while (n < minDigits && n < 32) tmp[n++] = '0';
+        while (n < minDigits && n < kMaxDigits) tmp[n++] = '0';
         for (int k = 0; k < n; ++k) digits[k] = tmp[n - 1 - k];
         bodyLen = n;
         if (negative) prefix = "-";

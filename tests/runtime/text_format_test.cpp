@@ -27,6 +27,8 @@ TEST(Wsprintf, ClassicConversions) {
       {Fmt("%x %X %lx %#x %04X", 255, 255, 0xDEADBEEFu, 26, 10), "ff FF deadbeef 0x1a 000A"},
       {Fmt("%ld %li", -2147483647 - 1, 2147483647), "-2147483648 2147483647"},
       {Fmt("%.3d %.0d", 5, 0), "005 "},
+      {Fmt("%.20d|%.31x|%-.24u|", 5, 0xABu, 7u),
+       "00000000000000000005|00000000000000000000000000000ab|000000000000000000000007|"},
       {Fmt("%hd %hu", 70000, 70000), "4464 4464"},
       {Fmt("[%s] [%8s] [%-8s] [%.2s]", "abc", "abc", "abc", "abc"), "[abc] [     abc] [abc     ] [ab]"},
       {Fmt("%c%c%c", 'D', 0xE4, 'x'), "D\xE4x"},
@@ -55,6 +57,9 @@ TEST(Wsprintf, ArgumentListFormAndLimits) {
   std::string big(2000, 'a');
   EXPECT_EQ(wsprintf(buf, "%s", big.c_str()), 1023);
   EXPECT_EQ(std::string(buf).size(), 1023u);
+  // A width past every buffer is cut there too, however many digits it has.
+  EXPECT_EQ(wsprintf(buf, "%3000000000d", 5), 1023);
+  EXPECT_EQ(buf[0], ' ');
   // Bounded form: cut to the buffer, -1 when it did not fit.
   char small[8];
   EXPECT_EQ(wnsprintf(small, sizeof small, "%s", "1234567"), 7);
