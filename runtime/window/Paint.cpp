@@ -257,6 +257,7 @@ void RefreshOpenDCs() {
     POINT origin{0, 0};
     PlaceDC(w, *s, rec.client, rec.limited ? &rec.limit : nullptr, &origin, &clip);
     SetSurfaceDCClip(dc, origin, clip);
+    MarkDirty(TopLevelOf(w), clip.Bounds());   // as MakeDC: what it draws there is shown
   }
 }
 
