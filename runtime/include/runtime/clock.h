@@ -9,6 +9,9 @@
 // looks for work and whenever the virtual clock moves. It returns how many
 // milliseconds may pass before it wants to be called again (rt::kNoDeadline if it
 // has nothing pending); the loop sleeps no longer than the smallest answer.
+// Pollers are added and removed on the window thread too (the simulated drive,
+// opened there through the multimedia calls, is the one user); the table has
+// no lock.
 #pragma once
 
 #include <functional>
