@@ -184,7 +184,7 @@ TEST_F(QueueTest, SendFromAnotherThreadRunsOnTheWindowThread) {
     ranOn = std::this_thread::get_id();
     return static_cast<LRESULT>(wParam * 2);
   };
-  LRESULT answer = 0;
+  std::atomic<LRESULT> answer{0};
   std::thread other([&] { answer = SendMessage(w, WM_USER + 4, 21, 0); });
   // The loop handles the send while it looks for work.
   for (int i = 0; i < 2000 && answer == 0; ++i) {
@@ -194,6 +194,55 @@ TEST_F(QueueTest, SendFromAnotherThreadRunsOnTheWindowThread) {
   other.join();
   EXPECT_EQ(answer, 42);
   EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+TEST_F(QueueTest, ManyThreadsPostAndSendWhileWindowsComeAndGo) {
+  // Device threads post and send while the window thread creates and destroys
+  // other windows: every post arrives once and in its thread's order, every
+  // send is answered on the window thread, nothing reaches a dead window.
+  HWND w = Popup(0, 0, 50, 50);
+  rt::testing::PumpUntilIdle();
+  constexpr int kThreads = 4, kPosts = 1500, kSends = 50;
+  std::vector<std::vector<int>> seen(kThreads);
+  Handlers()[{w, WM_USER + 7}] = [&](HWND, UINT, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    seen[wParam].push_back(static_cast<int>(lParam));
+    return 0;
+  };
+  const std::thread::id windowThread = std::this_thread::get_id();
+  std::atomic<int> sendsOffThread{0};
+  Handlers()[{w, WM_USER + 8}] = [&](HWND, UINT, WPARAM wParam, LPARAM) -> LRESULT {
+    if (std::this_thread::get_id() != windowThread) ++sendsOffThread;
+    return static_cast<LRESULT>(wParam + 1);
+  };
+  std::atomic<int> running{kThreads}, badAnswers{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kPosts; ++i) {
+        PostMessage(w, WM_USER + 7, static_cast<WPARAM>(t), i);
+        if (i % (kPosts / kSends) == 0 && SendMessage(w, WM_USER + 8, static_cast<WPARAM>(i), 0) != i + 1)
+          ++badAnswers;
+      }
+      --running;
+    });
+  }
+  int cycles = 0;
+  while (running > 0 && cycles < 200000) {
+    HWND passing = Popup(60, 0, 20, 20);
+    PostMessage(passing, WM_USER + 9, 0, 0);
+    DestroyWindow(passing);
+    rt::testing::PumpUntilIdle();
+    ++cycles;
+  }
+  for (std::thread& th : threads) th.join();
+  rt::testing::PumpUntilIdle();
+  EXPECT_EQ(badAnswers, 0);
+  EXPECT_EQ(sendsOffThread, 0);
+  for (int t = 0; t < kThreads; ++t) {
+    ASSERT_EQ(seen[t].size(), static_cast<size_t>(kPosts)) << "thread " << t;
+    for (int i = 0; i < kPosts; ++i) ASSERT_EQ(seen[t][i], i) << "thread " << t;
+  }
+  EXPECT_TRUE(Messages(0, {WM_USER + 9}).empty()) << "a post reached a destroyed window";
 }
 
 TEST_F(QueueTest, NestedLoopsShareOneQueue) {
