@@ -125,6 +125,26 @@ TEST_F(LifetimeTest, DestroyOrderParentsFirstThenChildrenFirst) {
   EXPECT_FALSE(DestroyWindow(p));
 }
 
+TEST_F(LifetimeTest, ADestroyedWindowsHandleStaysDeadWhileOthersComeAndGo) {
+  // A handle kept after DestroyWindow (in a window word, a pending timer's
+  // owner) must not name the next window made.
+  HWND stale = Popup(0, 0, 10, 10);
+  HWND staleChild = Child(stale, 1, 0, 0, 5, 5);
+  DestroyWindow(stale);
+  for (int i = 0; i < 3000; ++i) {
+    HWND w = Popup(0, 0, 10, 10, 0);
+    HWND c = Child(w, 2, 0, 0, 5, 5, 0);
+    ASSERT_NE(w, stale) << "after " << i << " windows";
+    ASSERT_NE(c, stale);
+    ASSERT_NE(w, staleChild);
+    ASSERT_NE(c, staleChild);
+    DestroyWindow(w);
+  }
+  EXPECT_FALSE(IsWindow(stale));
+  EXPECT_FALSE(PostMessage(stale, WM_USER, 0, 0));
+  EXPECT_EQ(SendMessage(staleChild, WM_GETTEXTLENGTH, 0, 0), 0);
+}
+
 TEST_F(LifetimeTest, WindowWordsLongsAndPropertiesStayInBounds) {
   HWND w = Popup(0, 0, 10, 10, 0);   // 8 extra bytes
   EXPECT_EQ(SetWindowWord(w, 0, 0x1234), 0);
