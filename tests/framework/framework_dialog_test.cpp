@@ -1,5 +1,7 @@
-// Dialog objects: set-up, OK with the close query, Cancel, and data transfer
-// between the controls and a transfer record, run as real modal dialogs.
+// Dialog objects: set-up, OK with the close query, Cancel, data transfer
+// between every kind of control and a transfer record, dialogs inside dialogs,
+// modeless dialogs in the application's loop, and a base in the 3D look, run
+// as real dialogs.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +14,10 @@
 #include "framework/Dialog.h"
 #include "framework/Edit.h"
 #include "framework/ListBox.h"
+#include "framework/Static.h"
+#include "runtime/controls.h"
+#include "runtime/ctl3d.h"
+#include "runtime/gdi.h"
 #include "runtime/dialogs.h"
 #include "runtime/module.h"
 #include "runtime/testing.h"
@@ -148,6 +154,364 @@ TEST_F(FrameworkDialog, ExecDialogRunsAndDeletesTheObject) {
   auto* broken = new TransferDialog(nullptr, &rec);
   broken->Status = -1;
   EXPECT_EQ(app.ExecDialog(broken), -1);
+}
+
+
+void QueuePress(UINT vk) {
+  rt::testing::QueueKey(vk, true);
+  rt::testing::QueueKey(vk, false);
+}
+
+// ---- Data transfer of every kind of control ----
+
+#pragma pack(push, 1)
+struct KindsRecord {
+  char label[16];
+  char entry[21];
+  WORD repeat;
+  WORD normal;
+  WORD shuffle;
+  WORD program;
+  fw::ListData* list;
+  fw::ListData* format;
+  fw::ListData* name;
+};
+#pragma pack(pop)
+
+class KindsDialog : public fw::Dialog {
+ public:
+  explicit KindsDialog(KindsRecord* record) : Dialog(nullptr, "DLG_KINDS") {
+    // Buttons and group boxes take no part in the transfer: listed among the
+    // others, they must not shift the record.
+    new fw::Static(this, 201, sizeof record->label);
+    new fw::Button(this, 1);
+    new fw::Edit(this, 202, sizeof record->entry);
+    new fw::CheckBox(this, 203);
+    new fw::GroupBox(this, 210);
+    new fw::RadioButton(this, 204);
+    new fw::RadioButton(this, 205);
+    new fw::RadioButton(this, 206);
+    new fw::ListBox(this, 207);
+    new fw::ComboBox(this, 208);
+    new fw::ComboBox(this, 209);
+    TransferBuffer = record;
+  }
+};
+
+std::string ItemText(HWND dialog, int id) {
+  char buf[64] = {};
+  GetDlgItemText(dialog, id, buf, sizeof buf);
+  return buf;
+}
+
+TEST_F(FrameworkDialog, TransferMovesEveryKindOfControlBothWays) {
+  fw::Application app("Test", rt::ProgramInstance(), SW_SHOWNORMAL);
+  fw::ListData list, format, name;
+  list.strings = {"Eins", "Zwei", "Drei"};
+  list.selection = 2;
+  format.strings = {"Programme", "Alle Dateien"};
+  format.selection = 1;
+  name.strings = {"Abbey Road", "Help!"};
+  name.selection = -1;
+  name.text = "Revolver";
+  KindsRecord rec{};
+  std::strcpy(rec.label, "Etikett");
+  std::strcpy(rec.entry, "Eingabe");
+  rec.repeat = 1;
+  rec.shuffle = 1;
+  rec.list = &list;
+  rec.format = &format;
+  rec.name = &name;
+
+  KindsDialog dlg(&rec);
+  struct Shown {
+    std::string label, entry, name;
+    UINT repeat = 9, normal = 9, shuffle = 9, program = 9;
+    LRESULT list = -9, listCount = -9, format = -9;
+  } shown;
+  Script({
+      [&] {
+        HWND h = dlg.Handle();
+        shown.label = ItemText(h, 201);
+        shown.entry = ItemText(h, 202);
+        shown.name = ItemText(h, 209);
+        shown.repeat = IsDlgButtonChecked(h, 203);
+        shown.normal = IsDlgButtonChecked(h, 204);
+        shown.shuffle = IsDlgButtonChecked(h, 205);
+        shown.program = IsDlgButtonChecked(h, 206);
+        shown.list = SendDlgItemMessage(h, 207, LB_GETCURSEL, 0, 0);
+        shown.listCount = SendDlgItemMessage(h, 207, LB_GETCOUNT, 0, 0);
+        shown.format = SendDlgItemMessage(h, 208, CB_GETCURSEL, 0, 0);
+        SetDlgItemText(h, 201, "Neu");
+        SetDlgItemText(h, 202, "Getippt");
+        CheckDlgButton(h, 203, 0);
+        CheckRadioButton(h, 204, 206, 206);
+        SendDlgItemMessage(h, 207, LB_SETCURSEL, 0, 0);
+        SendDlgItemMessage(h, 208, CB_SETCURSEL, 0, 0);
+        SendDlgItemMessage(h, 209, CB_SETCURSEL, 1, 0);
+        QueuePress(VK_RETURN);
+      },
+  });
+  ASSERT_EQ(dlg.Execute(), IDOK);
+  // Set: the record into the controls.
+  EXPECT_EQ(shown.label, "Etikett");
+  EXPECT_EQ(shown.entry, "Eingabe");
+  EXPECT_EQ(shown.name, "Revolver");
+  EXPECT_EQ(shown.repeat, 1u);
+  EXPECT_EQ(shown.normal, 0u);
+  EXPECT_EQ(shown.shuffle, 1u);
+  EXPECT_EQ(shown.program, 0u);
+  EXPECT_EQ(shown.list, 2);
+  EXPECT_EQ(shown.listCount, 3);
+  EXPECT_EQ(shown.format, 1);
+  // Get: the controls back into the record.
+  EXPECT_STREQ(rec.label, "Neu");
+  EXPECT_STREQ(rec.entry, "Getippt");
+  EXPECT_EQ(rec.repeat, 0);
+  EXPECT_EQ(rec.normal, 0);
+  EXPECT_EQ(rec.shuffle, 0);
+  EXPECT_EQ(rec.program, 1);
+  EXPECT_EQ(list.selection, 0);
+  EXPECT_EQ(format.selection, 0);
+  EXPECT_EQ(format.text, "Programme");
+  EXPECT_EQ(name.selection, 1);
+  EXPECT_EQ(name.text, "Help!");
+}
+
+// ---- Dialogs inside dialogs ----
+
+int g_innerDeleted = 0;
+
+class InnerDialog : public fw::Dialog {
+ public:
+  InnerDialog(fw::Window* parent, bool endOuter) : Dialog(parent, "DLG_INNER"), endOuter_(endOuter) {}
+  ~InnerDialog() override { ++g_innerDeleted; }
+  void Ok(fw::Message& m) override {
+    // Ends the dialog below as well; it goes once this one has gone.
+    if (endOuter_) static_cast<fw::Dialog*>(Parent())->EndWith(77);
+    Dialog::Ok(m);
+  }
+
+ private:
+  bool endOuter_;
+};
+
+class OuterDialog : public fw::Dialog {
+ public:
+  explicit OuterDialog(fw::Window* parent, bool innerEndsOuter = false)
+      : Dialog(parent, "DLG_OUTER"), innerEndsOuter_(innerEndsOuter) {}
+  void OnMore(fw::Message&) {
+    innerResults.push_back(fw::GetApplication()->ExecDialog(new InnerDialog(this, innerEndsOuter_)));
+  }
+  std::vector<int> innerResults;
+  FW_MESSAGE_MAP()
+
+ private:
+  bool innerEndsOuter_;
+};
+
+const fw::MessageMap OuterDialog::kMessageMap{&fw::Dialog::kMessageMap, {
+    fw::OnChild<&OuterDialog::OnMore>(110),
+}};
+
+TEST_F(FrameworkDialog, AModalDialogInsideAModalDialogGivesTheFocusBack) {
+  fw::Application app("Test", rt::ProgramInstance(), SW_SHOWNORMAL);
+  g_innerDeleted = 0;
+  OuterDialog outer(nullptr);
+  HWND inner = 0;
+  bool outerEnabledDuringInner = true;
+  int focusAfter = 0;
+  Script({
+      [&] {
+        QueuePress(VK_TAB);      // from the edit to "Mehr ..."
+        QueuePress(VK_RETURN);   // presses the focused button
+      },
+      [&] {
+        inner = GetActiveWindow();
+        outerEnabledDuringInner = IsWindowEnabled(outer.Handle());
+        QueuePress(VK_RETURN);   // OK of the inner dialog
+      },
+      [&] {
+        focusAfter = GetDlgCtrlID(GetFocus());
+        QueuePress(VK_ESCAPE);
+      },
+  });
+  EXPECT_EQ(outer.Execute(), IDCANCEL);
+  EXPECT_NE(inner, outer.Handle());
+  EXPECT_FALSE(IsWindow(inner));
+  EXPECT_FALSE(outerEnabledDuringInner);
+  EXPECT_EQ(outer.innerResults, std::vector<int>{IDOK});
+  EXPECT_EQ(g_innerDeleted, 1);
+  EXPECT_EQ(focusAfter, 110);
+  EXPECT_TRUE(outer.Children().empty());   // ExecDialog deleted the inner object
+}
+
+TEST_F(FrameworkDialog, AnInnerDialogEndingItsOuterOneEndsBothInTurn) {
+  fw::Application app("Test", rt::ProgramInstance(), SW_SHOWNORMAL);
+  g_innerDeleted = 0;
+  OuterDialog outer(nullptr, true);
+  Script({
+      [&] {
+        QueuePress(VK_TAB);
+        QueuePress(VK_RETURN);
+      },
+      [&] { QueuePress(VK_RETURN); },
+  });
+  EXPECT_EQ(outer.Execute(), 77);
+  EXPECT_EQ(outer.innerResults, std::vector<int>{IDOK});
+  EXPECT_EQ(g_innerDeleted, 1);
+}
+
+
+// ---- The application's loop with dialogs ----
+
+class HostWindow : public fw::Window {
+ public:
+  HostWindow() : Window(nullptr, "Gastgeber") {
+    Attr.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+    Attr.x = 10;
+    Attr.y = 10;
+    Attr.w = 300;
+    Attr.h = 200;
+  }
+  const char* GetClassName() const override { return "FwTestHost"; }
+  void OnOpen(fw::Message&) {
+    openResult = fw::GetApplication()->ExecDialog(new InnerDialog(this, false));
+    afterOpenHandle = Handle();
+  }
+  int openResult = -99;
+  HWND afterOpenHandle = 1;
+  FW_MESSAGE_MAP()
+};
+
+const fw::MessageMap HostWindow::kMessageMap{&fw::Window::kMessageMap, {
+    fw::OnCommand<&HostWindow::OnOpen>(500),
+}};
+
+class HostApp : public fw::Application {
+ public:
+  HostApp() : Application("Test", rt::ProgramInstance(), SW_SHOWNORMAL) {}
+  void InitMainWindow() override { SetMainWindow(host = new HostWindow); }
+  HostWindow* host = nullptr;
+};
+
+TEST_F(FrameworkDialog, TheOwnerDestroyedDuringTheModalLoopTakesTheDialogWithIt) {
+  HostApp app;
+  g_innerDeleted = 0;
+  app.InitInstance();
+  ASSERT_EQ(app.Status, 0);
+  HWND main = app.host->Handle();
+  HWND dialog = 0;
+  Script({[&] {
+    dialog = GetActiveWindow();
+    DestroyWindow(main);
+  }});
+  PostMessage(main, WM_COMMAND, 500, 0);
+  EXPECT_EQ(app.MessageLoop(), 0);   // the main window's end quits the loop
+  EXPECT_NE(dialog, main);
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_EQ(g_innerDeleted, 1);
+  EXPECT_NE(app.host->openResult, IDOK);
+  EXPECT_EQ(app.host->afterOpenHandle, 0);
+}
+
+class ModelessDialog : public fw::Dialog {
+ public:
+  explicit ModelessDialog(fw::Window* parent) : Dialog(parent, "DLG_OUTER") {}
+  void Cancel(fw::Message& m) override {
+    ++cancels;
+    Dialog::Cancel(m);
+  }
+  int cancels = 0;
+};
+
+TEST_F(FrameworkDialog, AModelessDialogTakesItsKeysThroughTheApplicationsLoop) {
+  HostApp app;
+  app.InitInstance();
+  ModelessDialog* dlg = new ModelessDialog(app.host);
+  ASSERT_TRUE(dlg->Create());
+  HWND h = dlg->Handle();
+  ShowWindow(h, SW_SHOW);
+  int focusBefore = 0, focusAfterTab = 0;
+  bool goneAfterEscape = false;
+  Script({
+      [&] {
+        focusBefore = GetDlgCtrlID(GetFocus());
+        QueuePress(VK_TAB);
+      },
+      [&] {
+        focusAfterTab = GetDlgCtrlID(GetFocus());
+        QueuePress(VK_ESCAPE);
+      },
+      [&] {
+        goneAfterEscape = !IsWindow(h);
+        PostMessage(app.host->Handle(), WM_CLOSE, 0, 0);
+      },
+  });
+  EXPECT_EQ(app.MessageLoop(), 0);
+  EXPECT_EQ(focusBefore, 101);
+  EXPECT_EQ(focusAfterTab, 110);
+  EXPECT_TRUE(goneAfterEscape);
+  // The object outlives its window; its parent deletes it.
+  EXPECT_EQ(dlg->cancels, 1);
+  EXPECT_EQ(dlg->Handle(), 0);
+  EXPECT_EQ(fw::Window::FromHandle(h), nullptr);
+}
+
+// ---- A dialog base in the 3D look, as the programs build theirs ----
+
+class Look3DDialog : public fw::Dialog {
+ public:
+  Look3DDialog() : Dialog(nullptr, "DLG_OUTER") {}
+  void SetupWindow() override {
+    Dialog::SetupWindow();
+    Ctl3dSubclassDlg(Handle(), CTL3D_ALL);
+  }
+  void OnCtlColor(fw::Message& m) {
+    if (faceBrush && HIWORD(static_cast<uintptr_t>(m.lParam)) == CTLCOLOR_DLG) {
+      m.result = faceBrush;
+      return;
+    }
+    m.result = Ctl3dCtlColorEx(m.message, m.wParam, m.lParam);
+  }
+  HBRUSH faceBrush = 0;
+  FW_MESSAGE_MAP()
+};
+
+const fw::MessageMap Look3DDialog::kMessageMap{&fw::Dialog::kMessageMap, {
+    fw::OnMessage<&Look3DDialog::OnCtlColor>(WM_CTLCOLOR),
+}};
+
+TEST_F(FrameworkDialog, TheColourHandlersAnswerReachesTheDialogManager) {
+  fw::Application app("Test", rt::ProgramInstance(), SW_SHOWNORMAL);
+  struct Case {
+    HBRUSH face;
+    COLORREF wantFace;
+  } cases[] = {
+      {0, RGB(192, 192, 192)},                                        // Ctl3dCtlColorEx's grey
+      {static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), RGB(0, 0, 0)},   // a brush of the dialog's own
+  };
+  for (const Case& c : cases) {
+    Look3DDialog dlg;
+    dlg.faceBrush = c.face;
+    COLORREF face = 1, edit = 1, frame = 1;
+    Script({[&] {
+      HWND h = dlg.Handle();
+      UpdateWindow(h);
+      RECT er;
+      GetWindowRect(GetDlgItem(h, 101), &er);
+      POINT ep{(er.left + er.right) / 2, er.bottom - 3};
+      ScreenToClient(h, &ep);
+      face = rt::testing::ClientPixel(h, 2, 2);
+      edit = rt::testing::ClientPixel(h, ep.x, ep.y);
+      frame = rt::testing::WindowPixel(h, 1, 10);   // the 3D frame's white edge
+      QueuePress(VK_ESCAPE);
+    }});
+    EXPECT_EQ(dlg.Execute(), IDCANCEL);
+    EXPECT_EQ(face, c.wantFace);
+    EXPECT_EQ(edit, RGB(255, 255, 255));
+    EXPECT_EQ(frame, RGB(255, 255, 255));
+  }
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Window objects: message maps, subclassed controls, the create / set-up / close
-// query / destroy sequence, and the application's accelerators.
+// query / destroy sequence, the application's accelerators, and objects that go
+// while their window is in the middle of a message.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "framework/Application.h"
+#include "framework/Button.h"
 #include "framework/Control.h"
 #include "framework/Window.h"
 #include "runtime/module.h"
@@ -226,6 +228,79 @@ TEST_F(FrameworkWindow, DeletingAnObjectDestroysItsWindow) {
   delete w;
   EXPECT_FALSE(IsWindow(h));
   EXPECT_EQ(fw::Window::FromHandle(h), nullptr);
+}
+
+
+// ---- Objects that go while their window is in the middle of a message ----
+
+class PanelWindow : public BaseWindow {
+ public:
+  PanelWindow() {
+    Attr.style = WS_POPUP | WS_VISIBLE;
+    layout = new fw::Button(this, 30, "Klein", 10, 10, 60, 24);
+    new fw::Button(this, 31, "Ende", 80, 10, 60, 24);
+  }
+  const char* GetClassName() const override { return "FwTestPanel"; }
+  // Re-creates the button whose click brought us here, as a caption re-creates
+  // its layout button with a new picture.
+  void OnLayout(fw::Message&) {
+    ++layoutClicks;
+    delete layout;
+    layout = new fw::Button(this, 30, layoutClicks % 2 ? "Gross" : "Klein", 10, 10, 60, 24);
+    layout->Create();
+  }
+  // Destroys the window from the click of one of its own buttons.
+  void OnEnd(fw::Message&) { Destroy(); }
+  fw::Button* layout;
+  int layoutClicks = 0;
+  FW_MESSAGE_MAP()
+};
+
+const fw::MessageMap PanelWindow::kMessageMap{&BaseWindow::kMessageMap, {
+    fw::OnChild<&PanelWindow::OnLayout>(30),
+    fw::OnChild<&PanelWindow::OnEnd>(31),
+}};
+
+void ClickCentre(HWND h) {
+  RECT r;
+  GetClientRect(h, &r);
+  rt::testing::Click(rt::testing::ScreenPoint(h, r.right / 2, r.bottom / 2));
+}
+
+TEST_F(FrameworkWindow, AControlObjectDeletedFromItsOwnClickLeavesANewOneThatWorks) {
+  fw::Application app("Test", rt::ProgramInstance(), SW_SHOWNORMAL);
+  PanelWindow panel;
+  ASSERT_TRUE(panel.Create());
+  rt::testing::PumpUntilIdle();
+  HWND first = panel.layout->Handle();
+  ClickCentre(first);
+  EXPECT_EQ(panel.layoutClicks, 1);
+  EXPECT_FALSE(IsWindow(first));
+  ASSERT_TRUE(IsWindow(panel.layout->Handle()));
+  EXPECT_EQ(GetDlgItem(panel.Handle(), 30), panel.layout->Handle());
+  // The new button clicks as the old one did.
+  ClickCentre(panel.layout->Handle());
+  EXPECT_EQ(panel.layoutClicks, 2);
+  char text[16] = {};
+  GetWindowText(panel.layout->Handle(), text, sizeof text);
+  EXPECT_STREQ(text, "Klein");
+  EXPECT_EQ(panel.Children().size(), 2u);
+}
+
+TEST_F(FrameworkWindow, AWindowDestroyedFromItsButtonsClickLetsGoOfEveryHandle) {
+  fw::Application app("Test", rt::ProgramInstance(), SW_SHOWNORMAL);
+  PanelWindow panel;
+  ASSERT_TRUE(panel.Create());
+  rt::testing::PumpUntilIdle();
+  HWND h = panel.Handle();
+  HWND end = GetDlgItem(h, 31);
+  ClickCentre(end);
+  rt::testing::PumpUntilIdle();
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_FALSE(IsWindow(end));
+  EXPECT_EQ(panel.Handle(), 0);
+  for (fw::Window* c : panel.Children()) EXPECT_EQ(c->Handle(), 0);
+  EXPECT_EQ(fw::Window::FromHandle(end), nullptr);
 }
 
 }  // namespace
