@@ -29,7 +29,14 @@ Dialog::Dialog(Window* parent, int templateId, HINSTANCE module)
   Attr.style = 0;
 }
 
-Dialog::~Dialog() = default;
+Dialog::~Dialog() {
+  // The window goes in the base's destructor, after the object has let go of
+  // it, so OnNcDestroy never sees it: take it off the keyboard list here, or
+  // the list would keep a handle that a later window may come to bear.
+  if (Handle() && !modal_) {
+    if (Application* app = GetApplication()) app->RemoveModeless(Handle());
+  }
+}
 
 LPCSTR Dialog::TemplateRef() const {
   return templateName_.empty() ? MAKEINTRESOURCE(templateId_) : templateName_.c_str();

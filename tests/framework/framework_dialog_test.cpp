@@ -458,6 +458,27 @@ TEST_F(FrameworkDialog, AModelessDialogTakesItsKeysThroughTheApplicationsLoop) {
   EXPECT_EQ(fw::Window::FromHandle(h), nullptr);
 }
 
+TEST_F(FrameworkDialog, ADeletedModelessDialogLeavesNoKeyboardHookOnItsHandle) {
+  HostApp app;
+  app.InitInstance();
+  auto* dlg = new ModelessDialog(app.host);
+  ASSERT_TRUE(dlg->Create());
+  HWND stale = dlg->Handle();
+  delete dlg;
+  ASSERT_FALSE(IsWindow(stale));
+  // Handles come round again: wait for a new window under the old one.
+  HWND reused = 0;
+  for (int i = 0; i < 0x4000 && !reused; ++i) {
+    HWND w = CreateWindow("Static", "", WS_CHILD, 0, 0, 1, 1, app.host->Handle(), 0, 0, nullptr);
+    if (w == stale) reused = w;
+    else DestroyWindow(w);
+  }
+  ASSERT_EQ(reused, stale);
+  MSG key{reused, WM_KEYDOWN, VK_TAB, 0};
+  EXPECT_FALSE(app.ProcessAppMsg(key));
+}
+
+
 // ---- A dialog base in the 3D look, as the programs build theirs ----
 
 class Look3DDialog : public fw::Dialog {
