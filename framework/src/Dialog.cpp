@@ -10,6 +10,21 @@ namespace {
 // The dialog object whose window the dialog manager is making: its first
 // messages (WM_SETFONT, ...) come before WM_INITDIALOG hands us the object.
 Dialog* g_creatingDialog = nullptr;
+
+// The messages whose answer is the dialog procedure's return value.
+bool AnswersDirectly(UINT msg) {
+  switch (msg) {
+    case WM_INITDIALOG:
+    case WM_CTLCOLOR:
+    case WM_COMPAREITEM:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+    case WM_QUERYDRAGICON:
+      return true;
+    default:
+      return false;
+  }
+}
 }  // namespace
 
 const MessageMap Dialog::kMessageMap{&Window::kMessageMap, {
@@ -85,13 +100,13 @@ BOOL Dialog::StaticDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   w->Dispatch(m);
   if (msg == WM_NCDESTROY) w->Unbind();
   if (m.defaulted) return FALSE;
-  // A handled message answers its result directly where the dialog manager
-  // takes the procedure's answer (a brush for WM_CTLCOLOR), else through
-  // DWL_MSGRESULT, and says it was handled.
-  if (IsWindow(hwnd) && msg != WM_INITDIALOG && msg != WM_CTLCOLOR) {
-    SetWindowLong(hwnd, DWL_MSGRESULT, static_cast<LONG>(m.result));
-  }
-  return m.result ? static_cast<BOOL>(m.result) : TRUE;
+  // Where the dialog manager takes the procedure's own answer (a brush for
+  // WM_CTLCOLOR, FALSE from WM_INITDIALOG for a focus set by hand) the result
+  // is that answer; any other handled message says so and leaves its result
+  // in DWL_MSGRESULT.
+  if (AnswersDirectly(msg)) return static_cast<BOOL>(m.result);
+  if (IsWindow(hwnd)) SetWindowLong(hwnd, DWL_MSGRESULT, static_cast<LONG>(m.result));
+  return TRUE;
 }
 
 void Dialog::DefaultProcessing(Message& m) {

@@ -535,4 +535,33 @@ TEST_F(FrameworkDialog, TheColourHandlersAnswerReachesTheDialogManager) {
   }
 }
 
+// ---- A set-up that chooses the focus itself ----
+
+class FocusChoosingDialog : public fw::Dialog {
+ public:
+  FocusChoosingDialog() : Dialog(nullptr, "DLG_OUTER") {}
+  void OnInit(fw::Message& m) {
+    SetupWindow();
+    SetFocus(GetDlgItem(Handle(), 110));
+    m.result = FALSE;   // the focus stays where it was put
+  }
+  FW_MESSAGE_MAP()
+};
+
+const fw::MessageMap FocusChoosingDialog::kMessageMap{&fw::Dialog::kMessageMap, {
+    fw::OnMessage<&FocusChoosingDialog::OnInit>(WM_INITDIALOG),
+}};
+
+TEST_F(FrameworkDialog, AnInitDialogHandlerAnsweringFalseKeepsTheFocusItGave) {
+  fw::Application app("Test", rt::ProgramInstance(), SW_SHOWNORMAL);
+  FocusChoosingDialog dlg;
+  int focus = 0;
+  Script({[&] {
+    focus = GetDlgCtrlID(GetFocus());
+    QueuePress(VK_ESCAPE);
+  }});
+  EXPECT_EQ(dlg.Execute(), IDCANCEL);
+  EXPECT_EQ(focus, 110);
+}
+
 }  // namespace
