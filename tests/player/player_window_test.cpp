@@ -82,6 +82,62 @@ TEST_F(PlayerWindowTest, SettingsAreReadAtConstructionAndSortIsWrittenBack) {
   EXPECT_EQ(ReadSetting("Mixer"), "alsamixer -c 0");
 }
 
+// ---- The close query and a disc that is playing ----
+
+// The drive's own mode and the player's idea of it, just after the close query.
+DWORD g_driveModeAtClose = 0, g_playerModeAtClose = 0;
+
+class ClosingWindow : public PlayerWindow {
+ public:
+  using PlayerWindow::PlayerWindow;
+  bool CanClose() override {
+    bool yes = PlayerWindow::CanClose();
+    g_driveModeAtClose = device ? device->GetMode() : 0;
+    g_playerModeAtClose = deviceMode;
+    return yes;
+  }
+};
+
+class ClosingApp : public diskorax::PlayerApp {
+ public:
+  using PlayerApp::PlayerApp;
+  void InitMainWindow() override { SetMainWindow(new ClosingWindow(nullptr, "Diskora")); }
+};
+
+TEST_F(PlayerWindowTest, StopOnExitStopsAPlayingDiscButLeavesAPausedOne) {
+  struct Case {
+    const char* options;
+    bool pause;
+    DWORD driveAfter;
+  };
+  const Case cases[] = {
+      {"4", false, MCI_MODE_STOP},    // playing, stop on exit: stopped
+      {"4", true, MCI_MODE_PAUSE},    // paused: left paused
+      {"0", false, MCI_MODE_PLAY},    // without the option the disc plays on
+      {"13", false, MCI_MODE_STOP},   // other bits beside it change nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.options) + (c.pause ? " paused" : " playing"));
+    std::filesystem::remove(SettingsPath());
+    WriteSetting("Options", c.options);
+    ASSERT_TRUE(rt::SimDriveControl::Reset(player_test::kThreeTracks));
+    Start(std::make_unique<ClosingApp>("Diskora", rt::ProgramInstance(), SW_SHOWNORMAL));
+    W().options &= ~PlayerWindow::kMinimizeOnPlay;
+    W().StartPlayback(0);
+    ASSERT_EQ(W().device->GetMode(), static_cast<DWORD>(MCI_MODE_PLAY));
+    if (c.pause) {
+      ASSERT_EQ(W().device->Pause(), 0);
+      W().deviceMode = MCI_MODE_PAUSE;
+    }
+    rt::testing::Advance(200);
+    g_driveModeAtClose = g_playerModeAtClose = 0;
+    Close();
+    EXPECT_EQ(g_driveModeAtClose, c.driveAfter);
+    EXPECT_EQ(g_playerModeAtClose, c.driveAfter);
+    EXPECT_FALSE(ReadSetting("Window").empty());
+  }
+}
+
 // ---- "/R": the index rebuild comes before the drive is opened ----
 
 std::vector<std::string> g_steps;
