@@ -1,11 +1,12 @@
-// A drawing board for the control artwork: a colour bitmap selected into a
-// memory DC, with the few helpers pixel art needs on top of plain GDI, and
-// writers for 16-colour BMP files and enlarged PNG previews.
+// A drawing board for the control artwork in the sixteen VGA colours: the
+// shared board of tools/pixelart, with the few helpers pixel art needs on top
+// of plain GDI, writing 16-colour BMP files and enlarged PNG previews.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "Board.h"
 #include "runtime/windows.h"
 
 namespace art {
@@ -15,19 +16,17 @@ enum Colour : int {
   kBlack, kMaroon, kGreen, kOlive, kNavy, kPurple, kTeal, kSilver,
   kGrey, kRed, kLime, kYellow, kBlue, kMagenta, kCyan, kWhite
 };
-COLORREF Rgb(Colour c);
-const std::vector<RGBQUAD>& VgaPalette();
+inline COLORREF Rgb(Colour c) { return pixelart::kVga[c & 15]; }
 
 class ArtCanvas {
  public:
   ArtCanvas(int width, int height, Colour ground = kSilver);
-  ~ArtCanvas();
   ArtCanvas(const ArtCanvas&) = delete;
   ArtCanvas& operator=(const ArtCanvas&) = delete;
 
-  HDC dc() const { return dc_; }
-  int width() const { return width_; }
-  int height() const { return height_; }
+  HDC dc() const { return board_.dc(); }
+  int width() const { return board_.width(); }
+  int height() const { return board_.height(); }
 
   void Pixel(int x, int y, Colour c);
   void HLine(int x0, int x1, int y, Colour c);   // inclusive ends
@@ -66,17 +65,14 @@ class ArtCanvas {
   // The ink box of all pixels differing from `ground` (empty when none).
   RECT InkBox(Colour ground) const;
 
-  Colour At(int x, int y) const;
+  Colour At(int x, int y) const;   // black outside the board
   const rt::Surface& Surface() const;
 
   bool WriteBmp(const std::string& path) const;                 // 4 bits, VGA palette
   bool WritePreview(const std::string& path, int scale) const;  // enlarged PNG
 
  private:
-  int width_, height_;
-  HDC dc_ = 0;
-  HBITMAP bitmap_ = 0;
-  HGDIOBJ oldBitmap_ = 0;
+  pixelart::Board board_;
 };
 
 }  // namespace art
