@@ -1,5 +1,6 @@
 #include "ArtCanvas.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace art {
@@ -108,6 +109,53 @@ void ArtCanvas::CentredText(int cx, int cy, const std::string& text, const char*
   int x = cx - inkW / 2 - (ink.left - height);
   int y = cy - inkH / 2 - (ink.top - height);
   Text(x, y, text, face, height, weight, c, italic);
+}
+
+void ArtCanvas::CentredWord(int cx, int cy, const std::string& word, const char* face,
+                            int height, int weight, Colour c) {
+  if (word.empty()) return;
+  const int pad = height;
+  // The glyphs' ink, one after the other on a scratch line.
+  int room = 2 * pad + static_cast<int>(word.size());
+  for (char ch : word) room += Measure(std::string(1, ch), face, height, weight).cx;
+  const int lineHeight = Measure(word, face, height, weight).cy + 2 * pad;
+  std::vector<std::vector<bool>> ink(lineHeight, std::vector<bool>(room, false));
+  auto inked = [&](int x, int y) { return x >= 0 && x < room && ink[y][x]; };
+  int pen = pad;
+  for (char ch : word) {
+    const std::string glyph(1, ch);
+    const SIZE cell = Measure(glyph, face, height, weight);
+    ArtCanvas scratch(cell.cx + 2 * pad, lineHeight, kWhite);
+    scratch.Text(pad, pad, glyph, face, height, weight, kBlack);
+    std::vector<POINT> dots;
+    for (int y = 0; y < lineHeight; ++y)
+      for (int x = 0; x < scratch.width(); ++x)
+        if (scratch.At(x, y) != kWhite) dots.push_back(POINT{x - pad, y});
+    int shift = 0;
+    auto touches = [&](int at) {
+      for (POINT d : dots)
+        if (inked(at + d.x - 1, d.y) || inked(at + d.x, d.y) || inked(at + d.x + 1, d.y)) return true;
+      return false;
+    };
+    while (shift < height && touches(pen + shift)) ++shift;
+    for (POINT d : dots)
+      if (pen + shift + d.x >= 0 && pen + shift + d.x < room) ink[d.y][pen + shift + d.x] = true;
+    pen += cell.cx + shift;
+  }
+  // Across: the middle of the ink. Up and down: the middle of a capital.
+  int left = room, right = -1;
+  for (int y = 0; y < lineHeight; ++y)
+    for (int x = 0; x < room; ++x)
+      if (ink[y][x]) left = std::min(left, x), right = std::max(right, x);
+  if (right < left) return;
+  ArtCanvas capital(Measure("H", face, height, weight).cx + 2 * pad, lineHeight, kWhite);
+  capital.Text(pad, pad, "H", face, height, weight, kBlack);
+  const RECT band = capital.InkBox(kWhite);
+  const int x0 = cx - (right - left + 1) / 2 - left;
+  const int y0 = cy - (band.bottom - band.top) / 2 - band.top;
+  for (int y = 0; y < lineHeight; ++y)
+    for (int x = left; x <= right; ++x)
+      if (ink[y][x]) Pixel(x0 + x, y0 + y, c);
 }
 
 void ArtCanvas::Recolour(int left, int top, int right, int bottom, Colour from, Colour to) {

@@ -51,6 +51,14 @@ class ArtCanvas {
   void CentredText(int cx, int cy, const std::string& text, const char* face, int height,
                    int weight, Colour c, bool italic = false);
 
+  // A word lettered one glyph at a time, each moved right until it touches no
+  // glyph before it, so that small bold letters the font sets flush ("tr")
+  // stay apart. Centred on (cx, cy): across by its ink, up and down by the
+  // band of the capitals, so that words with and without descenders share
+  // one baseline from button to button.
+  void CentredWord(int cx, int cy, const std::string& word, const char* face, int height,
+                   int weight, Colour c);
+
   // Replaces every pixel of colour `from` inside the rectangle by `to`.
   void Recolour(int left, int top, int right, int bottom, Colour from, Colour to);
   // Figure helpers, applied inside a rectangle: a figure is every pixel that is

@@ -162,9 +162,8 @@ void DrawButton(ArtCanvas& c, Symbol symbol, const std::string& word) {
   }
   DrawSunkenFace(c, 0, kImageHeight, kButtonWidth, kImageHeight);
   // The word sits one pixel right and down of the middle: pressed in.
-  if (!word.empty())
-    c.CentredText(kButtonWidth / 2 + 1, kImageHeight + kImageHeight / 2 + 1, word, kWordFace,
-                  kWordHeight, FW_BOLD, kBlack);
+  c.CentredWord(kButtonWidth / 2 + 1, kImageHeight + kImageHeight / 2 + 1, word, kWordFace,
+                kWordHeight, FW_BOLD, kBlack);
 }
 
 namespace {
