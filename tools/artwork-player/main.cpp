@@ -37,7 +37,7 @@
 // 213-220.bmp            35 x 38    4    the same keys in database mode: edit (pencil), next disc,
 //                                        previous disc, add disc, list, sort (A-Z), to the end, to the
 //                                        start; navy symbols
-// 208-211.bmp            31 x 38    4    mixer (faders), options (ticked boxes), info (white i on blue),
+// 208-211.bmp            31 x 38    4    mixer (faders), options (a gear wheel), info (white i on blue),
 //                                        database (drum of records)
 // 221-244.bmp            17 x 30    4    track keys 1-24: the number on a key, released above, pressed
 //                                        below
