@@ -117,16 +117,7 @@ void PlayerButton::OnLeftUp(fw::Message& m) {
 }
 
 void PlayerButton::OnRightDown(fw::Message& m) {
-  char text[256];
-  LoadString(rt::ProgramInstance(), static_cast<UINT>(pictureNumber_), text, sizeof text);
-  if (Parent() && Parent()->Handle()) {
-    RECT wr;
-    GetWindowRect(Handle(), &wr);
-    POINT corner{wr.left, wr.top};
-    ScreenToClient(Parent()->Handle(), &corner);
-    ShowHelpBalloon(Parent()->Handle(), corner.x + GET_X_LPARAM(m.lParam), corner.y + GET_Y_LPARAM(m.lParam), text,
-                    false);
-  }
+  ShowKeyHelp(Handle(), static_cast<UINT>(pictureNumber_), m.lParam);
   m.result = 0;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/module.h"
 #include "runtime/windows.h"
 
 namespace diskorax {
@@ -116,6 +117,18 @@ void ShowHelpBalloon(HWND window, int x, int y, const char* text, bool endOnAnyM
   RECT under = r;
   InflateRect(&under, 4, 3);
   InvalidateRect(window, &under, TRUE);
+}
+
+void ShowKeyHelp(HWND key, UINT text, LPARAM mouse) {
+  HWND parent = key ? GetParent(key) : 0;
+  if (!parent) return;
+  char help[256];
+  LoadString(rt::ProgramInstance(), text, help, sizeof help);
+  RECT wr;
+  GetWindowRect(key, &wr);
+  POINT corner{wr.left, wr.top};
+  ScreenToClient(parent, &corner);
+  ShowHelpBalloon(parent, corner.x + GET_X_LPARAM(mouse), corner.y + GET_Y_LPARAM(mouse), help, false);
 }
 
 }  // namespace diskorax

@@ -28,4 +28,10 @@ RECT PlaceBalloon(int x, int y, SIZE size, int W, int H);
 // `endOnAnyMouse`), and has the window repaint what was under it.
 void ShowHelpBalloon(HWND window, int x, int y, const char* text, bool endOnAnyMouse);
 
+// A key's help on a right click: the program's string `text` (at most 255
+// characters) in a balloon in the key's parent, at the key's place plus the
+// mouse position `mouse` (the click's lParam), until the right button is let
+// go.
+void ShowKeyHelp(HWND key, UINT text, LPARAM mouse);
+
 }  // namespace diskorax

@@ -1,7 +1,6 @@
 #include "player/controls/TrackButton.h"
 
 #include "player/controls/ShowHelpBalloon.h"
-#include "runtime/module.h"
 #include "runtime/windows.h"
 
 namespace diskorax {
@@ -39,16 +38,7 @@ void TrackButton::OnRightDown(fw::Message& m) {
     DefaultProcessing(m);
     return;
   }
-  char text[256];
-  LoadString(rt::ProgramInstance(), kHelpText, text, sizeof text);
-  if (Parent() && Parent()->Handle()) {
-    RECT wr;
-    GetWindowRect(Handle(), &wr);
-    POINT corner{wr.left, wr.top};
-    ScreenToClient(Parent()->Handle(), &corner);
-    ShowHelpBalloon(Parent()->Handle(), corner.x + GET_X_LPARAM(m.lParam), corner.y + GET_Y_LPARAM(m.lParam), text,
-                    false);
-  }
+  ShowKeyHelp(Handle(), kHelpText, m.lParam);
   m.result = 0;
 }
 
