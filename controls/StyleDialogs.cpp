@@ -81,46 +81,65 @@ WORD ReadId(HWND dialog, int control, const StyleBlocks& blocks) {
   return blocks.TextToId(text);
 }
 
-}  // namespace
+// What sets the two dialogs apart: the controls of the title and the id, and
+// whether the dialog edits the style too (the button's does, with its radio
+// buttons and check boxes; the meter's leaves the style alone).
+struct StyleDialogLayout {
+  int title;       // edit of the title
+  int idEntry;     // edit of the id's text
+  int idDisplay;   // the id's text once more, 0 for none
+  bool editsStyle;
+};
+constexpr StyleDialogLayout kButtonDialog{101, 102, 103, true};
+constexpr StyleDialogLayout kMeterDialog{100, 101, 0, false};
 
-BOOL ButtonStyleDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+void InitStyleDialog(const StyleDialogLayout& layout, HWND dialog, HGLOBAL call) {
+  SetProp(dialog, kProp, call);
+  StyleBlocks blocks(call);
+  if (!blocks.ok()) return;
+  char title[kStyleTextSize];
+  blocks.title(title);
+  SetDlgItemText(dialog, layout.title, title);
+  char idText[kIdTextSize];
+  for (int control : {layout.idEntry, layout.idDisplay}) {
+    if (!control) continue;
+    blocks.IdToText(blocks.id(), idText);
+    SetDlgItemText(dialog, control, idText);
+  }
+  if (!layout.editsStyle) return;
+  DWORD style = blocks.style();
+  CheckRadioButton(dialog, 120, 121, (style & 0x0F) == kDefPushButton ? 121 : 120);
+  for (const StyleBox& box : kStyleBoxes) CheckDlgButton(dialog, box.id, (style & box.bit) ? 1 : 0);
+}
+
+// OK: title, id and (for the button) the style written back; 1 when written.
+int ConfirmStyleDialog(const StyleDialogLayout& layout, HWND dialog) {
+  StyleBlocks blocks(GetProp(dialog, kProp));
+  if (!blocks.ok()) return 0;
+  ReadTitle(dialog, layout.title, blocks);
+  blocks.setId(ReadId(dialog, layout.idEntry, blocks));
+  if (layout.editsStyle) {
+    // Built anew: every other bit of the old style is dropped.
+    DWORD style = IsDlgButtonChecked(dialog, 121) ? kDefPushButton : 0;
+    for (const StyleBox& box : kStyleBoxes)
+      if (IsDlgButtonChecked(dialog, box.id)) style |= box.bit;
+    blocks.setStyle(style);
+  }
+  return 1;
+}
+
+BOOL StyleDialogProc(const StyleDialogLayout& layout, HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_INITDIALOG: {
-      HGLOBAL call = static_cast<HGLOBAL>(lParam);
-      SetProp(dialog, kProp, call);
-      StyleBlocks blocks(call);
-      if (!blocks.ok()) return TRUE;
-      char title[kStyleTextSize];
-      blocks.title(title);
-      SetDlgItemText(dialog, 101, title);
-      char idText[kIdTextSize];
-      blocks.IdToText(blocks.id(), idText);
-      SetDlgItemText(dialog, 102, idText);
-      blocks.IdToText(blocks.id(), idText);
-      SetDlgItemText(dialog, 103, idText);
-      DWORD style = blocks.style();
-      CheckRadioButton(dialog, 120, 121, (style & 0x0F) == kDefPushButton ? 121 : 120);
-      for (const StyleBox& box : kStyleBoxes)
-        CheckDlgButton(dialog, box.id, (style & box.bit) ? 1 : 0);
+    case WM_INITDIALOG:
+      InitStyleDialog(layout, dialog, static_cast<HGLOBAL>(lParam));
       return TRUE;   // the dialog manager sets the focus
-    }
     case WM_COMMAND:
       if (wParam == IDOK) {
-        StyleBlocks blocks(GetProp(dialog, kProp));
-        if (blocks.ok()) {
-          ReadTitle(dialog, 101, blocks);
-          blocks.setId(ReadId(dialog, 102, blocks));
-          // Built anew: every other bit of the old style is dropped.
-          DWORD style = IsDlgButtonChecked(dialog, 121) ? kDefPushButton : 0;
-          for (const StyleBox& box : kStyleBoxes)
-            if (IsDlgButtonChecked(dialog, box.id)) style |= box.bit;
-          blocks.setStyle(style);
-        }
-        EndDialog(dialog, blocks.ok() ? 1 : 0);
+        EndDialog(dialog, ConfirmStyleDialog(layout, dialog));
         return TRUE;
       }
       if (wParam == IDCANCEL) {
-        EndDialog(dialog, 0);
+        EndDialog(dialog, 0);   // the style block stays as it was
         return TRUE;
       }
       return FALSE;
@@ -132,42 +151,14 @@ BOOL ButtonStyleDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) 
   }
 }
 
+}  // namespace
+
+BOOL ButtonStyleDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return StyleDialogProc(kButtonDialog, dialog, msg, wParam, lParam);
+}
+
 BOOL MeterStyleDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case WM_INITDIALOG: {
-      HGLOBAL call = static_cast<HGLOBAL>(lParam);
-      SetProp(dialog, kProp, call);
-      StyleBlocks blocks(call);
-      if (!blocks.ok()) return TRUE;
-      char title[kStyleTextSize];
-      blocks.title(title);
-      SetDlgItemText(dialog, 100, title);
-      char idText[kIdTextSize];
-      blocks.IdToText(blocks.id(), idText);
-      SetDlgItemText(dialog, 101, idText);
-      return TRUE;
-    }
-    case WM_COMMAND:
-      if (wParam == IDOK) {
-        StyleBlocks blocks(GetProp(dialog, kProp));
-        if (blocks.ok()) {
-          ReadTitle(dialog, 100, blocks);
-          blocks.setId(ReadId(dialog, 101, blocks));
-        }
-        EndDialog(dialog, blocks.ok() ? 1 : 0);
-        return TRUE;
-      }
-      if (wParam == IDCANCEL) {
-        EndDialog(dialog, 0);
-        return TRUE;
-      }
-      return FALSE;
-    case WM_DESTROY:
-      RemoveProp(dialog, kProp);
-      return FALSE;
-    default:
-      return FALSE;
-  }
+  return StyleDialogProc(kMeterDialog, dialog, msg, wParam, lParam);
 }
 
 }  // namespace controls::library
