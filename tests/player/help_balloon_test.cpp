@@ -3,7 +3,7 @@
 // lay under it.
 #include <gtest/gtest.h>
 
-#include "PlayerTestSupport.h"
+#include "PanelTest.h"
 #include "player/controls/PlayerButton.h"
 #include "player/controls/ShowHelpBalloon.h"
 #include "player/controls/TrackButton.h"
@@ -15,22 +15,13 @@ using player_test::At;
 
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 
-class HelpBalloonTest : public ::testing::Test {
+class HelpBalloonTest : public player_test::PanelTest {
  protected:
-  void SetUp() override {
-    player_test::InitPlayerProgram();
-    rt::testing::Reset();
-    app = std::make_unique<fw::Application>("Test", rt::ProgramInstance(), SW_SHOWNORMAL);
-    panel = new player_test::TestPanel(425, 198);
+  HelpBalloonTest() : PanelTest(425, 198) {}
+  void MakeControls() override {
     play = new diskorax::PlayerButton(panel, 200, "Play", 54, 168, 35, 19);
     database = new diskorax::PlayerButton(panel, 211, "DataBase", 382, 149, 31, 19);
     track = new diskorax::TrackButton(panel, 221, 315, 33);
-    ASSERT_TRUE(panel->Create());
-    rt::testing::PumpUntilIdle();
-  }
-  void TearDown() override {
-    delete panel;
-    app.reset();
   }
 
   // Yellow pixels in each quarter around (x, y) while the balloon is up.
@@ -86,8 +77,6 @@ class HelpBalloonTest : public ::testing::Test {
     return seen;
   }
 
-  std::unique_ptr<fw::Application> app;
-  player_test::TestPanel* panel = nullptr;
   diskorax::PlayerButton* play = nullptr;
   diskorax::PlayerButton* database = nullptr;
   diskorax::TrackButton* track = nullptr;

@@ -3,7 +3,7 @@
 // must fail.
 #include <gtest/gtest.h>
 
-#include "PlayerTestSupport.h"
+#include "PanelTest.h"
 #include "player/controls/LcdDisplay.h"
 
 namespace {
@@ -11,22 +11,12 @@ namespace {
 using diskorax::LcdDisplay;
 using player_test::ShowsPicture;
 
-class LcdDisplayTest : public ::testing::Test {
+class LcdDisplayTest : public player_test::PanelTest {
  protected:
-  void SetUp() override {
-    player_test::InitPlayerProgram();
-    rt::testing::Reset();
-    app = std::make_unique<fw::Application>("Test", rt::ProgramInstance(), SW_SHOWNORMAL);
-    panel = new player_test::TestPanel();
+  void MakeControls() override {
     track = new LcdDisplay(panel, 101, 10, 10, 2, false, false, "LCD_15X24");
     seconds = new LcdDisplay(panel, 103, 60, 10, 2, true, false, "LCD_13X20");
     framed = new LcdDisplay(panel, 106, 120, 10, 3, false, true, "LCD_08X13");
-    ASSERT_TRUE(panel->Create());
-    rt::testing::PumpUntilIdle();
-  }
-  void TearDown() override {
-    delete panel;
-    app.reset();
   }
 
   // The display shows the cells of `text`, each character from its font cell.
@@ -40,8 +30,6 @@ class LcdDisplayTest : public ::testing::Test {
     return true;
   }
 
-  std::unique_ptr<fw::Application> app;
-  player_test::TestPanel* panel = nullptr;
   LcdDisplay* track = nullptr;
   LcdDisplay* seconds = nullptr;
   LcdDisplay* framed = nullptr;

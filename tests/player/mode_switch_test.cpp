@@ -3,7 +3,7 @@
 // switch hands its clicks to the parent.
 #include <gtest/gtest.h>
 
-#include "PlayerTestSupport.h"
+#include "PanelTest.h"
 #include "player/controls/ModeSwitch.h"
 #include "player/controls/PlayerButton.h"
 
@@ -12,24 +12,18 @@ namespace {
 using diskorax::ModeSwitch;
 using player_test::At;
 
-class ModeSwitchTest : public ::testing::Test {
+class ModeSwitchTest : public player_test::PanelTest {
  protected:
-  void SetUp() override {
-    player_test::InitPlayerProgram();
-    rt::testing::Reset();
-    app = std::make_unique<fw::Application>("Test", rt::ProgramInstance(), SW_SHOWNORMAL);
-    panel = new player_test::TestPanel();
+  void MakeControls() override {
     modeSwitch = new ModeSwitch(panel, 212, 100, 50, 3, 1, "SWITCH");
     key = new diskorax::PlayerButton(panel, 201, "Stop", 10, 10, 35, 19);
-    ASSERT_TRUE(panel->Create());
-    rt::testing::PumpUntilIdle();
+  }
+  void SetUp() override {
+    PanelTest::SetUp();
+    if (HasFatalFailure()) return;
     SetFocus(key->Handle());
     rt::testing::PumpUntilIdle();
     panel->Clear();
-  }
-  void TearDown() override {
-    delete panel;
-    app.reset();
   }
 
   int Notifications() const {
@@ -49,8 +43,6 @@ class ModeSwitchTest : public ::testing::Test {
     return true;
   }
 
-  std::unique_ptr<fw::Application> app;
-  player_test::TestPanel* panel = nullptr;
   ModeSwitch* modeSwitch = nullptr;
   diskorax::PlayerButton* key = nullptr;
 };

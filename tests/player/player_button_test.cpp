@@ -3,7 +3,7 @@
 // they pass on, Tab, and a change of picture.
 #include <gtest/gtest.h>
 
-#include "PlayerTestSupport.h"
+#include "PanelTest.h"
 #include "player/controls/PlayerButton.h"
 #include "player/controls/TrackButton.h"
 
@@ -14,24 +14,20 @@ using diskorax::TrackButton;
 using player_test::At;
 using player_test::ShowsPicture;
 
-class PlayerButtonTest : public ::testing::Test {
+class PlayerButtonTest : public player_test::PanelTest {
  protected:
-  void SetUp() override {
-    player_test::InitPlayerProgram();
-    rt::testing::Reset();
-    app = std::make_unique<fw::Application>("Test", rt::ProgramInstance(), SW_SHOWNORMAL);
-    panel = new player_test::TestPanel();
+  void MakeControls() override {
     forward = new PlayerButton(panel, 205, "Forward", 20, 20, 35, 19);
     stop = new PlayerButton(panel, 201, "Stop", 60, 20, 35, 19);
     track = new TrackButton(panel, 223, 20, 80);
-    ASSERT_TRUE(panel->Create());
-    rt::testing::PumpUntilIdle();
-    panel->Clear();
+  }
+  void SetUp() override {
+    PanelTest::SetUp();
+    if (panel) panel->Clear();
   }
   void TearDown() override {
-    rt::testing::Release(At(panel->Handle(), 0, 0));
-    delete panel;
-    app.reset();
+    if (panel && panel->Handle()) rt::testing::Release(At(panel->Handle(), 0, 0));
+    PanelTest::TearDown();
   }
 
   std::vector<DWORD> RepeatTimes(DWORD since) const {
@@ -56,8 +52,6 @@ class PlayerButtonTest : public ::testing::Test {
     return ShowsPicture(b->Handle(), 1, 1, std::to_string(b->PictureNumber()).insert(0, "#").c_str(), 1, 1, 33, 17);
   }
 
-  std::unique_ptr<fw::Application> app;
-  player_test::TestPanel* panel = nullptr;
   PlayerButton* forward = nullptr;
   PlayerButton* stop = nullptr;
   TrackButton* track = nullptr;
