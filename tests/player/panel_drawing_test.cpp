@@ -6,6 +6,7 @@
 
 #include "PlayerRun.h"
 #include "player/PlayerModule.h"
+#include "player/controls/LcdDisplay.h"
 #include "player/controls/ModeSwitch.h"
 
 namespace {
@@ -295,6 +296,64 @@ TEST_F(PanelDrawingTest, TheTrackEntryPictureInTheFullLayout) {
   EXPECT_TRUE(ShowsPicture(H(), 154, cy + 74, "BMP_TITEL", 0, 0, 25, 7));
   W().DrawEntryIndicator(false);
   EXPECT_EQ(CountPixels(H(), RECT{154, cy + 74, 188, cy + 82}, kBlack), 34 * 8);
+}
+
+}  // namespace
+
+namespace {
+
+class PanelPaintTest : public PanelDrawingTest {
+ protected:
+  void Repaint() {
+    RedrawWindow(H(), nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    rt::testing::PumpUntilIdle();
+  }
+};
+
+TEST_F(PanelPaintTest, APaintShowsWhatTheDriveDoes) {
+  const int cy = Cy();
+  // Door open: all 25 cells dark.
+  W().deviceMode = MCI_MODE_OPEN;
+  Repaint();
+  ExpectGrid([](int) { return Cell::kDark; });
+
+  // Playing: the position and the track's length come from the drive, the
+  // played tracks are dark and the track line is drawn.
+  W().deviceMode = MCI_MODE_STOP;
+  W().options = 0;
+  W().StartPlayback(0);
+  rt::testing::Advance(3200);
+  W().currentTrack = 3;   // a stale idea of the track: the paint asks the drive
+  Repaint();
+  EXPECT_EQ(W().currentTrack, 1);
+  EXPECT_EQ(W().trackCount, 3);
+  EXPECT_EQ(W().minuteDisplay->Text(), "/0");
+  EXPECT_EQ(W().secondDisplay->Text(), "03");
+  EXPECT_EQ(W().lengthMinuteDisplay->Text(), "/4");   // track 1 is 4:10
+  EXPECT_EQ(W().lengthSecondDisplay->Text(), "10");
+  ExpectGrid([](int k) { return k == 1 ? Cell::kDark : k <= 3 ? Cell::kBright : Cell::kBlack; });
+  EXPECT_GT(CountPixels(H(), RECT{14, cy + 121, 291, cy + 138}, kLit), 20);   // "Titel 1"
+  EXPECT_EQ(rt::testing::ClientPixel(H(), 107, cy + 43), kLit);
+
+  // Paused: the grid and the track line are not drawn again; an erased
+  // panel shows its picture there until the poll blinks the current cell.
+  W().device->Pause();
+  W().deviceMode = MCI_MODE_PAUSE;
+  Repaint();
+  EXPECT_TRUE(ShowsPicture(H(), 202, cy + 22, "BMP_BACKFRAME", 202, 17, 83, 64));
+  EXPECT_EQ(CountPixels(H(), RECT{14, cy + 121, 291, cy + 138}, kLit), 0);
+  EXPECT_EQ(rt::testing::ClientPixel(H(), 107, cy + 43), kLit);   // still a disc in play
+  rt::testing::Advance(500);
+  EXPECT_TRUE(CellIs(1, diskorax::Module().blinkPhase ? Cell::kBright : Cell::kDark));
+}
+
+TEST_F(PanelPaintTest, InDatabaseModeThePaintNamesTheModeInTheCaption) {
+  W().panelMode = PlayerWindow::kDatabasePanel;
+  Repaint();
+  char caption[64];
+  GetWindowText(H(), caption, sizeof caption);
+  EXPECT_STREQ(caption, "Diskora - Datenbank");
+  W().panelMode = PlayerWindow::kFullPanel;
 }
 
 }  // namespace
