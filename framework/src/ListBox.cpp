@@ -23,6 +23,14 @@ ListData* DataAt(void* buffer) {
   return p;
 }
 
+// A list box or combo box object takes the record's strings and selection.
+template <class List>
+void Fill(List& list, const ListData& d) {
+  list.ClearList();
+  for (const std::string& s : d.strings) list.AddString(s.c_str());
+  list.SetSelIndex(d.selection);
+}
+
 }  // namespace
 
 ListBox::ListBox(Window* parent, int id, int x, int y, int w, int h)
@@ -57,9 +65,7 @@ void ListBox::SetTabStops(const std::vector<int>& dialogUnits) {
 size_t ListBox::Transfer(void* buffer, TransferDirection direction) {
   if (ListData* d = DataAt(buffer)) {
     if (direction == TransferDirection::Set) {
-      ClearList();
-      for (const std::string& s : d->strings) AddString(s.c_str());
-      SetSelIndex(d->selection);
+      Fill(*this, *d);
     } else if (direction == TransferDirection::Get) {
       d->selection = GetSelIndex();
     }
@@ -90,9 +96,7 @@ std::string ComboBox::GetString(int index) const {
 size_t ComboBox::Transfer(void* buffer, TransferDirection direction) {
   if (ListData* d = DataAt(buffer)) {
     if (direction == TransferDirection::Set) {
-      ClearList();
-      for (const std::string& s : d->strings) AddString(s.c_str());
-      SetSelIndex(d->selection);
+      Fill(*this, *d);
       if (!d->text.empty()) SetWindowText(Handle(), d->text.c_str());
     } else if (direction == TransferDirection::Get) {
       d->selection = GetSelIndex();

@@ -360,13 +360,6 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void RegisterButtonClass() {
-  WNDCLASS wc{};
-  wc.style = CS_GLOBALCLASS;
-  wc.lpfnWndProc = ButtonProc;
-  wc.hCursor = LoadCursor(0, IDC_ARROW);
-  wc.lpszClassName = "Button";
-  RegisterClass(&wc);
-}
+void RegisterButtonClass() { RegisterGlobalClass("Button", ButtonProc, 0, IDC_ARROW); }
 
 }  // namespace rt::ctl

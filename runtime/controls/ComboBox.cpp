@@ -553,13 +553,6 @@ void ComboListEvent(HWND list, ComboListNotice notice) {
   }
 }
 
-void RegisterComboBoxClass() {
-  WNDCLASS wc{};
-  wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-  wc.lpfnWndProc = ComboProc;
-  wc.hCursor = LoadCursor(0, IDC_ARROW);
-  wc.lpszClassName = "ComboBox";
-  RegisterClass(&wc);
-}
+void RegisterComboBoxClass() { RegisterGlobalClass("ComboBox", ComboProc, CS_DBLCLKS, IDC_ARROW); }
 
 }  // namespace rt::ctl

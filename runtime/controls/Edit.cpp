@@ -606,13 +606,6 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void RegisterEditClass() {
-  WNDCLASS wc{};
-  wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-  wc.lpfnWndProc = EditProc;
-  wc.hCursor = LoadCursor(0, IDC_IBEAM);
-  wc.lpszClassName = "Edit";
-  RegisterClass(&wc);
-}
+void RegisterEditClass() { RegisterGlobalClass("Edit", EditProc, CS_DBLCLKS, IDC_IBEAM); }
 
 }  // namespace rt::ctl

@@ -870,15 +870,8 @@ void ComboListTrack(HWND list, bool tracking) {
 }
 
 void RegisterListBoxClass() {
-  WNDCLASS wc{};
-  wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-  wc.lpfnWndProc = ListBoxProc;
-  wc.hCursor = LoadCursor(0, IDC_ARROW);
-  wc.lpszClassName = "ListBox";
-  RegisterClass(&wc);
-  wc.style = CS_GLOBALCLASS | CS_DBLCLKS | CS_SAVEBITS;
-  wc.lpszClassName = kComboListClass;
-  RegisterClass(&wc);
+  RegisterGlobalClass("ListBox", ListBoxProc, CS_DBLCLKS, IDC_ARROW);
+  RegisterGlobalClass(kComboListClass, ListBoxProc, CS_DBLCLKS | CS_SAVEBITS, IDC_ARROW);
 }
 
 }  // namespace rt::ctl

@@ -26,6 +26,16 @@ void RegisterStandardControls() {
 
 namespace rt::ctl {
 
+bool RegisterGlobalClass(const char* name, WNDPROC proc, UINT style, LPCSTR cursor, int windowExtra) {
+  WNDCLASS wc{};
+  wc.style = style | CS_GLOBALCLASS;
+  wc.lpfnWndProc = proc;
+  wc.cbWndExtra = windowExtra;
+  wc.hCursor = LoadCursor(0, cursor);
+  wc.lpszClassName = name;
+  return RegisterClass(&wc) != 0;
+}
+
 void Notify(HWND control, WORD code) {
   HWND parent = GetParent(control);
   if (parent) SendMessage(parent, WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(control)), MAKELPARAM(control, code));

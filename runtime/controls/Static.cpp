@@ -162,13 +162,6 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void RegisterStaticClass() {
-  WNDCLASS wc{};
-  wc.style = CS_GLOBALCLASS;
-  wc.lpfnWndProc = StaticProc;
-  wc.hCursor = LoadCursor(0, IDC_ARROW);
-  wc.lpszClassName = "Static";
-  RegisterClass(&wc);
-}
+void RegisterStaticClass() { RegisterGlobalClass("Static", StaticProc, 0, IDC_ARROW); }
 
 }  // namespace rt::ctl

@@ -6,6 +6,7 @@
 // template order, which is also the order of Tab and the arrow keys. The
 // dialog procedure sees WM_SETFONT and WM_INITDIALOG before the dialog shows.
 #include "dialogs/DialogManager.h"
+#include "controls/StandardControls.h"
 
 #include <algorithm>
 #include <map>
@@ -81,15 +82,7 @@ LRESULT CALLBACK DialogWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 
 void EnsureDialogClass() {
   static bool done = false;
-  if (done) return;
-  WNDCLASS wc{};
-  wc.style = CS_GLOBALCLASS | CS_SAVEBITS;
-  wc.lpfnWndProc = DialogWndProc;
-  wc.cbWndExtra = DLGWINDOWEXTRA;
-  wc.hInstance = 0;
-  wc.hCursor = LoadCursor(0, IDC_ARROW);
-  wc.lpszClassName = WC_DIALOG;
-  done = RegisterClass(&wc) != 0;
+  if (!done) done = ctl::RegisterGlobalClass(WC_DIALOG, DialogWndProc, CS_SAVEBITS, IDC_ARROW, DLGWINDOWEXTRA);
 }
 
 bool IsButtonClass(const std::string& name) {

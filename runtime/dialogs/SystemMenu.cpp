@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogs/DialogManager.h"
+#include "controls/StandardControls.h"
 #include "runtime/controls.h"
 #include "runtime/gdi.h"
 #include "runtime/text.h"
@@ -142,13 +143,7 @@ LRESULT CALLBACK MenuProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void EnsureMenuClass() {
   static bool done = false;
-  if (done) return;
-  WNDCLASS wc{};
-  wc.style = CS_GLOBALCLASS | CS_SAVEBITS;
-  wc.lpfnWndProc = MenuProc;
-  wc.hCursor = LoadCursor(0, IDC_ARROW);
-  wc.lpszClassName = kMenuClass;
-  done = RegisterClass(&wc) != 0;
+  if (!done) done = ctl::RegisterGlobalClass(kMenuClass, MenuProc, CS_SAVEBITS, IDC_ARROW);
 }
 
 void SetHot(OpenMenu& m, int index) {
