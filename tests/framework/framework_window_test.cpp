@@ -92,6 +92,55 @@ TEST_F(FrameworkWindow, MapsFindHandlersByMessageControlAndCommand) {
   EXPECT_STREQ(text, "Basis");
 }
 
+// A WM_COMMAND entry sees every command first; what it hands on is found by
+// control id for a notification and by command number for a command, each
+// falling back to the other kind.
+class CommandWindow : public BaseWindow {
+ public:
+  const char* GetClassName() const override { return "FwTestCommand"; }
+  void OnCommandMessage(fw::Message& m) {
+    g_log.push_back("saw " + std::to_string(m.Id()));
+    DispatchCommand(m);
+  }
+  void OnChild5(fw::Message&) { g_log.push_back("child 5"); }
+  void OnCommand5(fw::Message&) { g_log.push_back("command 5"); }
+  void OnChild6(fw::Message&) { g_log.push_back("child 6"); }
+  void OnCommand8(fw::Message&) { g_log.push_back("command 8"); }
+  FW_MESSAGE_MAP()
+};
+
+const fw::MessageMap CommandWindow::kMessageMap{&BaseWindow::kMessageMap, {
+    fw::OnChild<&CommandWindow::OnChild5>(5),
+    fw::OnCommand<&CommandWindow::OnCommand5>(5),
+    fw::OnChild<&CommandWindow::OnChild6>(6),
+    fw::OnCommand<&CommandWindow::OnCommand8>(8),
+    fw::OnMessage<&CommandWindow::OnCommandMessage>(WM_COMMAND),
+}};
+
+TEST_F(FrameworkWindow, AWmCommandEntryComesFirstThenTheEntryOfTheRightKind) {
+  fw::Application app("Test", rt::ProgramInstance(), SW_SHOWNORMAL);
+  CommandWindow w;
+  ASSERT_TRUE(w.Create());
+  HWND h = w.Handle();
+  struct Case {
+    int id;
+    bool fromControl;
+    std::vector<std::string> log;
+  } cases[] = {
+      {5, true, {"saw 5", "child 5"}},
+      {5, false, {"saw 5", "command 5"}},
+      {6, false, {"saw 6", "child 6"}},     // Enter names a default button that sent nothing
+      {8, true, {"saw 8", "command 8"}},
+      {7, true, {"saw 7", "child 7 code 0"}},   // the base's entry
+      {9, false, {"saw 9"}},                // nobody's: the default procedure
+  };
+  for (const Case& c : cases) {
+    g_log.clear();
+    SendMessage(h, WM_COMMAND, static_cast<WPARAM>(c.id), c.fromControl ? MAKELPARAM(h, 0) : 0);
+    EXPECT_EQ(g_log, c.log) << c.id << (c.fromControl ? " from a control" : " as a command");
+  }
+}
+
 // A class of another module: the control object sees its messages first and
 // the rest reach the class's own procedure.
 LRESULT RecordingProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
