@@ -15,6 +15,7 @@
 #include "framework/ListBox.h"
 #include "framework/Static.h"
 #include "runtime/backend.h"
+#include "runtime/ctl3d.h"
 #include "runtime/windows.h"
 
 namespace {
@@ -140,6 +141,14 @@ class DemoApp : public fw::Application {
 int main(int argc, char** argv) {
   HINSTANCE instance = rt::InitProgram(argc, argv);
   g_headless = std::string(rt::CurrentBackend().Name()) == "headless";
-  DemoApp app("Diskora Beispiel", instance, SW_SHOWNORMAL);
-  return app.Run();
+  // The dialogs get the 3D frame as the player's do.
+  Ctl3dRegister(instance);
+  Ctl3dAutoSubclass(instance);
+  int status;
+  {
+    DemoApp app("Diskora Beispiel", instance, SW_SHOWNORMAL);
+    status = app.Run();
+  }
+  Ctl3dUnregister(instance);
+  return status;
 }
