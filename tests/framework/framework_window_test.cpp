@@ -10,6 +10,7 @@
 #include "framework/Button.h"
 #include "framework/Control.h"
 #include "framework/Window.h"
+#include "runtime/gdi.h"
 #include "runtime/module.h"
 #include "runtime/resource.h"
 #include "runtime/testing.h"
@@ -267,6 +268,45 @@ TEST_F(FrameworkWindow, ApplicationTranslatesItsAccelerators) {
   MSG other{main->Handle(), WM_KEYDOWN, VK_F2, 0};
   EXPECT_FALSE(app.ProcessAppMsg(other));
   EXPECT_EQ(g_log, (std::vector<std::string>{"command 901"}));
+}
+
+// The class comes from GetWindowClass, the background from its brush, and
+// Paint draws into the invalid part of the client area.
+class PaintingWindow : public BaseWindow {
+ public:
+  const char* GetClassName() const override { return "FwTestPainting"; }
+  void GetWindowClass(WNDCLASS& wc) override {
+    BaseWindow::GetWindowClass(wc);
+    wc.hbrBackground = static_cast<HBRUSH>(COLOR_BTNSHADOW + 1);
+  }
+  void Paint(HDC dc, PAINTSTRUCT& ps) override {
+    ++paints;
+    painted = ps.rcPaint;
+    RECT left{0, 0, 50, 50};
+    FillRect(dc, &left, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  }
+  int paints = 0;
+  RECT painted{};
+};
+
+TEST_F(FrameworkWindow, TheWindowClassAndPaintDrawTheWindow) {
+  fw::Application app("Test", rt::ProgramInstance(), SW_SHOWNORMAL);
+  PaintingWindow w;
+  w.Attr.style |= WS_VISIBLE;
+  ASSERT_TRUE(w.Create());
+  rt::testing::PumpUntilIdle();
+  EXPECT_EQ(w.paints, 1);
+  EXPECT_EQ(rt::testing::ClientPixel(w.Handle(), 10, 10), RGB(0, 0, 0));
+  EXPECT_EQ(rt::testing::ClientPixel(w.Handle(), 150, 80), RGB(128, 128, 128));
+  RECT part{100, 20, 120, 40};
+  InvalidateRect(w.Handle(), &part, TRUE);
+  UpdateWindow(w.Handle());
+  EXPECT_EQ(w.paints, 2);
+  EXPECT_EQ(w.painted.left, 100);
+  EXPECT_EQ(w.painted.bottom, 40);
+  // A second window of the class uses the class registered first.
+  PaintingWindow again;
+  EXPECT_TRUE(again.Create());
 }
 
 TEST_F(FrameworkWindow, DeletingAnObjectDestroysItsWindow) {
