@@ -479,6 +479,55 @@ TEST_F(FrameworkDialog, ADeletedModelessDialogLeavesNoKeyboardHookOnItsHandle) {
 }
 
 
+// A modeless dialog that goes with its window, deleting itself from the
+// handler of its own button, as a dialog the program does not keep.
+class SelfDeletingDialog : public fw::Dialog {
+ public:
+  SelfDeletingDialog(fw::Window* parent, bool* deleted) : Dialog(parent, "DLG_OUTER"), deleted_(deleted) {
+    new fw::Edit(this, 101, 21);
+    new fw::Button(this, IDOK);
+  }
+  ~SelfDeletingDialog() override { *deleted_ = true; }
+  void Ok(fw::Message& m) override {
+    Dialog::Ok(m);
+    delete this;
+  }
+
+ private:
+  bool* deleted_;
+};
+
+TEST_F(FrameworkDialog, AModelessDialogDeletingItselfFromItsButtonsClickGoesCleanly) {
+  HostApp app;
+  app.InitInstance();
+  bool deleted = false;
+  auto* dlg = new SelfDeletingDialog(app.host, &deleted);
+  ASSERT_TRUE(dlg->Create());
+  HWND h = dlg->Handle();
+  HWND ok = GetDlgItem(h, IDOK);
+  ShowWindow(h, SW_SHOW);
+  bool goneAfterClick = false;
+  size_t childrenAfter = 99;
+  Script({
+      [&] {
+        RECT r;
+        GetClientRect(ok, &r);
+        POINT p = rt::testing::ScreenPoint(ok, r.right / 2, r.bottom / 2);
+        rt::testing::QueueMouse(1, p);
+        rt::testing::QueueMouse(2, p);
+      },
+      [&] {
+        goneAfterClick = !IsWindow(h) && !IsWindow(ok);
+        childrenAfter = app.host->Children().size();
+        PostMessage(app.host->Handle(), WM_CLOSE, 0, 0);
+      },
+  });
+  EXPECT_EQ(app.MessageLoop(), 0);
+  EXPECT_TRUE(deleted);
+  EXPECT_TRUE(goneAfterClick);
+  EXPECT_EQ(childrenAfter, 0u);
+}
+
 // ---- A dialog base in the 3D look, as the programs build theirs ----
 
 class Look3DDialog : public fw::Dialog {
