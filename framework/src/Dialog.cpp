@@ -98,7 +98,8 @@ BOOL Dialog::StaticDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   Message m{hwnd, msg, wParam, lParam};
   w->Dispatch(m);
-  if (msg == WM_NCDESTROY) w->Unbind();
+  // The object may have deleted itself on its window's last message.
+  if (msg == WM_NCDESTROY && Window::FromHandle(hwnd) == w) w->Unbind();
   if (m.defaulted) return FALSE;
   // Where the dialog manager takes the procedure's own answer (a brush for
   // WM_CTLCOLOR, FALSE from WM_INITDIALOG for a focus set by hand) the result

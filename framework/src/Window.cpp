@@ -185,9 +185,12 @@ LRESULT Window::StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 }
 
 LRESULT Window::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-  Message m{hwnd_, msg, wParam, lParam};
+  HWND h = hwnd_;
+  Message m{h, msg, wParam, lParam};
   Dispatch(m);
-  if (msg == WM_NCDESTROY) Unbind();
+  // The window's last message is where an object that goes with its window
+  // deletes itself: let go of the handle only while it still names us.
+  if (msg == WM_NCDESTROY && FromHandle(h) == this) Unbind();
   return m.result;
 }
 

@@ -528,6 +528,68 @@ TEST_F(FrameworkDialog, AModelessDialogDeletingItselfFromItsButtonsClickGoesClea
   EXPECT_EQ(childrenAfter, 0u);
 }
 
+// A modeless dialog that deletes itself on its window's last message, and
+// leaves a successor made there.
+class PassingOnDialog : public fw::Dialog {
+ public:
+  PassingOnDialog(fw::Window* parent, int* deletions) : Dialog(parent, "DLG_OUTER"), deletions_(deletions) {}
+  ~PassingOnDialog() override { ++*deletions_; }
+  void OnNcDestroy(fw::Message& m) {
+    DefaultProcessing(m);
+    fw::Window* parent = Parent();
+    int* deletions = deletions_;
+    bool pass = passOn;
+    delete this;
+    if (pass) {
+      successor = new PassingOnDialog(parent, deletions);
+      successor->Create();
+    }
+  }
+  bool passOn = false;
+  static PassingOnDialog* successor;
+  FW_MESSAGE_MAP()
+
+ private:
+  int* deletions_;
+};
+
+PassingOnDialog* PassingOnDialog::successor = nullptr;
+
+const fw::MessageMap PassingOnDialog::kMessageMap{&fw::Dialog::kMessageMap, {
+    fw::OnMessage<&PassingOnDialog::OnNcDestroy>(WM_NCDESTROY),
+}};
+
+TEST_F(FrameworkDialog, AModelessDialogDeletingItselfOnItsLastMessageLeavesItsSuccessorWorking) {
+  HostApp app;
+  app.InitInstance();
+  int deletions = 0;
+  PassingOnDialog::successor = nullptr;
+  auto* first = new PassingOnDialog(app.host, &deletions);
+  first->passOn = true;
+  ASSERT_TRUE(first->Create());
+  ShowWindow(first->Handle(), SW_SHOW);
+  HWND next = 0;
+  int focusAfterTab = 0;
+  Script({
+      [&] { QueuePress(VK_ESCAPE); },
+      [&] {
+        ASSERT_NE(PassingOnDialog::successor, nullptr);
+        next = PassingOnDialog::successor->Handle();
+        ShowWindow(next, SW_SHOW);
+        SetFocus(GetDlgItem(next, 101));
+        QueuePress(VK_TAB);
+      },
+      [&] {
+        focusAfterTab = GetDlgCtrlID(GetFocus());
+        PostMessage(app.host->Handle(), WM_CLOSE, 0, 0);
+      },
+  });
+  EXPECT_EQ(app.MessageLoop(), 0);
+  EXPECT_NE(next, 0);
+  EXPECT_EQ(focusAfterTab, 110);
+  EXPECT_EQ(deletions, 2);   // the first by itself, the successor with the window it went with
+}
+
 // ---- A dialog base in the 3D look, as the programs build theirs ----
 
 class Look3DDialog : public fw::Dialog {

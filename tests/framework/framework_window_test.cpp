@@ -309,6 +309,59 @@ TEST_F(FrameworkWindow, TheWindowClassAndPaintDrawTheWindow) {
   EXPECT_TRUE(again.Create());
 }
 
+// A window object that goes with its window: it deletes itself on the
+// window's last message, and may leave a successor behind.
+class SelfOwnedWindow : public BaseWindow {
+ public:
+  explicit SelfOwnedWindow(int* deletions) : deletions_(deletions) {}
+  ~SelfOwnedWindow() override { ++*deletions_; }
+  const char* GetClassName() const override { return "FwTestSelfOwned"; }
+  void OnNcDestroy(fw::Message& m) {
+    StandardHandling(m);
+    int* deletions = deletions_;
+    bool makeSuccessor = makeSuccessor_;
+    delete this;
+    if (makeSuccessor) {
+      successor = new SelfOwnedWindow(deletions);
+      successor->Create();
+    }
+  }
+  static SelfOwnedWindow* successor;
+  bool makeSuccessor_ = false;
+  FW_MESSAGE_MAP()
+
+ private:
+  int* deletions_;
+};
+
+SelfOwnedWindow* SelfOwnedWindow::successor = nullptr;
+
+const fw::MessageMap SelfOwnedWindow::kMessageMap{&BaseWindow::kMessageMap, {
+    fw::OnMessage<&SelfOwnedWindow::OnNcDestroy>(WM_NCDESTROY),
+}};
+
+TEST_F(FrameworkWindow, AnObjectMayDeleteItselfOnItsWindowsLastMessage) {
+  fw::Application app("Test", rt::ProgramInstance(), SW_SHOWNORMAL);
+  int deletions = 0;
+  SelfOwnedWindow::successor = nullptr;
+  auto* w = new SelfOwnedWindow(&deletions);
+  w->makeSuccessor_ = true;
+  ASSERT_TRUE(w->Create());
+  HWND h = w->Handle();
+  DestroyWindow(h);
+  EXPECT_EQ(deletions, 1);
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_EQ(fw::Window::FromHandle(h), nullptr);
+  // The successor, made in the same message, keeps its own window.
+  SelfOwnedWindow* next = SelfOwnedWindow::successor;
+  ASSERT_NE(next, nullptr);
+  ASSERT_NE(next->Handle(), 0);
+  EXPECT_TRUE(IsWindow(next->Handle()));
+  EXPECT_EQ(fw::Window::FromHandle(next->Handle()), next);
+  DestroyWindow(next->Handle());
+  EXPECT_EQ(deletions, 2);
+}
+
 TEST_F(FrameworkWindow, DeletingAnObjectDestroysItsWindow) {
   fw::Application app("Test", rt::ProgramInstance(), SW_SHOWNORMAL);
   auto* w = new BaseWindow;

@@ -12,6 +12,8 @@
 // destructor. The object outlives its window in the normal course (the window is
 // destroyed through WM_CLOSE or DestroyWindow, then the owner deletes the
 // object); deleting an object whose window still exists destroys the window.
+// An object that goes with its window may delete itself in a handler, also
+// in that of its window's last message, WM_NCDESTROY.
 #pragma once
 
 #include <string>
