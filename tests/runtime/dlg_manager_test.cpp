@@ -268,6 +268,41 @@ TEST_F(ManagerTest, MnemonicsReachTheNamedControl) {
   EXPECT_EQ(Text(GetDlgItem(dlg, IDC_NAME)), "t");
 }
 
+TEST_F(ManagerTest, KeysFindNothingToDoWhereNothingCanTakeThem) {
+  // Every control disabled: no key reaches a control or ends the dialog.
+  HWND dlg = Modeless("DLG_ALL");
+  g_seen.endOnCommand = false;
+  for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) EnableWindow(c, FALSE);
+  rt::testing::PumpUntilIdle();
+  for (UINT vk : {VK_TAB, VK_DOWN, VK_UP, VK_RETURN, VK_ESCAPE}) Key(dlg, vk);
+  ShiftKey(dlg, VK_TAB);
+  Alt(dlg, 'N');
+  QueueText("z");
+  PumpDialog(dlg);
+  EXPECT_TRUE(Clicks().empty());
+  EXPECT_TRUE(IsWindow(dlg));
+  HWND f = GetFocus();
+  EXPECT_TRUE(!f || f == dlg || IsWindowEnabled(f));
+  DestroyWindow(dlg);
+
+  // A group of one: the arrows stay on it and change nothing.
+  dlg = Modeless("DLG_ALL");
+  SetFocus(GetDlgItem(dlg, IDC_REPEAT));
+  for (UINT vk : {VK_DOWN, VK_UP, VK_RIGHT, VK_LEFT}) {
+    Key(dlg, vk);
+    EXPECT_EQ(FocusId(), IDC_REPEAT) << vk;
+    EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_REPEAT), 0u) << vk;
+  }
+  // A radio group whose other buttons are disabled keeps the focus where it is.
+  EnableWindow(GetDlgItem(dlg, IDC_SHUFFLE), FALSE);
+  EnableWindow(GetDlgItem(dlg, IDC_PROGRAM), FALSE);
+  SetFocus(GetDlgItem(dlg, IDC_NORMAL));
+  Key(dlg, VK_DOWN);
+  EXPECT_EQ(FocusId(), IDC_NORMAL);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_SHUFFLE), 0u);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_PROGRAM), 0u);
+}
+
 TEST_F(ManagerTest, ClosingTheWindowAsksForCancel) {
   HWND dlg = Modeless("DLG_SMALL");
   g_seen.endOnCommand = false;
