@@ -502,8 +502,12 @@ LRESULT DefDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ENTERIDLE:
       return 0;
     case WM_NCDESTROY: {
+      // A modal dialog destroyed before it was ended (its owner went, say):
+      // its loop may be asleep waiting for input, so wake it to see.
+      bool wakeLoop = s && s->modal && !s->ended;
       LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
       States().erase(hwnd);
+      if (wakeLoop) PostMessage(0, WM_NULL, 0, 0);
       return r;
     }
     default:

@@ -492,6 +492,29 @@ TEST_F(ManagerTest, NestedModalDialogsEachDisableTheirOwner) {
   EXPECT_FALSE(IsWindow(outer));
 }
 
+TEST_F(ManagerTest, DestroyingTheOwnerDuringNestedLoopsEndsEveryLoopWithItsDialog) {
+  HWND owner = MakeOwner();
+  HWND outer = 0, inner = 0;
+  ModalScript script;
+  script.Then([&] {
+        outer = GetActiveWindow();
+        QueueKeyPress(VK_RETURN);   // opens the inner dialog
+      })
+      .Then([&] {
+        inner = GetActiveWindow();
+        DestroyWindow(owner);       // takes the dialogs it owns, and theirs
+      });
+  EXPECT_EQ(DialogBox(0, "DLG_SMALL", owner, OuterProc), 0);
+  EXPECT_FALSE(script.Exhausted());
+  EXPECT_NE(inner, outer);
+  EXPECT_FALSE(IsWindow(outer));
+  EXPECT_FALSE(IsWindow(inner));
+  EXPECT_EQ(rt::ModalLoopDepth(), 0);
+  // The inner loop ended without a result; the outer one's EndDialog found no dialog.
+  ASSERT_FALSE(g_seen.commands.empty());
+  EXPECT_EQ(g_seen.commands.back(), std::make_pair(0, static_cast<WORD>(0xEEEE)));
+}
+
 TEST_F(ManagerTest, QuittingDuringTheLoopEndsItAndPostsTheQuitAgain) {
   HWND owner = MakeOwner();
   HWND dialog = 0;
