@@ -1,5 +1,6 @@
 // The "ComboBox" control: the drop-down list (by mouse and keys), its
 // messages and notifications, and the drop-down edit variant.
+#include <functional>
 #include <string>
 
 #include "dlg_test_support.h"
@@ -149,6 +150,41 @@ TEST_F(ComboTest, KeysChangeTheChoiceAndOpenAndCloseTheList) {
   SetFocus(parent);
   rt::testing::PumpUntilIdle();
   EXPECT_FALSE(DroppedList(c));
+}
+
+TEST_F(ComboTest, AnOpenListClosesUnchosenWhenTheBoxLosesTheUser) {
+  HWND other = MakeControl(parent, "Edit", "", WS_BORDER, 200, 10, 100, 20, 60);
+  struct Way {
+    const char* name;
+    std::function<void(HWND)> go;
+    std::function<void(HWND)> undo;
+  } ways[] = {
+      {"focus elsewhere", [&](HWND) { SetFocus(other); }, [](HWND) {}},
+      {"application left", [](HWND) { rt::SetApplicationActive(false); },
+       [](HWND) { rt::SetApplicationActive(true); }},
+      {"disabled", [](HWND c) { EnableWindow(c, FALSE); }, [](HWND c) { EnableWindow(c, TRUE); }},
+      {"hidden", [](HWND c) { ShowWindow(c, SW_HIDE); }, [](HWND c) { ShowWindow(c, SW_SHOW); }},
+  };
+  for (DWORD style : {CBS_DROPDOWNLIST, CBS_DROPDOWN}) {
+    HWND c = Combo(style);
+    SendMessage(c, CB_SETCURSEL, 1, 0);
+    for (const Way& w : ways) {
+      SetFocus(c);
+      rt::testing::PumpUntilIdle();
+      rt::testing::KeyPress(VK_F4);
+      ASSERT_TRUE(DroppedList(c)) << w.name;
+      rt::testing::KeyPress(VK_DOWN);   // a highlight that must not become the choice
+      w.go(c);
+      rt::testing::PumpUntilIdle();
+      EXPECT_FALSE(DroppedList(c)) << style << " " << w.name;
+      EXPECT_FALSE(SendMessage(c, CB_GETDROPPEDSTATE, 0, 0)) << style << " " << w.name;
+      EXPECT_EQ(GetCapture(), 0) << style << " " << w.name;
+      EXPECT_EQ(SendMessage(c, CB_GETCURSEL, 0, 0), 1) << style << " " << w.name;
+      w.undo(c);
+      rt::testing::PumpUntilIdle();
+    }
+    DestroyWindow(c);
+  }
 }
 
 TEST_F(ComboTest, TheDropDownVariantHasAnEdit) {
