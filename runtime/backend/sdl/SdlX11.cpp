@@ -2,14 +2,34 @@
 
 #include <SDL_syswm.h>
 
+#include <unistd.h>
+
 #include <cstring>
 
 namespace rt::sdl {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+// The X server has gone (the session ended, the server died): nothing can be
+// shown or asked any more, so the program ends at once. Xlib's own handler
+// calls exit(), whose clean-up makes SDL wait on the dead connection for ever
+// at full speed.
+int DisplayGone(Display*) {
+  static const char kText[] = "diskora runtime: the display has gone away\n";
+  ssize_t written = write(STDERR_FILENO, kText, sizeof kText - 1);
+  (void)written;
+  _exit(1);
+}
+
+}  // namespace
+#endif
 
 bool WatchX11Events() {
 #if defined(SDL_VIDEO_DRIVER_X11)
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || std::strcmp(driver, "x11") != 0) return false;
+  XSetIOErrorHandler(DisplayGone);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   return true;
 #else
