@@ -139,9 +139,11 @@ void Dialog::TransferData(TransferDirection direction) {
   auto* p = static_cast<unsigned char*>(TransferBuffer);
   for (Window* c : Children()) {
     auto* control = dynamic_cast<Control*>(c);
-    if (control && control->TransferEnabled() && control->Handle()) {
-      p += control->Transfer(p, direction);
-    }
+    if (!control || !control->TransferEnabled()) continue;
+    // A control without a window (its template had no such id) still owns
+    // its part of the record: skip over it, or every later control would
+    // read and write the parts of its neighbours.
+    p += control->Transfer(p, control->Handle() ? direction : TransferDirection::Size);
   }
 }
 

@@ -178,14 +178,36 @@ struct KindsRecord {
 };
 #pragma pack(pop)
 
+// The record's lists, and the record filled with its first values.
+struct KindsData {
+  fw::ListData list, format, name;
+  KindsRecord rec{};
+  KindsData() {
+    list.strings = {"Eins", "Zwei", "Drei"};
+    list.selection = 2;
+    format.strings = {"Programme", "Alle Dateien"};
+    format.selection = 1;
+    name.strings = {"Abbey Road", "Help!"};
+    name.text = "Revolver";
+    std::strcpy(rec.label, "Etikett");
+    std::strcpy(rec.entry, "Eingabe");
+    rec.repeat = 1;
+    rec.shuffle = 1;
+    rec.list = &list;
+    rec.format = &format;
+    rec.name = &name;
+  }
+};
+
 class KindsDialog : public fw::Dialog {
  public:
-  explicit KindsDialog(KindsRecord* record) : Dialog(nullptr, "DLG_KINDS") {
+  // An `entryId` other than the template's 202 names a control the template lacks.
+  explicit KindsDialog(KindsRecord* record, int entryId = 202) : Dialog(nullptr, "DLG_KINDS") {
     // Buttons and group boxes take no part in the transfer: listed among the
     // others, they must not shift the record.
     new fw::Static(this, 201, sizeof record->label);
     new fw::Button(this, 1);
-    new fw::Edit(this, 202, sizeof record->entry);
+    entry = new fw::Edit(this, entryId, sizeof record->entry);
     new fw::CheckBox(this, 203);
     new fw::GroupBox(this, 210);
     new fw::RadioButton(this, 204);
@@ -196,6 +218,7 @@ class KindsDialog : public fw::Dialog {
     new fw::ComboBox(this, 209);
     TransferBuffer = record;
   }
+  fw::Edit* entry;
 };
 
 std::string ItemText(HWND dialog, int id) {
@@ -206,23 +229,9 @@ std::string ItemText(HWND dialog, int id) {
 
 TEST_F(FrameworkDialog, TransferMovesEveryKindOfControlBothWays) {
   fw::Application app("Test", rt::ProgramInstance(), SW_SHOWNORMAL);
-  fw::ListData list, format, name;
-  list.strings = {"Eins", "Zwei", "Drei"};
-  list.selection = 2;
-  format.strings = {"Programme", "Alle Dateien"};
-  format.selection = 1;
-  name.strings = {"Abbey Road", "Help!"};
-  name.selection = -1;
-  name.text = "Revolver";
-  KindsRecord rec{};
-  std::strcpy(rec.label, "Etikett");
-  std::strcpy(rec.entry, "Eingabe");
-  rec.repeat = 1;
-  rec.shuffle = 1;
-  rec.list = &list;
-  rec.format = &format;
-  rec.name = &name;
-
+  KindsData data;
+  KindsRecord& rec = data.rec;
+  fw::ListData &list = data.list, &format = data.format, &name = data.name;
   KindsDialog dlg(&rec);
   struct Shown {
     std::string label, entry, name;
@@ -276,6 +285,35 @@ TEST_F(FrameworkDialog, TransferMovesEveryKindOfControlBothWays) {
   EXPECT_EQ(format.text, "Programme");
   EXPECT_EQ(name.selection, 1);
   EXPECT_EQ(name.text, "Help!");
+}
+
+// A control object whose id the template lacks gets no window; the controls
+// after it still find their own parts of the record.
+TEST_F(FrameworkDialog, AControlMissingFromTheTemplateKeepsItsPlaceInTheRecord) {
+  fw::Application app("Test", rt::ProgramInstance(), SW_SHOWNORMAL);
+  KindsData data;
+  KindsDialog dlg(&data.rec, 299);
+  UINT repeat = 9, shuffle = 9;
+  LRESULT listSel = -9;
+  Script({[&] {
+    HWND h = dlg.Handle();
+    repeat = IsDlgButtonChecked(h, 203);
+    shuffle = IsDlgButtonChecked(h, 205);
+    listSel = SendDlgItemMessage(h, 207, LB_GETCURSEL, 0, 0);
+    CheckRadioButton(h, 204, 206, 204);
+    SendDlgItemMessage(h, 207, LB_SETCURSEL, 0, 0);
+    QueuePress(VK_RETURN);
+  }});
+  ASSERT_EQ(dlg.Execute(), IDOK);
+  EXPECT_NE(dlg.entry->Status, 0);
+  EXPECT_EQ(repeat, 1u);
+  EXPECT_EQ(shuffle, 1u);
+  EXPECT_EQ(listSel, 2);
+  EXPECT_STREQ(data.rec.entry, "Eingabe");   // no control, no change
+  EXPECT_EQ(data.rec.normal, 1);
+  EXPECT_EQ(data.rec.shuffle, 0);
+  EXPECT_EQ(data.list.selection, 0);
+  EXPECT_EQ(data.name.text, "Revolver");
 }
 
 // ---- Dialogs inside dialogs ----
