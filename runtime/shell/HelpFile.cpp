@@ -4,7 +4,6 @@
 #include <cstring>
 #include <fstream>
 
-#include "shell/AnsiText.h"
 #include "runtime/text.h"
 
 namespace rt {
@@ -261,7 +260,7 @@ bool HelpFile::Parse(std::string_view text, std::string* error) {
   }
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::string converted;
-  if (ansi::IsUtf8(text)) {
+  if (IsUtf8(text)) {
     converted = Utf8ToAnsi(text);   // characters Windows-1252 lacks show as '?'
     text = converted;
   }

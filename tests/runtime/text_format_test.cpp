@@ -109,4 +109,17 @@ TEST(AnsiText, Utf8ConversionBothWays) {
   EXPECT_EQ(rt::UnicodeToAnsi(U'\u4E2D'), -1);
 }
 
+TEST(AnsiText, TellsUtf8FromTheCodePage) {
+  struct Case {
+    const char* text;
+    bool utf8;
+  } cases[] = {
+      {"", true},           {"Diskora", true},          {"Gr\xC3\xB6\xC3\x9F" "e", true},
+      {"\xE2\x82\xAC", true}, {"Gr\xF6\xDF" "e", false}, {"\xC0\xAF", false},   // overlong
+      {"\xE2\x82", false},  {"\xED\xA0\x80", false},  // cut short, surrogate
+      {"\xF4\x90\x80\x80", false},                        // past U+10FFFF
+  };
+  for (const Case& c : cases) EXPECT_EQ(rt::IsUtf8(c.text), c.utf8) << c.text;
+}
+
 }  // namespace

@@ -62,5 +62,8 @@ int UnicodeToAnsi(char32_t cp);
 std::string AnsiToUtf8(std::string_view ansi);
 // Characters the code page lacks, and malformed UTF-8, become '?'.
 std::string Utf8ToAnsi(std::string_view utf8);
+// True when `bytes` is well-formed UTF-8 (a text typed on Linux rather than
+// in the code page).
+bool IsUtf8(std::string_view bytes);
 
 }  // namespace rt
