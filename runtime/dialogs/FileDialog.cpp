@@ -115,8 +115,6 @@ fs::path HomeDir() {
   return fs::path("/");
 }
 
-void Send(HWND dlg, int id, UINT msg, WPARAM w, LPARAM l) { SendDlgItemMessage(dlg, id, msg, w, l); }
-
 void FillFiles(HWND dlg, FileDialog& d) {
   HWND list = GetDlgItem(dlg, lst1);
   if (!list) return;

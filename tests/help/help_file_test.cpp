@@ -198,6 +198,8 @@ TEST_F(HelpWindowTest, EveryTopicTakesAtMostTwoScreens) {
     // Scrolled to the end, the page has moved by what lies below the first
     // screen; the strip at the top takes 26 pixels of the client area.
     EXPECT_LE(rt::HelpWindow::Scroll(w), client.bottom - 26);
-    if (rt::HelpWindow::Scroll(w) > 0) EXPECT_TRUE(rt::testing::WriteWindowPng(w, Screen("help-" + t.id + "-end.png")));
+    if (rt::HelpWindow::Scroll(w) > 0) {
+      EXPECT_TRUE(rt::testing::WriteWindowPng(w, Screen("help-" + t.id + "-end.png")));
+    }
   }
 }

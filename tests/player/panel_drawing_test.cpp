@@ -158,8 +158,12 @@ TEST_F(PanelDrawingTest, ThePlayIndicatorLightsTheDotsAndTheSymbolOfTheState) {
     EXPECT_EQ(rt::testing::ClientPixel(H(), 44, cy + 82) == kLit, c.triangle);
     EXPECT_EQ(rt::testing::ClientPixel(H(), 65, cy + 82) == kLit, c.bars);
     EXPECT_EQ(rt::testing::ClientPixel(H(), 73, cy + 82) == kLit, c.bars);
-    if (!c.triangle) EXPECT_TRUE(ShowsPicture(H(), 38, cy + 74, "BMP_PLAYICON", 0, 0, 17, 17));
-    if (!c.bars) EXPECT_TRUE(ShowsPicture(H(), 64, cy + 74, "BMP_PAUSEICON", 0, 0, 12, 17));
+    if (!c.triangle) {
+      EXPECT_TRUE(ShowsPicture(H(), 38, cy + 74, "BMP_PLAYICON", 0, 0, 17, 17));
+    }
+    if (!c.bars) {
+      EXPECT_TRUE(ShowsPicture(H(), 64, cy + 74, "BMP_PAUSEICON", 0, 0, 12, 17));
+    }
   }
   W().deviceMode = MCI_MODE_STOP;
 }

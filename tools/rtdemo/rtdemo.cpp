@@ -43,7 +43,7 @@ void DrawCell(HDC dc, int i) {
   FillRect(dc, &r, b);
   DeleteObject(b);
   FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  char num[4];
+  char num[12];
   std::snprintf(num, sizeof num, "%d", i + 1);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, g_lit[i] ? RGB(0, 0, 0) : RGB(0, 255, 255));
