@@ -1,0 +1,14 @@
+// Making a target directory that does not exist, with every level above it
+// that is missing too.
+#pragma once
+
+#include <string>
+
+namespace setup {
+
+// Walks the components of the absolute path `target` once, from the root
+// down, and makes each level that is missing. False when a level cannot be
+// made or is a file; the levels made by this call are then removed again.
+bool CreateDirectoryChain(const std::string& target);
+
+}  // namespace setup
