@@ -51,7 +51,11 @@ CopyResult CopyDistributionFile(const std::string& source, const std::string& ta
     LZClose(in);
     return Failed(target);
   }
-  if (progress) progress->ShowCopyNames(source.c_str(), target.c_str());
+  // Shown before the copy, which may take a while, not after it.
+  if (progress) {
+    progress->ShowCopyNames(source.c_str(), target.c_str());
+    UpdateWindow(progress->Handle());
+  }
 
   LONG copied = CopyLZFile(in, out);
   LZClose(in);

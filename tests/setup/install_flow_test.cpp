@@ -82,6 +82,11 @@ TEST_F(InstallFlowTest, TheQuestionForAMissingDirectory) {
     POINT centre = Centre(shown[0].rect);
     EXPECT_NEAR(shown[0].pointer.x, centre.x, 1);
     EXPECT_NEAR(shown[0].pointer.y, centre.y, 1);
+    // Placed over the install dialog.
+    RECT install;
+    GetWindowRect(dialog->Handle(), &install);
+    EXPECT_NEAR(centre.x, Centre(install).x, 1);
+    EXPECT_NEAR(centre.y, Centre(install).y, 1);
     if (c.created) {
       EXPECT_EQ(kinds, (std::vector<std::string>{"question", "end"}));
       // On disk the name is UTF-8.
@@ -184,6 +189,25 @@ TEST_F(InstallFlowTest, ADamagedPackedFileIsNamedAndNotInstalled) {
   EXPECT_EQ(shown[0].text, Format(kCopyFailed, source / "diskorax.hl_"));
   EXPECT_FALSE(Exists(target / "diskorax.hlp"));
   EXPECT_TRUE(ReadFile(target / "diskorax.exe") == originals["diskorax.exe"]);
+}
+
+// The pictures of the README, written to the test's output folder.
+TEST_F(InstallFlowTest, PicturesOfTheInstallAndTheProgressDialogs) {
+  std::string dir = std::string(SETUP_TEST_OUTPUT) + "/screenshots";
+  std::filesystem::create_directories(dir);
+  SetWindowText(dialog->directoryEntry->Handle(), "/home/anna/Programme/Diskora");
+  rt::testing::PumpUntilIdle();
+  EXPECT_TRUE(rt::testing::WriteWindowPng(dialog->Handle(), dir + "/install-dialog.png"));
+  bool written = false;
+  Meter::OnStep() = [&](HWND progress) {
+    if (Meter::Steps().back().percent == 50 && !written) {
+      written = rt::testing::WriteWindowPng(progress, dir + "/progress-dialog.png");
+    }
+  };
+  std::string programs = target / "Programme";
+  mkdir(programs.c_str(), 0755);
+  EXPECT_TRUE(Install(programs + "/Diskora", {Answer::kYes}));
+  EXPECT_TRUE(written);
 }
 
 }  // namespace
