@@ -8,6 +8,7 @@
 
 #include "SetupFixture.h"
 #include "setup/DistributionFiles.h"
+#include "setup/SetupDialog.h"
 
 namespace setup_test {
 namespace {
@@ -189,6 +190,36 @@ TEST_F(InstallFlowTest, ADamagedPackedFileIsNamedAndNotInstalled) {
   EXPECT_EQ(shown[0].text, Format(kCopyFailed, source / "diskorax.hl_"));
   EXPECT_FALSE(Exists(target / "diskorax.hlp"));
   EXPECT_TRUE(ReadFile(target / "diskorax.exe") == originals["diskorax.exe"]);
+}
+
+TEST_F(InstallFlowTest, SetupDialogsPlaceThemselvesByTheirMode) {
+  MoveWindow(dialog->Handle(), 30, 40, 340, 240, TRUE);
+  // Another window stands in for the install dialog, so that modes 1 and 2 differ.
+  auto* other = new setup::SetupDialog(dialog, "DLG_ENDE", 99);
+  ASSERT_TRUE(other->Create());
+  MoveWindow(other->Handle(), 500, 300, 200, 150, TRUE);
+  HWND install = setup::SetupDialog::InstallWindow();
+  setup::SetupDialog::SetInstallWindow(other->Handle());
+  RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, parent, over;
+  GetWindowRect(dialog->Handle(), &parent);
+  GetWindowRect(other->Handle(), &over);
+  struct Case {
+    int mode;
+    RECT around;
+  } cases[] = {{0, screen}, {1, over}, {2, parent}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    setup::SetupDialog d(dialog, "DLG_QUESTION", c.mode);
+    ASSERT_TRUE(d.Create());
+    RECT r;
+    GetWindowRect(d.Handle(), &r);
+    EXPECT_NEAR(Centre(r).x, Centre(c.around).x, 1);
+    EXPECT_NEAR(Centre(r).y, Centre(c.around).y, 1);
+    DestroyWindow(d.Handle());
+  }
+  setup::SetupDialog::SetInstallWindow(install);
+  DestroyWindow(other->Handle());
+  delete other;
 }
 
 // The pictures of the README, written to the test's output folder.
