@@ -179,13 +179,14 @@ bool InstallDialog::Install() {
       }
     }
     // The 3D look goes into the system directory, unless a file of its name
-    // is there already, whatever its version.
+    // (in any case, as the runtime finds modules) is there already, whatever
+    // its version.
     std::string system = SystemDirectoryPath();
     if (failed.ok) {
       std::string library = JoinPath(system, kFiles[5].target);
       if (system.empty() || !CreateDirectoryChain(system)) {
         failed = CopyResult{false, library};
-      } else if (Probe(library) == PathKind::kMissing) {
+      } else if (Probe(rt::FindFileNoCase(library)) == PathKind::kMissing) {
         failed = CopyDistributionFile(JoinPath(sourceDirectory, kFiles[5].source), library, 100, false, progress);
       }
     }

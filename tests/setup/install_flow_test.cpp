@@ -58,10 +58,17 @@ TEST_F(InstallFlowTest, AnExistingTargetIsFilledWithoutAQuestionAndTheMeterRunsT
 }
 
 TEST_F(InstallFlowTest, AThreeDLookAlreadyInTheSystemDirectoryIsKeptAndTheMeterClosesAt83) {
-  WriteFile(systemLibrary, "an older version");
-  EXPECT_TRUE(Install(target.path()));
-  EXPECT_EQ(Meter::Percents(), (std::vector<int>{16, 16, 33, 50, 66, 83}));
-  EXPECT_EQ(ReadFile(systemLibrary), "an older version");
+  // Also under a name in other letters, since modules are found without regard to case.
+  std::string upper = systemLibrary.substr(0, systemLibrary.size() - 11) + "CTL3DV2.DLL";
+  for (const std::string& present : {systemLibrary, upper}) {
+    SCOPED_TRACE(present);
+    WriteFile(present, "an older version");
+    Meter::Clear();
+    EXPECT_TRUE(Install(target.path()));
+    EXPECT_EQ(Meter::Percents(), (std::vector<int>{16, 16, 33, 50, 66, 83}));
+    EXPECT_EQ(ReadFile(present), "an older version");
+    unlink(present.c_str());
+  }
 }
 
 TEST_F(InstallFlowTest, TheQuestionForAMissingDirectory) {
