@@ -5,6 +5,7 @@
 // in the message that no group was made, after a bounded wait, and the
 // installation still ends with its success dialog.
 #include <cstring>
+#include <memory>
 
 #include "SetupFixture.h"
 #include "runtime/memory.h"
@@ -67,12 +68,16 @@ class DdeConversationTest : public SetupFixture {
     g_servers.clear();
     SetupFixture::TearDown();
   }
-  Server* Add(Server* s, Mode mode) {
+  // The fixture keeps the servers: their windows outlive the test's body.
+  Server* Add(Mode mode) {
+    owned.push_back(std::make_unique<Server>());
+    Server* s = owned.back().get();
     s->mode = mode;
     s->hwnd = CreateWindow("progman", "", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, 0, nullptr);
     g_servers.push_back(s);
     return s;
   }
+  std::vector<std::unique_ptr<Server>> owned;
   static std::vector<UINT> Messages(const Server& s) {
     std::vector<UINT> m;
     for (auto& [msg, order] : s.log) m.push_back(msg);
@@ -86,9 +91,8 @@ class DdeConversationTest : public SetupFixture {
 };
 
 TEST_F(DdeConversationTest, TheFirstOfTwoServersGetsTheCommandsAndTheSecondIsToldToGoAtOnce) {
-  Server one, two;
-  Add(&one, Mode::kPositive);
-  Add(&two, Mode::kPositive);
+  Server& one = *Add(Mode::kPositive);
+  Server& two = *Add(Mode::kPositive);
   EXPECT_TRUE(Install(target.path(), {}, true));
   EXPECT_EQ(kinds, std::vector<std::string>{"end"});
   // The first to answer the broadcast is the server, whichever it is.
@@ -114,8 +118,7 @@ TEST_F(DdeConversationTest, WhenNoGroupIsMadeTheUserIsToldAndTheInstallationStil
       "vollst\xE4ndig installiert.";
   for (Mode mode : {Mode::kNegative, Mode::kSilent, Mode::kDeaf}) {
     SCOPED_TRACE(static_cast<int>(mode));
-    Server s;
-    Add(&s, mode);
+    Server& s = *Add(mode);
     DWORD start = GetTickCount();
     EXPECT_TRUE(Install(target.path(), {}, true));
     ASSERT_EQ(kinds, (std::vector<std::string>{"message", "end"}));
