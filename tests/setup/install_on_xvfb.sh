@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The distribution as a user meets it, on a real X display with a window
+# manager: a copy of build/dist (away from the build tree) installs the
+# player with `install` into a new directory whose name has a blank and an
+# umlaut, typed with real keys; the desktop menu gets one valid launcher;
+# the launcher starts the installed player on the demo disc, with the
+# runtime and the control library from the target directory, and the player
+# keeps its settings there.
+#
+#   install_on_xvfb.sh DIST_DIR PLAYER_FILE
+#
+# Exits 77 (skipped) when Xvfb, xdotool or openbox is missing.
+set -u
+dist="$1"
+player_original="$2"
+
+if [ "${SETUP_XVFB_INNER:-}" != 1 ]; then
+  for tool in xvfb-run xdotool; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
+  done
+  export SETUP_XVFB_INNER=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
+
+work="$(mktemp -d /tmp/setup-xvfb-XXXXXX)"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAILED: $*"; exit 1; }
+
+# Polls a command for up to 30 s.
+wait_for() {
+  for _ in $(seq 1 300); do
+    if eval "$1" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+windows() { xdotool search --name "$1" 2>/dev/null | wc -l; }
+
+export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" DISKORA_AUDIO=null
+unset DISKORA_BACKEND
+cp -a "$dist" "$work/Verteilung"
+command -v openbox >/dev/null 2>&1 || { echo "skipped: openbox is not installed"; exit 77; }
+openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 0.5
+
+# Started from elsewhere: it finds its files beside itself.
+(cd / && exec "$work/Verteilung/install") &
+setup_pid=$!
+pids+=($setup_pid)
+wait_for '[ "$(windows "^Diskora - Installation$")" -ge 1 ]' || fail "no install dialog"
+sleep 0.5
+# The entry has the focus with the proposal selected: typing replaces it.
+target="$work/Mein Programm/Müller"
+xdotool type --delay 20 "$target"
+xdotool key Return
+wait_for '[ "$(windows "^Diskora - Installation$")" -ge 2 ]' || fail "no question for the new directory"
+sleep 0.3
+xdotool key Return   # Ja
+wait_for '[ -f "$target/bestell.txt" ]' || fail "nothing installed into $target"
+wait_for '[ "$(windows "^Diskora - Installation$")" -ge 2 ]' || fail "no final dialog"
+sleep 0.3
+xdotool key Return   # the final dialog's button
+wait_for '! kill -0 '$setup_pid || fail "install did not end after its final dialog"
+
+cmp -s "$target/diskorax.exe" "$player_original" || fail "the installed player differs from the built one"
+[ -x "$target/diskorax.exe" ] || fail "the installed player is not executable"
+for f in diskorax.hlp koractls.dll libruntime.so readme.txt bestell.txt; do
+  [ -s "$target/$f" ] || fail "$f is missing"
+done
+[ -s "$XDG_DATA_HOME/diskora-runtime/system/ctl3dv2.dll" ] || fail "ctl3dv2.dll is not in the system directory"
+
+launchers=("$XDG_DATA_HOME"/applications/*.desktop)
+[ ${#launchers[@]} -eq 1 ] || fail "expected one launcher, found ${#launchers[@]}"
+launcher="${launchers[0]}"
+grep -qx 'Name=Diskora 1.0' "$launcher" || fail "launcher name"
+grep -qxF "Exec=\"$target/diskorax.exe\"" "$launcher" || fail "launcher Exec: $(grep Exec= "$launcher")"
+if command -v desktop-file-validate >/dev/null 2>&1; then
+  desktop-file-validate "$launcher" || fail "desktop-file-validate refuses the launcher"
+fi
+
+# The launcher starts the installed player, as a desktop would.
+export DISKORA_CDAUDIO="$work/Verteilung/demo/DEMODISC.CUE"
+if command -v gio >/dev/null 2>&1; then
+  gio launch "$launcher" || fail "gio launch"
+else
+  (cd / && exec "$target/diskorax.exe") &
+  pids+=($!)
+fi
+wait_for '[ "$(windows "^Diskora$")" -ge 1 ]' || fail "the installed player shows no window"
+window="$(xdotool search --name "^Diskora$" | head -1)"
+player_pid="$(xdotool getwindowpid "$window")"
+[ -n "$player_pid" ] || fail "no process for the player's window"
+pids+=($player_pid)
+grep -q "$target/libruntime.so" "/proc/$player_pid/maps" || fail "the runtime does not come from the target directory"
+grep -q "$target/koractls.dll" "/proc/$player_pid/maps" || fail "the control library does not come from the target directory"
+# Closed as a user closes it (the window manager's Alt+F4), it writes its
+# settings beside itself.
+if [ -n "$(ls "$target" | grep -ix 'DISKORAX.INI')" ]; then fail "settings written before the player closed"; fi
+xdotool windowactivate --sync "$window" >/dev/null 2>&1
+xdotool key alt+F4
+wait_for '! kill -0 '$player_pid || fail "the player did not close"
+ls "$target" | grep -qix 'DISKORAX.INI' || fail "no settings file beside the installed player"
+echo "installed, launched and closed from $target"
