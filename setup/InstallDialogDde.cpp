@@ -80,6 +80,9 @@ void InstallDialog::EndConversation() {
 
 bool InstallDialog::WaitForAnswer() {
   // The answer comes through the message loop; a timer bounds the wait.
+  // Meanwhile the dialog takes no input: Cancel must not end the program in
+  // the middle of its installation.
+  BOOL wasDisabled = EnableWindow(Handle(), FALSE);
   SetTimer(Handle(), kAnswerTimer, kAnswerTimeout, nullptr);
   bool timedOut = false;
   MSG msg;
@@ -96,6 +99,7 @@ bool InstallDialog::WaitForAnswer() {
     DispatchMessage(&msg);
   }
   KillTimer(Handle(), kAnswerTimer);
+  if (!wasDisabled) EnableWindow(Handle(), TRUE);
   if (pendingDde == WM_DDE_EXECUTE) {
     // The block is the server's now; it frees it if it ever answers.
     pendingDde = 0;

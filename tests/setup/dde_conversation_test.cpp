@@ -20,6 +20,7 @@ struct Server {
   Mode mode = Mode::kPositive;
   std::vector<std::pair<UINT, int>> log;   // message and its place in the order of all
   std::string commands;
+  bool clientEnabled = true;   // the install dialog took input while the commands ran
 };
 
 int g_order = 0;
@@ -40,6 +41,7 @@ LRESULT CALLBACK ServerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     SendMessage(client, WM_DDE_ACK, hwnd, MAKELPARAM(GlobalAddAtom("PROGMAN"), GlobalAddAtom("PROGMAN")));
   } else if (msg == WM_DDE_EXECUTE) {
     HGLOBAL block = HIWORD(lParam);
+    s->clientEnabled = IsWindowEnabled(client);
     s->commands = static_cast<const char*>(GlobalLock(block));
     GlobalUnlock(block);
     if (s->mode == Mode::kPositive || s->mode == Mode::kNegative) {
@@ -104,6 +106,8 @@ TEST_F(DdeConversationTest, TheFirstOfTwoServersGetsTheCommandsAndTheSecondIsTol
   EXPECT_EQ(Messages(a), (std::vector<UINT>{WM_DDE_INITIATE, WM_DDE_EXECUTE, WM_DDE_TERMINATE}));
   EXPECT_EQ(Messages(b), (std::vector<UINT>{WM_DDE_INITIATE, WM_DDE_TERMINATE}));
   EXPECT_LT(When(b, WM_DDE_TERMINATE), When(a, WM_DDE_EXECUTE));
+  EXPECT_FALSE(a.clientEnabled) << "no second OK, no Cancel while the setup waits for the answer";
+  EXPECT_TRUE(IsWindowEnabled(dialog->Handle()));
   // Servers the setup did not start stay, and every atom of the answers is gone.
   EXPECT_TRUE(IsWindow(a.hwnd));
   EXPECT_TRUE(IsWindow(b.hwnd));
