@@ -51,6 +51,7 @@ TEST(GroupCommands, TheLauncherStartsThePlayerWhateverTheDirectoryHolds) {
       {"/opt/mein dir", "Exec=\"/opt/mein dir/diskorax.exe\""},
       {"/opt/it's, (1) [x] $y", "Exec=\"/opt/it's, (1) [x] \\\\$y/diskorax.exe\""},
       {"/opt/M\xFCller", "Exec=/opt/M\xC3\xBCller/diskorax.exe"},
+      {"/opt/a\\b 100%", "Exec=\"/opt/a\\\\\\\\b 100%%/diskorax.exe\""},
   };
   std::string apps = std::string(std::getenv("XDG_DATA_HOME")) + "/applications";
   for (const Case& c : cases) {
