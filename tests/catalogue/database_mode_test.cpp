@@ -79,6 +79,36 @@ TEST_F(DatabaseModeTest, AnEmptyCatalogueIsMadeAtStartAndBrowsingItShowsTheError
   EXPECT_EQ(w.discTable->RecordCount(), 0);
 }
 
+TEST_F(DatabaseModeTest, ACatalogueThatCannotBeOpenedIsReportedAndThePlayerPlaysOn) {
+  {
+    // A disc table whose title is wider than the catalogue's.
+    auto t = DbTable::Make(DbfFile::Define(Dir() + "CD_MAIN"));
+    t->AddField("Lfd_Nr", 'N', 5, 0);
+    t->AddField("Titel", 'C', 60, 0);
+    t->Create();
+    ASSERT_EQ(DbError, 0);
+  }
+  std::string message;
+  Script({[&](HWND d) {
+    message = ItemText(d, 101);
+    Post(d, IDOK);
+  }});
+  Start();
+  auto& w = W();
+  EXPECT_NE(message.find("CD_MAIN.DBF"), std::string::npos) << message;
+  EXPECT_FALSE(w.catalogue.open);
+  EXPECT_STREQ(w.discInfo.title, Text(14).c_str());
+  EXPECT_EQ(w.trackTitles.size(), 3u);
+  Press(PlayerWindow::kDatabase);
+  for (int id : {PlayerWindow::kEject, PlayerWindow::kStop, PlayerWindow::kForward, PlayerWindow::kPlay}) {
+    Press(id);
+    EXPECT_TRUE(ErrorShown()) << id;
+    EndError();
+  }
+  Press(PlayerWindow::kDatabase);
+  EXPECT_EQ(w.panelMode, PlayerWindow::kFullPanel);
+}
+
 TEST_F(DatabaseModeTest, EnteringEditingAndListingATwelveTrackDisc) {
   ASSERT_TRUE(rt::SimDriveControl::Reset(Disc(12)));
   Start();
