@@ -119,6 +119,7 @@ void Browse(PlayerWindow& w, int id) {
     w.ShowError();
     return;
   }
+  w.SetBusy(true);
   SaveDiscSettings(w);
   c.RotateTo(SortOrder(w));
   switch (id) {
@@ -130,6 +131,7 @@ void Browse(PlayerWindow& w, int id) {
   DbError = 0;
   ShowCatalogueDisc(w);
   c.RotateBack();
+  w.SetBusy(false);
 }
 
 void OnDatabaseModeSwitch(PlayerWindow& w) {
@@ -172,6 +174,10 @@ void SortAction(PlayerWindow& w) {
 
 }  // namespace
 
+namespace {
+void ToggleMode(PlayerWindow& w);
+}
+
 std::string DatabaseDiscLine(const PlayerWindow& w) {
   if (w.catalogue.shownRecord == 0) {
     std::string title = w.discInfo.title, performer = w.discInfo.performer;
@@ -210,6 +216,14 @@ void PaintDatabasePanel(PlayerWindow& w) {
 
 void ToggleDatabaseMode(PlayerWindow& w) {
   if (w.panelMode == PlayerWindow::kSmallPanel) w.ToggleSmallLayout();
+  w.SetBusy(true);
+  ToggleMode(w);
+  w.SetBusy(false);
+}
+
+namespace {
+
+void ToggleMode(PlayerWindow& w) {
   if (w.panelMode != PlayerWindow::kDatabasePanel) {
     w.panelMode = PlayerWindow::kDatabasePanel;
     SetWindowText(w.Handle(), Text(kDatabaseCaption).c_str());
@@ -250,6 +264,8 @@ void ToggleDatabaseMode(PlayerWindow& w) {
   else if (running) w.DrawTitleGrid(w.currentTrack, false);
   else w.DrawTitleGrid(w.trackCount, true);
 }
+
+}  // namespace
 
 void EnterDisc(PlayerWindow& w) {
   DiscToc toc;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 
 #include "DatabaseRun.h"
 #include "player/Catalogue.h"
@@ -45,6 +46,11 @@ class DatabaseModeTest : public DatabaseRun {
   bool CellBright(int k) {
     int x = 202 + 18 * ((k - 1) % 5), y = CY() + 22 + 14 * ((k - 1) / 5);
     return player_test::ShowsPicture(H(), x, y, "BMP_TITLE_BRIGHT", x - 202, y - CY() - 22, 12, 10);
+  }
+  static std::string Screenshot(const char* name) {
+    std::string dir = std::string(PLAYER_TEST_OUTPUT) + "/screenshots";
+    std::filesystem::create_directories(dir);
+    return dir + "/" + name;
   }
   bool ErrorShown() const { return diskorax::Module().errorBlink != 0; }
   void EndError() {
@@ -428,12 +434,29 @@ TEST_F(DatabaseModeTest, TheOptionsDialogSetsItsBitsAndBitTwoSurvives) {
   EXPECT_FALSE(repeat);
   EXPECT_EQ(w.options, PlayerWindow::kAutoPlay | PlayerWindow::kMinimizeOnPlay | PlayerWindow::kRepeat);
   EXPECT_EQ(player_test::ReadSetting("Options"), "11");
+  // The browser puts the chosen program into the field; Cancel keeps the rest.
+  std::string browserCaption, field;
   Script({[&](HWND d) {
-    CheckDlgButton(d, 101, 0);
-    Post(d, IDCANCEL);
-  }});
+            CheckDlgButton(d, 101, 0);
+            Post(d, 9);
+          },
+          [&](HWND d) {
+            char text[64];
+            GetWindowText(d, text, sizeof text);
+            browserCaption = text;
+            SetDlgItemText(d, 1152, "/bin/sh");
+            Post(d, IDOK);
+          },
+          [&](HWND d) {
+            field = ItemText(d, 105);
+            rt::testing::WriteWindowPng(d, Screenshot("options-dialog.png"));
+            Post(d, IDCANCEL);
+          }});
   Press(PlayerWindow::kOptions);
+  EXPECT_EQ(browserCaption, "Durchsuchen");
+  EXPECT_EQ(field, "/bin/sh");
   EXPECT_EQ(w.options, 11);
+  EXPECT_STREQ(w.mixerCommand, "");
 }
 
 TEST_F(DatabaseModeTest, TheCreditsScrollTwoPixelsEverySixtyMillisecondsThroughOnePass) {
@@ -449,14 +472,16 @@ TEST_F(DatabaseModeTest, TheCreditsScrollTwoPixelsEverySixtyMillisecondsThroughO
       if (std::string(name) == "CreditWindow") creditWindow = c;
     }
     credits = dynamic_cast<diskorax::CreditWindow*>(fw::Window::FromHandle(creditWindow));
+    rt::testing::WriteWindowPng(d, Screenshot("about-box.png"));
     if (!credits) return Post(d, IDOK);
-    SendMessage(creditWindow, WM_LBUTTONDBLCLK, MK_LBUTTON, 0);
-    rt::testing::Advance(60);
+    rt::testing::DoubleClick(rt::testing::ScreenPoint(creditWindow, 30, 30));
   });
+  steps.push_back([&](HWND) { rt::testing::Advance(60); });
   for (int i = 0; i < 1500; ++i)
     steps.push_back([&](HWND d) {
       if (!credits) return Post(d, IDOK);
       offsets.push_back(credits->Offset());
+      if (offsets.back() == 300) rt::testing::WriteWindowPng(d, Screenshot("credits.png"));
       if (offsets.back() == 0) {
         rt::testing::Advance(600);   // at rest: no timer moves it
         credits = nullptr;
