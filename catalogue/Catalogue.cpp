@@ -236,7 +236,12 @@ bool Catalogue::WriteEditedDisc(const DiscInfo& info, const std::vector<TrackEnt
 }
 
 bool Catalogue::SaveDiscSettings(int mode, const std::vector<int>& program) {
-  if (!HasCurrentDisc()) return true;
+  if (!Usable()) return false;
+  // An engine error standing now means the record cannot be written.
+  if (DbError) return Commit();
+  int32_t r = discs_->RecNo();
+  if (DbError) return Commit();
+  if (r == 0) return true;   // no disc: nothing to store
   discs_->PutFieldByName("PLAYMODE", std::to_string(mode));
   if (mode == 3) discs_->PutFieldByName("PLAYLIST", ProgramText(program));
   discs_->Update();

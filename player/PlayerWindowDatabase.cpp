@@ -68,11 +68,11 @@ void ReportWriteFailure(PlayerWindow& w) {
   ShowMessage(&w, "dlg_MessageL", MessageDialog::kKeepCaption, kWriteFailed, PlayerDialog::kCentreOnParent);
 }
 
-// Back on the record shown, wherever a search left the table.
+// Back on the record shown, wherever a search left the table. An engine
+// error is left standing: the store that follows reports it.
 void BackToShown(PlayerWindow& w) {
   if (w.catalogue.shownRecord == 0 || !w.discTable) return;
   if (w.discTable->RecNo() != w.catalogue.shownRecord) w.discTable->GoTo(w.catalogue.shownRecord);
-  DbError = 0;
 }
 
 std::vector<int> Program(const PlayerWindow& w) {
@@ -115,7 +115,7 @@ void LookUpAndShow(PlayerWindow& w, int32_t show) {
 
 void Browse(PlayerWindow& w, int id) {
   Catalogue c = Tables(w);
-  if (w.catalogue.shownRecord == 0 || !c.HasCurrentDisc()) {
+  if (w.catalogue.shownRecord == 0) {
     w.ShowError();
     return;
   }

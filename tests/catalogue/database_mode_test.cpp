@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -416,6 +417,100 @@ TEST_F(DatabaseModeTest, ACataloguedDiscIsRecognisedWithItsTitlesAndStoredProgra
   // Database mode shows the disc in the drive first.
   Press(PlayerWindow::kDatabase);
   EXPECT_EQ(w.catalogue.shownTitle, "Drei");
+}
+
+TEST_F(DatabaseModeTest, AfterTheListTheDiscShownIsTheCurrentOneAndGetsTheSettings) {
+  Catalogue({{"Erste", "A"}, {"Zweite", "B"}});
+  Start();
+  auto& w = W();
+  Press(PlayerWindow::kDatabase);
+  Script({[&](HWND d) { Post(d, 214); }, [&](HWND d) { Post(d, IDOK); }});
+  Press(PlayerWindow::kPlay);
+  EXPECT_EQ(w.catalogue.shownTitle, "Zweite");
+  EXPECT_EQ(w.discTable->RecNo(), w.catalogue.shownRecord);
+  w.modeSwitch->SetPosition(2);
+  rt::testing::PumpUntilIdle();
+  Press(PlayerWindow::kRewind);
+  EXPECT_EQ(w.catalogue.shownTitle, "Erste");
+  Close();
+  auto t = OpenFiles();
+  diskorax::Catalogue c(t.discs.get(), t.tracks.get());
+  t.discs->GoTo(2);
+  EXPECT_EQ(c.ReadDisc().mode, 2);
+  t.discs->GoTo(1);
+  EXPECT_EQ(c.ReadDisc().mode, 1) << "stored when the list opened";
+}
+
+TEST_F(DatabaseModeTest, AnotherDiscPutInWhileInDatabaseModeCanBeEntered) {
+  Start();
+  diskorax::DiscToc toc;
+  ASSERT_TRUE(diskorax::ReadDiscToc(W(), toc));
+  Close();
+  Catalogue({});
+  {
+    auto t = OpenFiles();
+    diskorax::Catalogue c(t.discs.get(), t.tracks.get());
+    diskorax::DiscInfo info{};
+    std::strcpy(info.title, "Drei");
+    ASSERT_TRUE(c.WriteNewDisc(info, toc, {{"a", std::nullopt}, {"b", std::nullopt}, {"c", std::nullopt}}));
+  }
+  Start();
+  ASSERT_TRUE(W().discKnown);
+  Press(PlayerWindow::kDatabase);
+  rt::SimDriveControl::OpenDoor();
+  rt::SimDriveControl::RemoveDisc();
+  rt::SimDisc other;
+  ASSERT_TRUE(rt::ParseSimDisc("2:00,2:30", &other));
+  rt::SimDriveControl::InsertDisc(other);
+  rt::SimDriveControl::CloseDoor();
+  std::string caption;
+  Script({[&](HWND d) {
+    char text[64];
+    GetWindowText(d, text, sizeof text);
+    caption = text;
+    Post(d, IDCANCEL);
+  }});
+  Press(PlayerWindow::kEject);
+  EXPECT_EQ(caption, "Neue CD aufnehmen") << "the new disc, not the one the panel last saw";
+}
+
+TEST_F(DatabaseModeTest, AFailedStoreIsReported) {
+  Catalogue({{"Erste", "A"}, {"Zweite", "B"}});
+  Start();
+  auto& w = W();
+  Press(PlayerWindow::kDatabase);
+  tables::PendingIo = EIO;   // the disk fails under the next write
+  std::string message;
+  Script({[&](HWND d) {
+    message = ItemText(d, 101);
+    Post(d, IDOK);
+  }});
+  Press(PlayerWindow::kForward);
+  EXPECT_EQ(message, Text(40));
+  EXPECT_EQ(DbError, 0);
+  // Nothing stored is lost, and the next store works again.
+  EXPECT_EQ(w.discTable->RecordCount(), 2);
+  Press(PlayerWindow::kRewind);
+  EXPECT_EQ(w.catalogue.shownTitle, "Erste");
+}
+
+TEST_F(DatabaseModeTest, ADiscOfMoreThanTwentyFiveTracksHasATitleForEach) {
+  ASSERT_TRUE(rt::SimDriveControl::Reset(Disc(30, 2, 0)));
+  Start();
+  ASSERT_EQ(W().trackTitles.size(), 30u);
+  EXPECT_EQ(W().trackTitles[29].title, "Titel 30");
+  Press(PlayerWindow::kDatabase);
+  Script({[&](HWND d) {
+    SetDlgItemText(d, 101, "Lang");
+    SetDlgItemText(d, 102, "Viele");
+    Post(d, IDOK);
+  }});
+  Press(PlayerWindow::kEject);
+  EXPECT_EQ(W().trackTable->RecordCount(), 30);
+  Press(PlayerWindow::kDatabase);
+  ASSERT_TRUE(W().discKnown);
+  ASSERT_EQ(W().trackTitles.size(), 30u);
+  EXPECT_EQ(W().trackTitles[29].title, "Titel 30");
 }
 
 TEST_F(DatabaseModeTest, TheOptionsDialogSetsItsBitsAndBitTwoSurvives) {
