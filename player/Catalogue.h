@@ -33,7 +33,4 @@ bool DatabaseCommand(PlayerWindow& w, int id);
 void EnterDisc(PlayerWindow& w);
 void EditDisc(PlayerWindow& w);
 
-// The options key: the dialog, and on OK the settings file.
-void RunOptions(PlayerWindow& w);
-
 }  // namespace diskorax

@@ -10,6 +10,7 @@
 #include "framework/Application.h"
 #include "player/Catalogue.h"
 #include "player/PlayerModule.h"
+#include "player/PlayerWindowDialogs.h"
 #include "player/controls/AboutBox.h"
 #include "player/controls/LcdDisplay.h"
 #include "player/controls/ModeSwitch.h"

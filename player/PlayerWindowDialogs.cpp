@@ -1,5 +1,6 @@
 // PlayerWindow: the options key's dialog and what it changes.
-#include "player/Catalogue.h"
+#include "player/PlayerWindowDialogs.h"
+
 #include "player/PlayerWindow.h"
 #include "player/controls/OptionsDialog.h"
 #include "runtime/windows.h"

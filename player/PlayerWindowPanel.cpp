@@ -5,8 +5,8 @@
 // brush and outlined with the context's default black pen.
 #include <algorithm>
 
-#include "player/PlayerModule.h"
 #include "player/Catalogue.h"
+#include "player/PlayerModule.h"
 #include "player/PlayerWindow.h"
 #include "player/controls/DrawBitmapAt.h"
 #include "player/controls/LcdDisplay.h"
