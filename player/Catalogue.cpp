@@ -2,39 +2,105 @@
 
 #include <cstring>
 
+#include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueSchema.h"
 #include "player/PlayerWindow.h"
+#include "player/controls/ModeSwitch.h"
+#include "player/controls/PlayerDialog.h"
+#include "player/controls/ProgramDirectory.h"
+#include "player/controls/ShowMessage.h"
 #include "runtime/module.h"
 #include "runtime/windows.h"
 
 namespace diskorax {
 
 namespace {
-constexpr UINT kNotCatalogued = 14;   // "CD ist nicht in der Datenbank"
-constexpr UINT kTrackTitle = 13;      // "Titel %i"
-}  // namespace
+constexpr UINT kNotCatalogued = 14;    // "CD ist nicht in der Datenbank"
+constexpr UINT kTrackTitle = 13;       // "Titel %i"
+constexpr int kCannotOpen = 41;        // "Die Datenbank %s kann nicht geöffnet werden ..."
 
-void OpenCatalogue(PlayerWindow&) {
-  // The catalogue's tables and indexes are made and opened here once their
-  // schema exists; until then the player runs without them.
+std::string Text(UINT id) {
+  char text[256] = {};
+  LoadString(rt::ProgramInstance(), id, text, sizeof text);
+  return text;
 }
 
-void ReindexCatalogue(PlayerWindow& w) {
-  if (w.discTable) w.discTable->Reindex();
-  if (w.trackTable) w.trackTable->Reindex();
+void CopyText(char* to, size_t size, const std::string& text) {
+  std::memset(to, 0, size);
+  std::strncpy(to, text.c_str(), size - 1);
+}
+}  // namespace
+
+void OpenCatalogue(PlayerWindow& w) {
+  w.indexRotation = 0;
+  CatalogueTables tables = diskorax::OpenCatalogue(ProgramDirectory());
+  w.catalogue.open = tables.Open();
+  w.discTable = std::move(tables.discs);
+  w.trackTable = std::move(tables.tracks);
+  if (!w.catalogue.open)
+    ShowMessageWithText(&w, "dlg_MessageB", MessageDialog::kKeepCaption, kCannotOpen,
+                        PlayerDialog::kCentreOnScreen, tables.failedFile.c_str());
+}
+
+void ReindexCatalogue(PlayerWindow& w) { diskorax::ReindexCatalogue(w.discTable.get(), w.trackTable.get()); }
+
+bool ReadDiscToc(PlayerWindow& w, DiscToc& toc) {
+  toc = DiscToc{};
+  if (!w.device || !w.device->IsReady()) return false;
+  WORD count = 0;
+  if (w.device->GetTrackCount(count) != 0 || count == 0) return false;
+  BYTE m = 0, s = 0;
+  if (w.device->GetDiscLength(m, s) != 0) return false;
+  toc.minutes = m;
+  toc.seconds = s;
+  toc.trackCount = count;
+  for (int t = 1; t <= count; ++t) {
+    BYTE tm = 0, ts = 0;
+    if (w.device->GetTrackLength(static_cast<BYTE>(t), tm, ts) != 0) return false;
+    toc.tracks.push_back(DiscToc::Length{tm, ts});
+  }
+  return true;
 }
 
 void LookUpDisc(PlayerWindow& w) {
   w.trackTitles.clear();
-  // The search of a catalogued disc goes here, before the answer for a disc
-  // the catalogue does not know.
+  const std::string titleFormat = Text(kTrackTitle);
+  Catalogue c(w.discTable.get(), w.trackTable.get(), &w.indexRotation);
+  DiscToc toc;
+  bool readable = ReadDiscToc(w, toc);
+  std::string identity = readable ? DiscIdentity(toc) : std::string();
+  // The stored mode is for a disc that has just come: leaving database mode
+  // with the same disc keeps what the user set meanwhile.
+  bool newDisc = !w.catalogue.leavingDatabase || identity != w.catalogue.identity;
+  w.catalogue.identity = identity;
+  if (readable && c.FindDisc(identity)) {
+    w.discKnown = true;
+    DiscRecord d = c.ReadDisc();
+    CopyText(w.discInfo.title, sizeof w.discInfo.title, d.title);
+    CopyText(w.discInfo.performer, sizeof w.discInfo.performer, d.performer);
+    w.trackTitles = c.LoadTrackTitles(w.trackCount, titleFormat);
+    bool running = w.deviceMode == MCI_MODE_PLAY || w.deviceMode == MCI_MODE_PAUSE;
+    if (running || !newDisc || w.panelMode == PlayerWindow::kDatabasePanel) return;
+    w.modeSwitch->SetPosition(d.mode);
+    w.DrawModeIndicators();
+    if (d.mode == 3) {
+      w.order.fill(0);
+      std::vector<int> program = ReadProgram(d.program, w.order.size() - 1);
+      int16_t n = 0;
+      for (int t : program) w.order[static_cast<size_t>(++n)] = static_cast<int16_t>(t);
+      w.orderCount = n;
+      w.orderPosition = 1;
+      w.DrawProgramGrid();
+    }
+    // Position 2 builds its shuffle order through the switch's notification.
+    return;
+  }
   w.discKnown = false;
   w.discInfo = DiscInfo{};
-  HINSTANCE instance = rt::ProgramInstance();
-  LoadString(instance, kNotCatalogued, w.discInfo.title, sizeof w.discInfo.title);
-  char format[64], title[64];
-  LoadString(instance, kTrackTitle, format, sizeof format);
+  CopyText(w.discInfo.title, sizeof w.discInfo.title, Text(kNotCatalogued));
   for (int i = 1; i <= w.trackCount; ++i) {
-    wsprintf(title, format, i);
+    char title[64];
+    wsprintf(title, titleFormat.c_str(), i);
     w.trackTitles.push_back(TrackEntry{title, std::nullopt});
   }
 }

@@ -10,6 +10,8 @@
 #include "framework/Application.h"
 #include "player/Catalogue.h"
 #include "player/PlayerModule.h"
+#include "player/PlayerWindowDialogs.h"
+#include "player/controls/AboutBox.h"
 #include "player/controls/LcdDisplay.h"
 #include "player/controls/ModeSwitch.h"
 #include "player/controls/PlayerButton.h"
@@ -263,6 +265,28 @@ void PlayerWindow::OnTimer(fw::Message& m) {
 }
 
 void PlayerWindow::OnWindowCommand(fw::Message& m) {
+  // ---- Catalogue, database mode and the player's dialogs ----
+  if (panelMode == kDatabasePanel && DatabaseCommand(*this, m.Id())) {
+    m.result = 0;
+    return;
+  }
+  switch (m.Id()) {
+    case kOptions:
+      RunOptions(*this);
+      m.result = 0;
+      return;
+    case kInfo:
+      RunAboutBox(this);
+      m.result = 0;
+      return;
+    case kDatabase:
+      ToggleDatabaseMode(*this);
+      m.result = 0;
+      return;
+    default:
+      break;
+  }
+  // ---- end of the catalogue's commands ----
   // The track numbers (ids whose low byte is 221 or more) are the playback
   // controller's; it takes them here, before the caption frame's handling.
   OnCommand(m);

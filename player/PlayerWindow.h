@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cdaudio/CdAudioDevice.h"
+#include "player/CatalogueState.h"
 #include "player/DiscInfo.h"
 #include "player/TrackEntry.h"
 #include "player/controls/CaptionFrame.h"
@@ -129,6 +130,9 @@ class PlayerWindow : public CaptionFrame {
   DiscInfo discInfo;
   bool discKnown = false;
   HWND focusWindow = 0;
+
+  // ---- Catalogue and database mode (Catalogue.cpp, PlayerWindowDatabase.cpp) ----
+  CatalogueState catalogue;
 
  protected:
   // Seams of the set-up: the drive it opens and the index rebuild of "/R".

@@ -5,6 +5,7 @@
 // brush and outlined with the context's default black pen.
 #include <algorithm>
 
+#include "player/Catalogue.h"
 #include "player/PlayerModule.h"
 #include "player/PlayerWindow.h"
 #include "player/controls/DrawBitmapAt.h"
@@ -113,9 +114,11 @@ void PlayerWindow::Paint(HDC dc, PAINTSTRUCT&) {
     char caption[64];
     LoadString(rt::ProgramInstance(), kDatabaseCaption, caption, sizeof caption);
     SetWindowText(Handle(), caption);
-    // The catalogue draws its disc here (database mode).
+    // What is in memory: a switch position or program not yet stored stays.
+    PaintDatabasePanel(*this);
     DrawPlayIndicator();
     DrawModeIndicators();
+    DrawDiscLine(dc, false);
   } else {
     switch (deviceMode) {
       case MCI_MODE_PLAY: {
@@ -287,7 +290,7 @@ void PlayerWindow::DrawPlayIndicator() {
 // ---- The two text lines ----
 
 std::string PlayerWindow::DiscLineText() const {
-  // Database mode shows the catalogue's record here; the catalogue draws it.
+  if (panelMode == kDatabasePanel) return DatabaseDiscLine(*this);
   std::string title = discInfo.title, performer = discInfo.performer;
   return performer.empty() ? title : performer + " - " + title;
 }

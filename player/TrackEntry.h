@@ -1,15 +1,4 @@
-// One track of the disc in the drive as the panel shows it: a title, and a
-// performer when the catalogue has one for the track.
+// The track entry lives with the catalogue, which fills it.
 #pragma once
 
-#include <optional>
-#include <string>
-
-namespace diskorax {
-
-struct TrackEntry {
-  std::string title;
-  std::optional<std::string> performer;
-};
-
-}  // namespace diskorax
+#include "catalogue/TrackEntry.h"

@@ -1,0 +1,162 @@
+#include "catalogue/CatalogueSchema.h"
+
+#include <vector>
+
+namespace diskorax {
+
+namespace {
+
+struct Field {
+  const char* name;   // as defined; the engine keeps it upper-cased
+  char type;
+  uint8_t length;
+};
+
+const std::vector<Field> kDiscFields = {{"Lfd_Nr", 'N', 5},    {"CD_ID", 'C', 15},   {"Titel", 'C', 40},
+                                        {"Interpret", 'C', 40}, {"Anmerkung", 'C', 20}, {"PlayList", 'C', 80},
+                                        {"Tot_Zeit", 'C', 5},  {"Tot_Titel", 'N', 2}, {"PlayMode", 'N', 1}};
+const std::vector<Field> kTrackFields = {{"TITLE", 'C', 15},    {"CD", 'N', 5},         {"Titel_Nr", 'N', 2},
+                                         {"Titel", 'C', 40},    {"Interpret", 'C', 40}, {"Zeit", 'C', 5}};
+
+struct IndexFile {
+  const char* file;
+  const char* field;
+};
+// In the order they are attached; the last becomes master.
+const std::vector<IndexFile> kDiscIndexes = {
+    {"Interpr", "Interpret"}, {"Titel", "Titel"}, {"Lfd_Nr", "Lfd_Nr"}, {"CD_ID", "CD_ID"}};
+const std::vector<IndexFile> kTrackIndexes = {{"TITLE", "TITLE"}};
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+void ClearError() {
+  DbError = 0;
+  DbErrorFile.clear();
+}
+
+// A table written elsewhere may have been restructured; reading it by
+// position into the catalogue's fixed widths would then cut or mix fields.
+bool HasStructure(DbTable& table, const std::vector<Field>& fields) {
+  if (table.FieldCount() != fields.size()) return false;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    FieldDescriptor d = table.GetFieldDescriptor(static_cast<uint16_t>(i + 1));
+    if (d.Name() != Upper(fields[i].name) || d.Type() != fields[i].type || d.Length() != fields[i].length ||
+        d.Decimals() != 0)
+      return false;
+  }
+  return DbError == 0;
+}
+
+bool CreateIndexes(DbTable& table, const std::string& dir, const std::vector<IndexFile>& indexes) {
+  for (const IndexFile& x : indexes) {
+    table.AddIndex(TbxIndex::Create(dir + x.file, x.field, table.DataFile()));
+    if (DbError) return false;
+  }
+  return true;
+}
+
+// Attaches the existing index files; false when one is missing, is not an
+// index file, or the engine finds it damaged or out of step with the table.
+bool AttachIndexes(DbTable& table, const std::string& dir, const std::vector<IndexFile>& indexes) {
+  for (const IndexFile& x : indexes) {
+    if (FileExists(dir + x.file + ".TBX") != 0) return false;
+  }
+  for (const IndexFile& x : indexes) {
+    std::unique_ptr<TbxIndex> index = TbxIndex::OpenExisting(dir + x.file, table.DataFile());
+    if (!index || DbError) return false;
+    if (Upper(index->KeyField().Name()) != Upper(x.field)) return false;
+    table.AddIndex(std::move(index));
+    if (DbError) return false;
+  }
+  table.Open();
+  if (DbError) return false;
+  if (table.IndexCount() != static_cast<int>(indexes.size())) return false;
+  for (int i = 1; i <= table.IndexCount(); ++i)
+    if (table.Index(i)->IsDamaged()) return false;
+  // An index that misses records or has more entries than the table has
+  // records does not match it: walk it once.
+  int32_t count = table.RecordCount();
+  for (int i = 1; i <= table.IndexCount(); ++i) {
+    int32_t entries = 0;
+    table.First();
+    while (!DbError && table.RecordCount() > 0 && !table.Eof()) {
+      if (++entries > count) return false;
+      table.Skip(1);
+      if (table.Eof()) break;
+    }
+    if (DbError || (count > 0 && entries != count)) return false;
+    table.NextIndex();
+  }
+  table.First();
+  return DbError == 0;
+}
+
+std::unique_ptr<DbTable> OpenTable(const std::string& dir, const char* name, const std::vector<Field>& fields,
+                                   const std::vector<IndexFile>& indexes, std::string& failedFile, int& rebuilt) {
+  const std::string path = dir + name;
+  std::unique_ptr<DbTable> table = DbTable::Make(DbfFile::Define(path));
+  if (!table) {
+    failedFile = path + ".DBF";
+    return nullptr;
+  }
+  std::string file = table->FileName();
+  if (FileExists(file) != 0) {
+    for (const Field& f : fields) table->AddField(f.name, f.type, f.length, 0);
+    table->Create();
+    if (!DbError) CreateIndexes(*table, dir, indexes);
+    if (!DbError) table->Open();
+    if (DbError) {
+      failedFile = file;
+      return nullptr;
+    }
+    return table;
+  }
+  table.reset();
+  table = DbTable::Make(DbfFile::Load(path));
+  if (!table || DbError || !HasStructure(*table, fields)) {
+    failedFile = file;
+    return nullptr;
+  }
+  if (AttachIndexes(*table, dir, indexes)) return table;
+  // Missing, damaged or not this table's: built anew from the records.
+  ClearError();
+  table.reset();
+  table = DbTable::Make(DbfFile::Load(path));
+  if (table && !DbError) table->Open();
+  if (table && !DbError) CreateIndexes(*table, dir, indexes);
+  if (!table || DbError) {
+    failedFile = file;
+    return nullptr;
+  }
+  rebuilt += static_cast<int>(indexes.size());
+  return table;
+}
+
+}  // namespace
+
+CatalogueTables OpenCatalogue(const std::string& dir) {
+  CatalogueTables c;
+  ClearError();
+  c.discs = OpenTable(dir, "CD_MAIN", kDiscFields, kDiscIndexes, c.failedFile, c.rebuiltIndexes);
+  ClearError();
+  if (c.discs) c.tracks = OpenTable(dir, "CD_TITLE", kTrackFields, kTrackIndexes, c.failedFile, c.rebuiltIndexes);
+  ClearError();
+  if (!c.Open()) {
+    c.discs.reset();
+    c.tracks.reset();
+    ClearError();
+  }
+  return c;
+}
+
+void ReindexCatalogue(DbTable* discs, DbTable* tracks) {
+  if (discs) discs->Reindex();
+  if (tracks) tracks->Reindex();
+  ClearError();
+}
+
+}  // namespace diskorax
