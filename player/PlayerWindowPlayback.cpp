@@ -650,9 +650,9 @@ void PlayerWindow::PreviousAction() {
     orderPosition = 1;
   } else {
     BYTE t = 0, m = 0, s = 0, f = 0;
-    device->GetPosition(t, m, s, f);
+    bool read = device->GetPosition(t, m, s, f) == 0;
     DrawGridCell(order[orderPosition], true);
-    if (m == 0 && s == 0) --orderPosition;
+    if (read && m == 0 && s == 0) --orderPosition;
   }
   currentTrack = order[orderPosition];
   if (currentTrack >= 1) device->PlayTrack(static_cast<BYTE>(currentTrack));
