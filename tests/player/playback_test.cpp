@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <set>
 
@@ -852,6 +853,27 @@ TEST_F(SearchTest, ASearchAlwaysEndsAndAShortClickSeeksNothing) {
   Click(W().forwardButton);
   EXPECT_EQ(rt::testing::BeepCount(), beeps + 1);
   EXPECT_FALSE(diskorax::Module().seeking);
+}
+
+}  // namespace
+
+// ---- A picture for the README ----
+
+namespace {
+
+class PlaybackPicture : public PlaybackTest {};
+
+TEST_F(PlaybackPicture, TheProgramPlaying) {
+  StartOn("4:12,3:47,5:03,2:58,6:21,4:40,3:15,7:02,4:09,3:33,5:48,4:26");
+  Switch(3);
+  for (int k : {3, 7, 5, 10}) TrackKey(k);
+  Click(W().playButton);
+  Click(W().nextButton);
+  Tick(83000);   // into the second entry, the blinking cell bright
+  EXPECT_EQ(W().currentTrack, 7);
+  std::string dir = std::string(PLAYER_TEST_OUTPUT) + "/screenshots";
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(rt::testing::WriteWindowPng(H(), dir + "/panel-program.png"));
 }
 
 }  // namespace
