@@ -10,7 +10,12 @@
 #include <functional>
 #include <set>
 
+#include <chrono>
+#include <fstream>
+#include <thread>
+
 #include "PlayerRun.h"
+#include "player/MixerCommand.h"
 #include "player/PlayerModule.h"
 #include "player/controls/LcdDisplay.h"
 #include "player/controls/ModeSwitch.h"
@@ -601,6 +606,28 @@ TEST_F(PlaybackTest, TheMixerAndTheHelpSayWhatIsMissing) {
   texts = MessagesDuring([&] { SendMessage(H(), WM_COMMAND, PlayerWindow::kHelpCommand, 0); });
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_NE(texts[0].find("DISKORAX.HLP"), std::string::npos);
+}
+
+TEST_F(PlaybackTest, AMixerWhosePathHoldsBlanksAndQuotesStarts) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("diskora mixer \"$HOME\" " + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  fs::path program = dir / "Laut staerke";
+  fs::path marker = dir / "started";
+  {
+    std::ofstream script(program);
+    script << "#!/bin/sh\ntouch \"$(dirname \"$0\")/started\"\n";
+  }
+  fs::permissions(program, fs::perms::owner_all);
+  StartOn(kTen);
+  std::string command = diskorax::MixerCommandFor(program.string());
+  ASSERT_LT(command.size(), sizeof W().mixerCommand);
+  std::strcpy(W().mixerCommand, command.c_str());
+  EXPECT_TRUE(MessagesDuring([&] { Click(W().mixerButton); }).empty());
+  for (int i = 0; i < 500 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(fs::exists(marker)) << command;
+  fs::remove_all(dir);
+  EXPECT_EQ(diskorax::MixerCommandFor("/usr/bin/alsamixer"), "/usr/bin/alsamixer");
 }
 
 // ---- Errors and the minimized window ----
