@@ -479,6 +479,38 @@ TEST_F(PlaybackTest, AStopThePlayerDidNotCauseEndsTheProgramEntry) {
   EXPECT_EQ(W().deviceMode, static_cast<DWORD>(MCI_MODE_STOP));
 }
 
+TEST_F(PlaybackTest, NextWhilePausedAtTheEndOfTheOrderWithRepeatPlaysTheOrderAgain) {
+  StartOn(kTen, "8");
+  Switch(3);
+  TrackKey(6);
+  TrackKey(2);
+  Click(W().playButton);
+  Click(W().nextButton);
+  Click(W().pauseButton);
+  Click(W().nextButton);
+  EXPECT_EQ(W().deviceMode, static_cast<DWORD>(MCI_MODE_PLAY));
+  EXPECT_EQ(DriveMode(), static_cast<DWORD>(MCI_MODE_PLAY));
+  EXPECT_EQ(DriveTrack(), 6);
+  EXPECT_EQ(W().orderPosition, 1);
+  Tick(21000);
+  EXPECT_EQ(DriveTrack(), 2) << "the order goes on";
+}
+
+TEST_F(PlaybackTest, InDatabaseModeTheOrderRestartsOnTheDrivesTracks) {
+  StartOn("0:05,0:05,0:05", "8");
+  Key('S');
+  Click(W().playButton);
+  // The catalogue shows a record of another disc meanwhile.
+  W().panelMode = PlayerWindow::kDatabasePanel;
+  W().trackCount = 14;
+  Tick(40000);
+  std::vector<int> played = PlayedTracks();
+  EXPECT_GT(played.size(), 6u);
+  for (int t : played) EXPECT_LE(t, 3);
+  W().panelMode = PlayerWindow::kFullPanel;
+  W().trackCount = 3;
+}
+
 // ---- The door and new discs ----
 
 TEST_F(PlaybackTest, OpeningTheDoorBlanksThePanelAndClosingItLoadsTheNewDisc) {
