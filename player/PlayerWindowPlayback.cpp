@@ -160,9 +160,10 @@ void PlayerWindow::ShowDiscTotals() {
   if (!device->IsReady()) return;
   trackDisplay->SetValue(trackCount);
   BYTE m = 0, s = 0;
-  device->GetDiscLength(m, s);
-  minuteDisplay->SetValue(m);
-  secondDisplay->SetValue(s);
+  // A length the drive could not tell stays blank rather than 255:255.
+  bool known = device->GetDiscLength(m, s) == 0 && !(m == 255 && s == 255);
+  minuteDisplay->SetValue(known ? m : -1);
+  secondDisplay->SetValue(known ? s : -1);
   lengthMinuteDisplay->SetValue(-1);
   lengthSecondDisplay->SetValue(-1);
 }
