@@ -17,6 +17,7 @@ struct PlayerModule {
   // Playback (the poll and the disc in the drive).
   bool doorWasOpen = false;
   bool blinkPhase = false;
+  DWORD randomSeed = 0;           // the shuffle's generator
   // Fast search and typed track numbers.
   LONG seekLength = 0;
   LONG seekPosition = 0;

@@ -64,6 +64,25 @@ const fw::MessageMap PlayerWindow::kMessageMap{&CaptionFrame::kMessageMap, {
     fw::OnMessage<&PlayerWindow::OnTimer>(WM_TIMER),
     fw::OnMessage<&PlayerWindow::OnWindowCommand>(WM_COMMAND),
     fw::OnCommand<&PlayerWindow::OnHelp>(kHelpCommand),
+    // The playback controller: the transport keys and the mixer (Options,
+    // Info and DataBase are the dialogs' and the catalogue's), the switch,
+    // the drive's notices.
+    fw::OnChild<&PlayerWindow::OnPanelKey>(kPlay),
+    fw::OnChild<&PlayerWindow::OnPanelKey>(kStop),
+    fw::OnChild<&PlayerWindow::OnPanelKey>(kNext),
+    fw::OnChild<&PlayerWindow::OnPanelKey>(kPrevious),
+    fw::OnChild<&PlayerWindow::OnPanelKey>(kPause),
+    fw::OnChild<&PlayerWindow::OnPanelKey>(kForward),
+    fw::OnChild<&PlayerWindow::OnPanelKey>(kRewind),
+    fw::OnChild<&PlayerWindow::OnPanelKey>(kEject),
+    fw::OnChild<&PlayerWindow::OnPanelKey>(kMixer),
+    fw::OnChild<&PlayerWindow::OnModeSwitch>(kModeSwitch),
+    fw::OnMessage<&PlayerWindow::OnPlayNotify>(MM_MCINOTIFY),
+    // Keyboard and fast search.
+    fw::OnMessage<&PlayerWindow::OnRepeatMessage>(kRepeatStep),
+    fw::OnMessage<&PlayerWindow::OnPressEnded>(PlayerButton::kPressEnded),
+    fw::OnMessage<&PlayerWindow::OnKeyDown>(WM_KEYDOWN),
+    fw::OnMessage<&PlayerWindow::OnKeyUp>(WM_KEYUP),
 }};
 
 PlayerWindow::PlayerWindow(fw::Window* parent, const char* title) : CaptionFrame(parent, title) {
@@ -287,15 +306,23 @@ void PlayerWindow::OnWindowCommand(fw::Message& m) {
       break;
   }
   // ---- end of the catalogue's commands ----
-  // The track numbers (ids whose low byte is 221 or more) are the playback
-  // controller's; it takes them here, before the caption frame's handling.
+  // Track numbers, from a track key (221 to 244) or typed (up to 99), come
+  // before the caption frame's handling, which runs for every command.
+  HWND self = Handle();
+  int id = m.Id();
+  if (id > 220 && id <= 220 + 99) OnTrackCommand(id - 220);
+  if (!IsWindow(self)) return;
   OnCommand(m);
 }
 
 void PlayerWindow::OnHelp(fw::Message& m) {
   SetBusy(true);
-  WinHelp(Module().helpOwner, Module().helpFile.c_str(), HELP_INDEX, 0);
+  BOOL shown = WinHelp(Module().helpOwner, Module().helpFile.c_str(), HELP_INDEX, 0);
   SetBusy(false);
+  // No help file, or nothing to show it with: say so rather than nothing.
+  if (!shown)
+    ShowMessageWithText(this, "dlg_MessageB", MessageDialog::kKeepCaption, 6, PlayerDialog::kCentreOnParent,
+                        Module().helpFile.c_str());
   m.result = 0;
 }
 

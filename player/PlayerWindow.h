@@ -74,6 +74,32 @@ class PlayerWindow : public CaptionFrame {
   // Timer 1111.
   void PollDevice();
 
+  // ---- Playback controller ----
+  void PausePlayback();
+  void BuildShuffleOrder();
+  void RestartOrder();
+  // A track number from a track key or typed (1 to 99).
+  void OnTrackCommand(int track);
+  // The actions of the panel's keys in player mode.
+  void PlayAction();
+  void StopAction();
+  void PauseAction();
+  void PreviousAction();
+  void NextAction();
+  void EjectAction();
+  void MixerAction();
+  // The poll has seen the door open and then the drive stopped.
+  void LoadNewDisc();
+  // Tracks of the disc in the drive, kept apart from trackCount, which in
+  // database mode is the shown record's.
+  int16_t driveTrackCount = 0;
+
+  // ---- Keyboard and fast search ----
+  static constexpr UINT kRepeatStep = WM_USER + 1;
+  void OnRepeatStep(int id);
+  void EndSearch();
+  void PressKey(PlayerButton* key);
+
   // ---- Panel drawing ----
   void EraseBackground(HDC dc);
   void DrawTitleGrid(int last, bool bright);
@@ -155,6 +181,26 @@ class PlayerWindow : public CaptionFrame {
   void OnTimer(fw::Message& m);
   void OnWindowCommand(fw::Message& m);
   void OnHelp(fw::Message& m);
+
+  // Playback controller.
+  void OnPanelKey(fw::Message& m);
+  void OnModeSwitch(fw::Message& m);
+  void OnPlayNotify(fw::Message& m);
+  void ReadTrackCount();
+  void DropProgramOutsideDisc();
+  void StartOrderAfterLoad();
+  bool PlayOrderEntry(BYTE mode);
+  void AdvanceOrder();
+  void FailedStart();
+  void PlayBrokeOff();
+  int16_t OrderTracks() const { return panelMode == kDatabasePanel ? driveTrackCount : trackCount; }
+
+  // Keyboard and fast search.
+  void OnRepeatMessage(fw::Message& m);
+  void OnPressEnded(fw::Message& m);
+  void OnKeyDown(fw::Message& m);
+  void OnKeyUp(fw::Message& m);
+  void TypeDigit(int digit);
 
   std::string settingsPath_;
 

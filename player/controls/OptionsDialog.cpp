@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "framework/Application.h"
+#include "player/MixerCommand.h"
 #include "runtime/commdlg.h"
 #include "runtime/module.h"
 #include "runtime/windows.h"
@@ -54,7 +55,8 @@ void OptionsDialog::OnBrowse(fw::Message& m) {
   ofn.lpstrInitialDir = directory[0] ? directory : nullptr;
   ofn.lpTemplateName = "dlg_FileOpen";
   ofn.Flags = OFN_HIDEREADONLY | OFN_ENABLETEMPLATE;
-  if (GetOpenFileName(&ofn)) SetDlgItemText(Handle(), kMixer, file);
+  // A browsed path with blanks must stay one word of the command line.
+  if (GetOpenFileName(&ofn)) SetDlgItemText(Handle(), kMixer, MixerCommandFor(file).c_str());
 }
 
 void OptionsDialog::Ok(fw::Message& m) {

@@ -20,6 +20,8 @@ const fw::MessageMap PlayerButton::kMessageMap{&fw::Control::kMessageMap, {
     fw::OnMessage<&PlayerButton::OnKey>(WM_KEYDOWN),
     fw::OnMessage<&PlayerButton::OnKey>(WM_KEYUP),
     fw::OnMessage<&PlayerButton::OnChar>(WM_CHAR),
+    fw::OnMessage<&PlayerButton::OnCancelMode>(WM_CANCELMODE),
+    fw::OnMessage<&PlayerButton::OnEnable>(WM_ENABLE),
 }};
 
 PlayerButton::PlayerButton(fw::Window* parent, int id, const char* text, int x, int y, int w, int h)
@@ -73,7 +75,34 @@ void PlayerButton::OnPaint(fw::Message& m) {
   m.result = 0;
 }
 
+void PlayerButton::SetPressed(bool pressed) {
+  pressed_ = pressed;
+  Redraw();
+}
+
+void PlayerButton::EndPress() {
+  bool repeated = repeated_ && pressed_;
+  KillTimer(Handle(), kRepeatTimer);
+  repeated_ = false;
+  if (!pressed_) return;
+  pressed_ = false;
+  Redraw();
+  if (repeated && Parent() && Parent()->Handle())
+    SendMessage(Parent()->Handle(), kPressEnded, static_cast<WPARAM>(Attr.id), static_cast<LPARAM>(Handle()));
+}
+
+void PlayerButton::OnCancelMode(fw::Message& m) {
+  EndPress();
+  StandardHandling(m);
+}
+
+void PlayerButton::OnEnable(fw::Message& m) {
+  if (!m.wParam) EndPress();
+  StandardHandling(m);
+}
+
 void PlayerButton::OnLeftDown(fw::Message& m) {
+  repeated_ = false;
   pressed_ = true;
   Redraw();
   SetTimer(Handle(), kRepeatTimer, kFirstRepeatMs, nullptr);
@@ -86,6 +115,7 @@ void PlayerButton::OnTimer(fw::Message& m) {
     return;
   }
   KillTimer(Handle(), kRepeatTimer);
+  repeated_ = true;
   if (Parent() && Parent()->Handle())
     SendMessage(Parent()->Handle(), kRepeat, static_cast<WPARAM>(pictureNumber_), static_cast<LPARAM>(Handle()));
   // The parent may have taken the button away (database mode, closing).
@@ -110,9 +140,18 @@ void PlayerButton::OnMouseMove(fw::Message& m) {
 }
 
 void PlayerButton::OnLeftUp(fw::Message& m) {
-  KillTimer(Handle(), kRepeatTimer);
-  pressed_ = false;
-  Redraw();
+  RECT rc;
+  GetClientRect(Handle(), &rc);
+  bool over = PtInRect(&rc, POINT{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)}) != 0;
+  if (over) {
+    // The click that follows ends the press.
+    KillTimer(Handle(), kRepeatTimer);
+    repeated_ = false;
+    pressed_ = false;
+    Redraw();
+  } else {
+    EndPress();
+  }
   StandardHandling(m);
 }
 
@@ -133,6 +172,8 @@ void PlayerButton::OnSetFocus(fw::Message& m) {
 }
 
 void PlayerButton::OnKillFocus(fw::Message& m) {
+  // Losing the focus takes the mouse away from a press.
+  if (repeated_ || GetCapture() == Handle()) EndPress();
   HDC dc = GetDC(Handle());
   Draw(dc, false);
   ReleaseDC(Handle(), dc);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fnmatch.h>
+#include <unistd.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -94,7 +95,11 @@ std::string JoinPatterns(const std::vector<std::string>& pats) {
 
 bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
-bool Matches(const std::string& pattern, const std::string& name) {
+// "*.exe" asks for programs; here a program is any file we may run, with an
+// extension or (as most are) without.
+bool IsProgramPattern(const std::string& one) { return lstrcmpi(one.c_str(), "*.exe") == 0; }
+
+bool Matches(const std::string& pattern, const std::string& name, const fs::path& file) {
   size_t start = 0;
   while (start <= pattern.size()) {
     size_t semi = pattern.find(';', start);
@@ -102,6 +107,7 @@ bool Matches(const std::string& pattern, const std::string& name) {
     // "*.*" is every file, with an extension or not, as it always was.
     if (one == "*.*" || one == "*") return true;
     if (!one.empty() && fnmatch(one.c_str(), name.c_str(), FNM_CASEFOLD) == 0) return true;
+    if (IsProgramPattern(one) && access(file.c_str(), X_OK) == 0) return true;
     if (semi == std::string::npos) break;
     start = semi + 1;
   }
@@ -128,7 +134,7 @@ void FillFiles(HWND dlg, FileDialog& d) {
     if (it->is_directory(e2)) continue;
     std::string name = ToAnsi(it->path().filename());
     if (name.empty() || name[0] == '.') continue;
-    if (Matches(d.pattern, name)) names.push_back(name);
+    if (Matches(d.pattern, name, it->path())) names.push_back(name);
   }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return lstrcmpi(a.c_str(), b.c_str()) < 0;

@@ -111,6 +111,21 @@ TEST_F(OpenFileTest, TheFilterChoosesTheFilesShownAndANameTypedEndsIt) {
   EXPECT_EQ(CommDlgExtendedError(), 0u);
 }
 
+TEST_F(OpenFileTest, TheProgramsPatternAlsoShowsTheFilesThatMayBeRun) {
+  // Programs here mostly have no extension: "*.exe" stands for them too.
+  std::ofstream(dir / "lautstaerke") << "#!/bin/sh\n";
+  std::ofstream(dir / "liesmich") << "x";
+  fs::permissions(dir / "lautstaerke", fs::perms::owner_exec, fs::perm_options::add);
+  std::vector<std::string> exes;
+  ModalScript script;
+  script.Then([&] {
+    exes = Items(lst1);
+    PostMessage(GetActiveWindow(), WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_FALSE(GetOpenFileName(&ofn));
+  EXPECT_EQ(exes, (std::vector<std::string>{"alt.EXE", "lautstaerke", "mixer.exe"}));
+}
+
 TEST_F(OpenFileTest, ADoubleClickOnADirectoryOpensItAndOneOnAFileChoosesIt) {
   std::vector<std::string> inside;
   std::string shownDir;
