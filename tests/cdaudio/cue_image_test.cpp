@@ -323,19 +323,30 @@ TEST_F(CueImageTest, EveryFormOfTheDiscHasTheSameTableOfContentsIdentityAndSound
     forms.push_back({"WAV and a sloppy sheet", dir + "/f/f.cue"});
   }
   {
-    // FLAC called WAVE: the content decides.
+    // The sheet names the WAV of the rip, since turned into FLAC: the stem
+    // finds the file, its content decides how it is read.
     WriteSound(dir + "/g/rip.flac", disc, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
     std::string cue = BinForm("g", "g.cue", "unused.bin");
-    std::string text = "FILE \"rip.flac\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n TRACK 02 AUDIO\n  INDEX 01 " +
+    std::string text = "FILE \"rip.wav\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n TRACK 02 AUDIO\n  INDEX 01 " +
                        Msf(Start(1)) + "\n TRACK 03 AUDIO\n  INDEX 01 " + Msf(Start(2)) + "\n";
     Write(cue, text);
-    forms.push_back({"FLAC called WAVE", cue});
+    forms.push_back({"FLAC named as WAV", cue});
   }
   {
     WriteSound(dir + "/h/Audio/disc.aiff", disc, SF_FORMAT_AIFF | SF_FORMAT_PCM_16);
     Write(dir + "/h/h.cue", "FILE \"audio\\DISC.AIFF\" AIFF\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n TRACK 02 AUDIO\n  INDEX 01 " +
                                 Msf(Start(1)) + "\n TRACK 03 AUDIO\n  INDEX 01 " + Msf(Start(2)) + "\n");
     forms.push_back({"AIFF in a subfolder", dir + "/h/h.cue"});
+  }
+  {
+    // A sheet in UTF-16 with its byte-order mark.
+    std::string utf8 = "FILE \"Lied.bin\" BINARY\r\n TRACK 01 AUDIO\r\n  INDEX 01 00:00:00\r\n TRACK 02 AUDIO\r\n  INDEX 01 " +
+                       Msf(Start(1)) + "\r\n TRACK 03 AUDIO\r\n  INDEX 01 " + Msf(Start(2)) + "\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : utf8) utf16 += std::string{c, '\0'};
+    WriteRaw(dir + "/u/Lied.bin", disc, false);
+    Write(dir + "/u/u.cue", utf16);
+    forms.push_back({"UTF-16 sheet", dir + "/u/u.cue"});
   }
   {
     WriteRaw(dir + "/i/be.bin", disc, true);
