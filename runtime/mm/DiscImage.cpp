@@ -14,7 +14,8 @@
 // with its sheet give the same table of contents.
 //
 // Files: whatever libsndfile decodes (WAV, AIFF, FLAC, ...) is decoded,
-// whatever the FILE line calls it, and must be 16-bit stereo at 44.1 kHz. A
+// whatever the FILE line calls it, and must be 16-bit stereo at 44.1 kHz and
+// lossless (MP3 and the like have no sample-exact track starts). A
 // file libsndfile does not know is raw sectors if the sheet says BINARY
 // (little-endian) or MOTOROLA (big-endian), else refused. libsndfile because
 // it reads all three lossless forms bit for bit, seeks to the frame in each,
@@ -52,6 +53,12 @@ const char* Bits(int format) {
     case SF_FORMAT_FLOAT:
     case SF_FORMAT_DOUBLE:
       return "floating-point";
+    case SF_FORMAT_MPEG_LAYER_I:
+    case SF_FORMAT_MPEG_LAYER_II:
+    case SF_FORMAT_MPEG_LAYER_III:
+    case SF_FORMAT_VORBIS:
+    case SF_FORMAT_OPUS:
+      return "lossy (its track starts are not sample-exact)";
   }
   return "compressed";
 }
@@ -96,7 +103,8 @@ std::unique_ptr<DiscImage> DiscImage::FromSheet(const CueSheet& sheet, const std
     const int copy = dup(src.fd);
     src.sound = copy >= 0 ? sf_open_fd(copy, SFM_READ, &info, SF_TRUE) : nullptr;
     if (src.sound) {
-      if (info.samplerate != 44100 || info.channels != 2 || (info.format & SF_FORMAT_SUBMASK) != SF_FORMAT_PCM_16)
+      const int sub = info.format & SF_FORMAT_SUBMASK;
+      if (info.samplerate != 44100 || info.channels != 2 || (sub != SF_FORMAT_PCM_16 && sub != SF_FORMAT_ALAC_16))
         return fail(file.line, quoted + " is " + Bits(info.format) + " with " + std::to_string(info.channels) +
                                    " channel(s) at " + std::to_string(info.samplerate) +
                                    " Hz; only 16-bit stereo at 44100 Hz plays");

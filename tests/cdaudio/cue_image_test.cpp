@@ -409,6 +409,19 @@ TEST_F(CueImageTest, BrokenSheetsAreRefusedNamingTheFileAndLine) {
   WriteSound(dir + "/mono.wav", Samples(0, 200), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1);
   WriteSound(dir + "/hi.wav", Samples(0, 200), SF_FORMAT_WAV | SF_FORMAT_PCM_24);
   WriteSound(dir + "/dat.wav", Samples(0, 200), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000);
+  {
+    // Lossy audio, where this libsndfile can write it.
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 2;
+    info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    if (SNDFILE* f = sf_open((dir + "/lossy.ogg").c_str(), SFM_WRITE, &info)) {
+      std::vector<int16_t> s = Samples(0, 200);
+      sf_writef_short(f, s.data(), static_cast<sf_count_t>(s.size() / 2));
+      sf_close(f);
+    }
+  }
+  const bool haveLossy = fs::exists(dir + "/lossy.ogg");
   std::string hundred = "FILE \"x.bin\" BINARY\n";
   for (int t = 1; t <= 100; ++t) hundred += "TRACK " + std::to_string(t) + " AUDIO\nINDEX 01 00:00:" + (t < 10 ? "0" : "") + std::to_string(t % 75) + "\n";
   const struct {
@@ -432,6 +445,8 @@ TEST_F(CueImageTest, BrokenSheetsAreRefusedNamingTheFileAndLine) {
       {"24-bit", "FILE \"hi.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", "\"hi.wav\" is 24-bit"},
       {"48 kHz", "FILE \"dat.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", "at 48000 Hz"},
       {"bin called WAVE", "FILE \"x.bin\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", "\"x.bin\" is not an audio file"},
+      {"lossy", "FILE \"lossy.ogg\" OGG\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+       haveLossy ? "\"lossy.ogg\" is lossy" : "FILE \"lossy.ogg\" not found"},
       {"not a sheet", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), "not a cue sheet"},
   };
   for (const auto& c : cases) {
