@@ -38,10 +38,10 @@
 // next. Its complaints (written to standard error) are caught; any complaint
 // refuses the sheet, since libcue skips what it cannot read and goes on.
 //
-// libcue and libcdio both export cdtext_init, cdtext_set, cdtext_get, ...; in
-// one link the first loaded wins, and libcue would build its sheets with
-// libcdio's functions. So libcue is loaded on its own, binding its own names
-// first, and called through the pointers looked up here.
+// libcue and libcdio both export cdtext_get; linked together, the program's
+// call goes to whichever the loader met first, and libcdio's takes libcue's
+// texts for its own kind. So libcue is loaded on its own and its functions are
+// looked up in it alone (libcue calls its own cdtext_get only when dumping).
 #include "mm/CueSheet.h"
 
 #include <dirent.h>
@@ -311,8 +311,8 @@ struct LibCue {
 
 const LibCue* Cue() {
   static const LibCue* lib = [] () -> const LibCue* {
-    void* h = dlopen("libcue.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
-    if (!h) h = dlopen("libcue.so", RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+    void* h = dlopen("libcue.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!h) h = dlopen("libcue.so", RTLD_NOW | RTLD_LOCAL);
     if (!h) return nullptr;
     static LibCue l;
     bool ok = true;
