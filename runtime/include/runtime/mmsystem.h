@@ -258,12 +258,16 @@ std::string ConfiguredCdDrive();
 // "M:SS.FF" (FF in 1/75 s); a leading "d" marks a data track ("d12:00").
 // "sim:" alone is a ten-track audio disc; "sim:open" a drive with its door open
 // and no disc; "sim:empty" a closed drive with no disc.
+// Titles and performers are the disc's CD-Text (Windows-1252; empty: none),
+// set by tests, not by the description.
 struct SimTrack {
   DWORD frames;   // length in 1/75 s
   bool audio;
+  std::string title = {}, performer = {};
 };
 struct SimDisc {
   std::vector<SimTrack> tracks;
+  std::string title = {}, performer = {};
 };
 bool ParseSimDisc(const std::string& text, SimDisc* disc);   // text without "sim:"
 
