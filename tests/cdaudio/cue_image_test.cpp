@@ -278,6 +278,8 @@ TEST_F(CueImageTest, EveryFormOfTheDiscHasTheSameTableOfContentsIdentityAndSound
   std::vector<std::pair<std::string, std::string>> forms;   // name, cue
 
   forms.push_back({"bin named otherwise", BinForm("a", "my album.cue", "Some Other Name (Disc 1).bin")});
+  // A bin with the sheet's own name is not the one its FILE line names.
+  WriteRaw(dir + "/a/my album.bin", Samples(5000, kDiscSectors), false);
   {
     std::string cue = BinForm("b", "disc.cue", "disc.bin");
     Write(cue, "FILE \"DISC.BIN\" BINARY\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n TRACK 02 AUDIO\n  INDEX 01 " +
