@@ -21,7 +21,7 @@ constexpr size_t kAhead = rt::kAudioRate / 2;      // frames kept queued ahead o
 // Paranoia patches what it cannot read, and its errors land on every other
 // sector or so. A score that grows by two for a patched sector and shrinks by
 // one for a good one fails the play after a second or two of mostly bad
-// sectors (disc gone, bin cut short), not for a scratch.
+// sectors (disc gone), not for a scratch. Images fail their first bad read.
 constexpr int kFailScore = 150;
 constexpr DWORD kProbeEvery = 500;                 // ms between looks at an idle drive
 

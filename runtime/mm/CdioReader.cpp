@@ -38,7 +38,6 @@ driver_id_t ImageDriver(const std::string& path) {
   size_t dot = path.rfind('.');
   if (dot != std::string::npos && path.find('/', dot) == std::string::npos) ext = path.substr(dot + 1);
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (ext == "cue") return DRIVER_BINCUE;
   if (ext == "toc") return DRIVER_CDRDAO;
   if (ext == "nrg") return DRIVER_NRG;
   return DRIVER_UNKNOWN;
