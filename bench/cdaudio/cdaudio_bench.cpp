@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,6 +38,8 @@ std::string Sheet(int64_t form) {
   static const std::string dir = [] {
     std::string d = (std::filesystem::temp_directory_path() / ("diskora-bench-" + std::to_string(getpid()))).string();
     std::filesystem::create_directories(d);
+    static std::string made = d;
+    std::atexit([] { std::filesystem::remove_all(made); });
     std::string bin_path = DEMODISC_CUE;
     bin_path.replace(bin_path.size() - 3, 3, "BIN");
     std::ifstream in(bin_path, std::ios::binary);
