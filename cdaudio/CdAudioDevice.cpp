@@ -9,7 +9,7 @@ DWORD_PTR Block(void* parms) { return reinterpret_cast<DWORD_PTR>(parms); }
 }  // namespace
 
 CdAudioDevice::CdAudioDevice(HWND callback)
-    : openParms{}, setParms{}, playParms{}, genericParms{}, statusParms{}, seekParms{},
+    : openParms{}, setParms{}, playParms{}, genericParms{}, statusParms{}, seekParms{}, infoParms{},
       deviceId(0), callbackWindow(callback), opened(false) {
   openParms.dwCallback = callback;
   setParms.dwCallback = callback;
@@ -17,6 +17,7 @@ CdAudioDevice::CdAudioDevice(HWND callback)
   genericParms.dwCallback = callback;
   statusParms.dwCallback = callback;
   seekParms.dwCallback = callback;
+  infoParms.dwCallback = callback;
 }
 
 CdAudioDevice::~CdAudioDevice() {
@@ -153,4 +154,22 @@ void CdAudioDevice::ToggleDoor() {
   // Ready means a disc is in and the door closed on it.
   DWORD flags = IsReady() ? MCI_SET_DOOR_OPEN : MCI_SET_DOOR_CLOSED;
   mciSendCommand(deviceId, MCI_SET, flags | MCI_NOTIFY, Block(&setParms));
+}
+
+bool CdAudioDevice::GetDiscText(BYTE track, std::string& title, std::string& performer) {
+  title.clear();
+  performer.clear();
+  if (!opened) return false;
+  // CD-Text entries are at most 160 bytes a pack run; a cue sheet's may be longer.
+  char buffer[1024];
+  auto query = [&](DWORD item, std::string& out) {
+    infoParms.lpstrReturn = buffer;
+    infoParms.dwRetSize = sizeof buffer;
+    infoParms.dwTrack = track;
+    MCIERROR e = mciSendCommand(deviceId, MCI_INFO, item | (track ? MCI_TRACK : 0), Block(&infoParms));
+    if (e == 0 || e == MCIERR_PARAM_OVERFLOW) out = buffer;
+  };
+  query(MCI_INFO_CDA_TITLE, title);
+  query(MCI_INFO_CDA_PERFORMER, performer);
+  return !title.empty() || !performer.empty();
 }

@@ -9,6 +9,7 @@ PACKAGES=(
   libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev fontconfig fonts-liberation fonts-dejavu-core
   libpng-dev zlib1g-dev
   libcdio-dev libcdio-paranoia-dev libcdio-utils
+  libcue-dev libsndfile1-dev cuetools flac
   libsqlite3-dev
   python3 python3-dbf python3-dbfread
   mscompress desktop-file-utils

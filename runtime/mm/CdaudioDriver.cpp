@@ -36,14 +36,22 @@
 //   Positions in MSF and milliseconds count from the very start of the disc
 //   (track 1 usually starts at 00:02:00); lengths come in MSF packing in both
 //   MSF and TMSF.
+// - MCI_INFO gives the product name and the disc's CD-Text (see mmsystem.h).
+// - A failed open writes one line on standard error that names the drive or
+//   image and says what is wrong; the caller only gets the MCI error.
 #include "mm/CdaudioDriver.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "mm/CdioDrive.h"
 #include "mm/SimDrive.h"
+#include "runtime/text.h"
 #include "runtime/window.h"
 
 namespace rt::mm {
@@ -57,33 +65,55 @@ std::string RealPath(const std::string& path) {
   return result;
 }
 
+void Complain(const std::string& what) { std::fprintf(stderr, "cdaudio: %s\n", what.c_str()); }
+
 }  // namespace
 
 std::unique_ptr<CdaudioDriver> CdaudioDriver::Open(const std::string& source, bool shareable, MCIDEVICEID id,
                                                    MCIERROR* error) {
   *error = MCIERR_CANNOT_LOAD_DRIVER;
   std::unique_ptr<CdaudioDriver> d(new CdaudioDriver(id));
+  const std::string quoted = "\"" + source + "\"";
   if (source.rfind("sim:", 0) == 0) {
-    if (!SimDrive::Configure(source.substr(4))) return nullptr;
+    if (!SimDrive::Configure(source.substr(4))) {
+      Complain(quoted + ": not a simulated disc (track lengths M:SS, \"open\" or \"empty\")");
+      return nullptr;
+    }
     // Each process has a simulated drive of its own.
     d->lock_ = DriveLock::AcquireInProcess("sim:", shareable);
     if (!d->lock_) {
+      Complain(quoted + ": in use by another part of this program");
       *error = MCIERR_MUST_USE_SHAREABLE;
       return nullptr;
     }
     d->drive_ = std::make_unique<SimDrive>();
   } else {
     struct stat st;
-    if (source.empty() || stat(source.c_str(), &st) != 0) return nullptr;
+    if (source.empty()) {
+      Complain("no CD drive found; name a drive or disc image in DISKORA_CDAUDIO or in [cdaudio] drive= of SYSTEM.INI");
+      return nullptr;
+    }
+    if (stat(source.c_str(), &st) != 0) {
+      Complain(quoted + ": " + std::strerror(errno));
+      return nullptr;
+    }
     bool image = S_ISREG(st.st_mode);
-    if (!image && !S_ISBLK(st.st_mode) && !S_ISCHR(st.st_mode)) return nullptr;
+    if (!image && !S_ISBLK(st.st_mode) && !S_ISCHR(st.st_mode)) {
+      Complain(quoted + ": neither a CD drive nor a disc image");
+      return nullptr;
+    }
     d->lock_ = DriveLock::Acquire(RealPath(source), shareable);
     if (!d->lock_) {
+      Complain(quoted + ": in use by another program");
       *error = MCIERR_MUST_USE_SHAREABLE;
       return nullptr;
     }
-    d->drive_ = CdioDrive::Open(source, image);
-    if (!d->drive_) return nullptr;
+    std::string why;
+    d->drive_ = CdioDrive::Open(source, image, &why);
+    if (!d->drive_) {
+      Complain(why.empty() ? quoted + ": cannot be read" : why);
+      return nullptr;
+    }
   }
   d->drive_->SetPlayEndHandler([p = d.get()](uint32_t session, bool ok) { p->OnPlayEnd(session, ok); });
   d->drive_->Refresh();
@@ -118,6 +148,8 @@ MCIERROR CdaudioDriver::Command(UINT message, DWORD flags, DWORD_PTR params) {
       return Set(flags, reinterpret_cast<MCI_SET_PARMS*>(params));
     case MCI_STATUS:
       return Status(flags, reinterpret_cast<MCI_STATUS_PARMS*>(params));
+    case MCI_INFO:
+      return Info(flags, reinterpret_cast<MCI_INFO_PARMS*>(params));
     default:
       return MCIERR_UNRECOGNIZED_COMMAND;
   }
@@ -388,6 +420,36 @@ MCIERROR CdaudioDriver::Status(DWORD flags, MCI_STATUS_PARMS* p) {
       return MCIERR_UNSUPPORTED_FUNCTION;
   }
   p->dwReturn = value;
+  NotifyNow(flags, p->dwCallback);
+  return 0;
+}
+
+MCIERROR CdaudioDriver::Info(DWORD flags, MCI_INFO_PARMS* p) {
+  if (!p) return MCIERR_NULL_PARAMETER_BLOCK;
+  const DWORD items = flags & (MCI_INFO_PRODUCT | MCI_INFO_CDA_TITLE | MCI_INFO_CDA_PERFORMER);
+  if (items == 0) return MCIERR_MISSING_PARAMETER;
+  if (items != MCI_INFO_PRODUCT && items != MCI_INFO_CDA_TITLE && items != MCI_INFO_CDA_PERFORMER)
+    return MCIERR_FLAGS_NOT_COMPATIBLE;
+  if (!p->lpstrReturn || p->dwRetSize == 0) return MCIERR_PARAM_OVERFLOW;
+  std::string text;
+  if (items == MCI_INFO_PRODUCT) {
+    text = "Diskora CD Audio";
+  } else {
+    if (!Ready()) return MCIERR_DEVICE_NOT_READY;
+    int track = 0;
+    if (flags & MCI_TRACK) {
+      const DWORD t = reinterpret_cast<MCI_INFO_CDA_PARMS*>(p)->dwTrack;
+      if (t < 1 || t > static_cast<DWORD>(drive_->Disc().Count())) return MCIERR_OUTOFRANGE;
+      track = static_cast<int>(t);
+    }
+    std::string title, performer;
+    if (drive_->DiscText(track, &title, &performer))
+      text = Utf8ToAnsi(items == MCI_INFO_CDA_TITLE ? title : performer);
+  }
+  const size_t fit = std::min<size_t>(text.size(), p->dwRetSize - 1);
+  std::memcpy(p->lpstrReturn, text.data(), fit);
+  p->lpstrReturn[fit] = 0;
+  if (fit < text.size()) return MCIERR_PARAM_OVERFLOW;
   NotifyNow(flags, p->dwCallback);
   return 0;
 }

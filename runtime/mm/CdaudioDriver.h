@@ -34,6 +34,7 @@ class CdaudioDriver {
   MCIERROR Seek(DWORD flags, MCI_SEEK_PARMS* p);
   MCIERROR Set(DWORD flags, MCI_SET_PARMS* p);
   MCIERROR Status(DWORD flags, MCI_STATUS_PARMS* p);
+  MCIERROR Info(DWORD flags, MCI_INFO_PARMS* p);
 
   DWORD Mode();
   bool Ready();                                  // refreshes; true with a readable disc

@@ -3,8 +3,13 @@
 #include <cdio/cdio.h>
 #include <cdio/mmc.h>
 
+#include <strings.h>
+
 #include <algorithm>
 #include <vector>
+
+#include "mm/CdioReader.h"
+#include "mm/DiscImage.h"
 
 #include "runtime/clock.h"
 
@@ -16,22 +21,40 @@ constexpr size_t kAhead = rt::kAudioRate / 2;      // frames kept queued ahead o
 // Paranoia patches what it cannot read, and its errors land on every other
 // sector or so. A score that grows by two for a patched sector and shrinks by
 // one for a good one fails the play after a second or two of mostly bad
-// sectors (disc gone, bin cut short), not for a scratch.
+// sectors (disc gone), not for a scratch. Images fail their first bad read.
 constexpr int kFailScore = 150;
 constexpr DWORD kProbeEvery = 500;                 // ms between looks at an idle drive
 
+bool IsCueSheet(const std::string& path) {
+  return path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".cue") == 0;
+}
+
+// Cue sheets are ours (DiscImage); the other images and real discs libcdio's.
+std::unique_ptr<SectorSource> OpenSource(const std::string& source, bool image, std::string* why) {
+  std::string error;
+  if (image && IsCueSheet(source)) {
+    auto disc = DiscImage::Open(source, &error);
+    if (!disc && why) *why = error;
+    return disc;
+  }
+  auto disc = CdioReader::Open(source, image);
+  if (!disc && why) *why = "\"" + source + "\": " + (image ? "not a disc image that can be read" : "no readable disc");
+  return disc;
+}
+
 }  // namespace
 
-std::unique_ptr<CdioDrive> CdioDrive::Open(const std::string& source, bool image) {
+std::unique_ptr<CdioDrive> CdioDrive::Open(const std::string& source, bool image, std::string* why) {
   std::unique_ptr<CdioDrive> d(new CdioDrive(source, image));
   if (image) {
-    d->reader_ = CdioReader::Open(source, true);
-    if (!d->reader_) return nullptr;
-    d->toc_ = d->reader_->Disc();
+    if (!d->LoadDisc(why)) return nullptr;
   } else {
     // The drive must be there; a disc need not be.
     CdIo_t* probe = cdio_open(source.c_str(), DRIVER_DEVICE);
-    if (!probe) return nullptr;
+    if (!probe) {
+      if (why) *why = "\"" + source + "\": not a CD drive that can be opened";
+      return nullptr;
+    }
     cdio_destroy(probe);
   }
   d->thread_ = std::thread([p = d.get()] { p->Run(); });
@@ -72,8 +95,8 @@ void CdioDrive::DropDisc(std::unique_lock<std::mutex>& lock) {
   toc_ = Toc{};
 }
 
-bool CdioDrive::LoadDisc() {
-  reader_ = CdioReader::Open(source_, image_);
+bool CdioDrive::LoadDisc(std::string* why) {
+  reader_ = OpenSource(source_, image_, why);
   toc_ = reader_ ? reader_->Disc() : Toc{};
   position_ = reader_ ? toc_.Start(1) : 0;
   return reader_ != nullptr;
@@ -92,13 +115,14 @@ DiscState CdioDrive::Refresh() {
   // libcdio handle; the stop moved the epoch, so it leaves soon.
   idle_.wait(lock, [this] { return !reading_; });
   if (reader_) {
-    if (mmc_get_tray_status(reader_->Handle()) == 1) {
+    CdIo_t* handle = static_cast<CdioReader*>(reader_.get())->Handle();
+    if (mmc_get_tray_status(handle) == 1) {
       DropDisc(lock);
       return DiscState::kDoorOpen;
     }
     // 0: the same disc. A change, or no answer (the drive may be gone), means
     // reading the disc afresh.
-    if (cdio_get_media_changed(reader_->Handle()) == 0) return DiscState::kReady;
+    if (cdio_get_media_changed(handle) == 0) return DiscState::kReady;
     DropDisc(lock);
   }
   if (LoadDisc()) return DiscState::kReady;
@@ -191,6 +215,14 @@ int32_t CdioDrive::Position() {
   return HeardLocked();
 }
 
+bool CdioDrive::DiscText(int track, std::string* title, std::string* performer) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!reader_ || doorOpen_) return false;
+  // The reading thread may be inside the reader; the text is read once at load
+  // and never changes, so this is safe to read alongside.
+  return reader_->DiscText(track, title, performer);
+}
+
 void CdioDrive::Run() {
   std::vector<int16_t> buffer(static_cast<size_t>(kChunk) * kSamplesPerSector * 2);
   int badScore = 0;
@@ -208,7 +240,7 @@ void CdioDrive::Run() {
       const bool seek = seekPending_;
       seekPending_ = false;
       if (seek) badScore = 0;
-      CdioReader* reader = reader_.get();
+      SectorSource* reader = reader_.get();
       reading_ = true;
       lock.unlock();
 
@@ -216,13 +248,13 @@ void CdioDrive::Run() {
       int32_t got = 0;
       bool failed = false;
       while (got < want && epoch_ == epoch) {
-        CdioReader::Result r =
+        SectorSource::Result r =
             reader->Read(buffer.data() + static_cast<size_t>(got) * kSamplesPerSector * 2, &epoch_, epoch);
-        if (r == CdioReader::Result::kFailed) {
+        if (r == SectorSource::Result::kFailed) {
           failed = true;
           break;
         }
-        badScore = r == CdioReader::Result::kPatched ? badScore + 2 : std::max(0, badScore - 1);
+        badScore = r == SectorSource::Result::kPatched ? badScore + 2 : std::max(0, badScore - 1);
         ++got;
         if (badScore >= kFailScore) {
           failed = true;

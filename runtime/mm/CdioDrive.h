@@ -1,6 +1,7 @@
 // A real CD drive or a disc image, played digitally: a thread of the drive
-// reads sectors through paranoia a little ahead of the listener and queues
-// them into the audio output; the position is what the output has played.
+// reads sectors (a disc's through paranoia, an image's straight) a little
+// ahead of the listener and queues them into the audio output; the position is
+// what the output has played.
 //
 // For an image the door is make-believe: opening it takes the image out,
 // closing it puts the image (read afresh) back in.
@@ -13,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "mm/CdioReader.h"
+#include "mm/SectorSource.h"
 #include "mm/Drive.h"
 #include "runtime/audio.h"
 
@@ -21,8 +22,9 @@ namespace rt::mm {
 
 class CdioDrive : public Drive {
  public:
-  // nullptr when the drive cannot be opened, or the image cannot be read.
-  static std::unique_ptr<CdioDrive> Open(const std::string& source, bool image);
+  // nullptr when the drive cannot be opened, or the image cannot be read;
+  // then *why says so in one line naming the drive or image.
+  static std::unique_ptr<CdioDrive> Open(const std::string& source, bool image, std::string* why = nullptr);
   ~CdioDrive() override;
 
   DiscState Refresh() override;
@@ -36,6 +38,7 @@ class CdioDrive : public Drive {
   void Seek(int32_t lsn) override;
   PlayState State() override;
   int32_t Position() override;
+  bool DiscText(int track, std::string* title, std::string* performer) override;
 
   // Frames of sound handed to the output since the drive was opened (benchmarks).
   uint64_t FramesRead() const { return framesRead_; }
@@ -46,7 +49,7 @@ class CdioDrive : public Drive {
   int32_t HeardLocked();
   void StopLocked();                                  // with mutex_ held
   void DropDisc(std::unique_lock<std::mutex>& lock);  // waits until the thread leaves the reader
-  bool LoadDisc();                                    // with mutex_ held
+  bool LoadDisc(std::string* why = nullptr);          // with mutex_ held
 
   const std::string source_;
   const bool image_;
@@ -59,7 +62,7 @@ class CdioDrive : public Drive {
   bool reading_ = false;
   std::atomic<uint64_t> epoch_{0};   // bumped by every command that voids a read in progress
 
-  std::unique_ptr<CdioReader> reader_;   // null: no disc (or the image is out)
+  std::unique_ptr<SectorSource> reader_;   // null: no disc (or the image is out)
   std::unique_ptr<AudioSink> sink_;
   Toc toc_;
   bool doorOpen_ = false;

@@ -1,6 +1,7 @@
 #include "mm/CdioReader.h"
 
 #include <cdio/cdio.h>
+#include <cdio/cdtext.h>
 #include <cdio/logging.h>
 #include <cdio/paranoia/cdda.h>
 #include <cdio/paranoia/paranoia.h>
@@ -37,7 +38,6 @@ driver_id_t ImageDriver(const std::string& path) {
   size_t dot = path.rfind('.');
   if (dot != std::string::npos && path.find('/', dot) == std::string::npos) ext = path.substr(dot + 1);
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (ext == "cue") return DRIVER_BINCUE;
   if (ext == "toc") return DRIVER_CDRDAO;
   if (ext == "nrg") return DRIVER_NRG;
   return DRIVER_UNKNOWN;
@@ -68,11 +68,12 @@ std::unique_ptr<CdioReader> CdioReader::Open(const std::string& source, bool ima
   // A bin shorter than its cue sheet gives a lead-out before a track's start.
   if (r->toc_.leadout == CDIO_INVALID_LSN || !r->toc_.Valid()) return nullptr;
 
-  if (anyAudio) {
+  r->image_ = image;
+  r->anyAudio_ = anyAudio;
+  r->ReadCdText();
+  if (anyAudio && !image) {
     r->cdda_ = cdio_cddap_identify_cdio(r->cdio_, CDDA_MESSAGE_FORGETIT, nullptr);
     if (r->cdda_ && cdio_cddap_open(r->cdda_) == 0) {
-      // Images hold little-endian samples; spare paranoia its guess.
-      if (image) r->cdda_->bigendianp = 0;
       // Paranoia reads through this pointer; our guard sits in between.
       r->driveRead_ = r->cdda_->read_audio;
       r->cdda_->read_audio = GuardedRead;
@@ -89,7 +90,32 @@ CdioReader::~CdioReader() {
   if (cdio_) cdio_destroy(cdio_);
 }
 
+void CdioReader::ReadCdText() {
+  cdtext_t* text = cdio_get_cdtext(cdio_);
+  if (!text) return;
+  text_.resize(toc_.tracks.size() + 1);
+  bool any = false;
+  const track_t first = cdio_get_first_track_num(cdio_);
+  for (size_t t = 0; t < text_.size(); ++t) {
+    const auto number = static_cast<track_t>(t == 0 ? 0 : first + t - 1);
+    const char* title = cdtext_get_const(text, CDTEXT_FIELD_TITLE, number);
+    const char* performer = cdtext_get_const(text, CDTEXT_FIELD_PERFORMER, number);
+    if (title) text_[t].title = title;
+    if (performer) text_[t].performer = performer;
+    any = any || title || performer;
+  }
+  if (!any) text_.clear();
+}
+
+bool CdioReader::DiscText(int track, std::string* title, std::string* performer) const {
+  if (track < 0 || static_cast<size_t>(track) >= text_.size()) return false;
+  *title = text_[static_cast<size_t>(track)].title;
+  *performer = text_[static_cast<size_t>(track)].performer;
+  return !title->empty() || !performer->empty();
+}
+
 void CdioReader::Seek(int32_t lsn) {
+  next_ = lsn;
   if (paranoia_) cdio_paranoia_seek(paranoia_, lsn, SEEK_SET);
 }
 
@@ -108,6 +134,11 @@ long CdioReader::GuardedRead(cdrom_drive_t* d, void* buffer, int32_t begin, long
 }
 
 CdioReader::Result CdioReader::Read(int16_t* sector, const std::atomic<uint64_t>* epoch, uint64_t expected) {
+  if (image_) {
+    if (!anyAudio_ || cdio_read_audio_sector(cdio_, sector, next_) != DRIVER_OP_SUCCESS) return Result::kFailed;
+    ++next_;
+    return Result::kOk;
+  }
   if (!paranoia_) return Result::kFailed;
   t_readErrors = 0;
   t_reading = this;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace rt::mm {
@@ -67,6 +68,11 @@ class Drive {
   virtual void Seek(int32_t lsn) = 0;       // while idle: where the next play starts
   virtual PlayState State() = 0;
   virtual int32_t Position() = 0;           // LSN now heard (or where the last play left off)
+  // CD-Text of the disc in UTF-8, track 0 the disc itself; false when it has none.
+  virtual bool DiscText(int track, std::string* title, std::string* performer) {
+    (void)track, (void)title, (void)performer;
+    return false;
+  }
 
   void SetPlayEndHandler(PlayEndHandler handler) { onEnd_ = std::move(handler); }
 

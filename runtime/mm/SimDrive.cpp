@@ -5,6 +5,7 @@
 
 #include "runtime/clock.h"
 #include "runtime/mmsystem.h"
+#include "runtime/text.h"
 
 namespace rt {
 namespace {
@@ -143,6 +144,17 @@ bool SimDriveControl::HasDisc() {
 }
 
 namespace mm {
+
+bool SimDrive::DiscText(int track, std::string* title, std::string* performer) {
+  SimMachine& m = Machine();
+  std::lock_guard<std::mutex> lock(m.mutex);
+  if (m.doorOpen || !m.hasDisc || track < 0 || static_cast<size_t>(track) > m.disc.tracks.size()) return false;
+  const std::string& t = track ? m.disc.tracks[static_cast<size_t>(track) - 1].title : m.disc.title;
+  const std::string& p = track ? m.disc.tracks[static_cast<size_t>(track) - 1].performer : m.disc.performer;
+  *title = AnsiToUtf8(t);
+  *performer = AnsiToUtf8(p);
+  return !t.empty() || !p.empty();
+}
 
 bool SimDrive::Configure(const std::string& description) {
   SimDisc disc;

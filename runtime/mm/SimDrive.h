@@ -30,6 +30,7 @@ class SimDrive : public Drive {
   void Seek(int32_t lsn) override;
   PlayState State() override;
   int32_t Position() override;
+  bool DiscText(int track, std::string* title, std::string* performer) override;
 
  private:
   int32_t Heard(DWORD now) const;

@@ -1,5 +1,5 @@
-// The "cdaudio" device on a disc image (the demo disc): sound read through
-// paranoia into the audio output, the position following what the output has
+// The "cdaudio" device on a disc image (the demo disc): sound read straight
+// from the bin into the audio output, the position following what the output has
 // played, the door, exclusive use across processes and damaged images.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -350,8 +350,8 @@ TEST_F(ImageDriveTest, ABinCutShortDuringPlayFailsThePlay) {
   EXPECT_LT(sink->Received(), static_cast<uint64_t>(demodisc::kTracks[4].frames) * 588)
       << "the play stopped where the sectors ran out";
 
-  // Cut while playing: what paranoia has read ahead still plays, then the
-  // sectors it cannot read fail the play before the track's end.
+  // Cut while playing: what was read ahead still plays, then the sectors
+  // that are gone fail the play before the track's end.
   fs::copy_file(kBin, dir + "/DEMODISC.BIN", fs::copy_options::overwrite_existing);
   device->ToggleDoor();   // out and in again: the image read afresh
   device->ToggleDoor();

@@ -501,3 +501,29 @@ TEST(CdDriveChoice, EnvironmentThenSystemIniThenTheSystemDrive) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SimDeviceTest, CdTextOfTheSimulatedDisc) {
+  std::string title, performer;
+  EXPECT_FALSE(device->GetDiscText(0, title, performer)) << "a described disc has none";
+  rt::SimDisc disc;
+  ASSERT_TRUE(rt::ParseSimDisc("1:00,2:00", &disc));
+  disc.title = "Gr\xFC\xDF" "e";
+  disc.performer = "Chor";
+  disc.tracks[1].title = "Zwei";
+  rt::SimDriveControl::InsertDisc(disc);
+  EXPECT_TRUE(device->GetDiscText(0, title, performer));
+  EXPECT_EQ(title, "Gr\xFC\xDF" "e") << "Windows-1252 in and out";
+  EXPECT_EQ(performer, "Chor");
+  EXPECT_FALSE(device->GetDiscText(1, title, performer));
+  EXPECT_TRUE(device->GetDiscText(2, title, performer));
+  EXPECT_EQ(title, "Zwei");
+  EXPECT_EQ(performer, "");
+  EXPECT_FALSE(device->GetDiscText(3, title, performer));
+  device->ToggleDoor();   // open: no disc to read
+  EXPECT_FALSE(device->GetDiscText(0, title, performer));
+  EXPECT_EQ(title, "");
+}
+
+}  // namespace

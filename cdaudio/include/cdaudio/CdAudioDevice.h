@@ -7,12 +7,13 @@
 // and that a bounded play keeps its end point and notification through a
 // pause, is written at the top of runtime/mm/CdaudioDriver.cpp.
 //
-// One addition of ours: a successful Close clears the opened flag, so that the
+// Additions of ours: a successful Close clears the opened flag, so that the
 // destructor does not close the device a second time and Resume and StepTrack
-// refuse afterwards.
+// refuse afterwards; GetDiscText reads the disc's CD-Text.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "runtime/mmsystem.h"
 #include "runtime/types.h"
@@ -50,6 +51,11 @@ class CdAudioDevice {
   int16_t StepTrack(bool forward);
   void ToggleDoor();
 
+  // The disc's CD-Text: track 0 is the disc itself. Texts are Windows-1252
+  // and empty where the disc has none; true when either is there. Used to
+  // offer titles for a disc the catalogue does not know yet.
+  bool GetDiscText(BYTE track, std::string& title, std::string& performer);
+
  private:
   int16_t Result(MCIERROR error) const { return error ? -1 : 0; }
   MCIERROR QueryStatus(DWORD flags, DWORD item);
@@ -61,6 +67,7 @@ class CdAudioDevice {
   MCI_GENERIC_PARMS genericParms;
   MCI_STATUS_PARMS statusParms;
   MCI_SEEK_PARMS seekParms;
+  MCI_INFO_CDA_PARMS infoParms;
   MCIDEVICEID deviceId;
   HWND callbackWindow;
   bool opened;

@@ -88,6 +88,18 @@ constexpr DWORD MCI_CDA_STATUS_TYPE_TRACK = 0x00004001;
 constexpr DWORD MCI_CDA_TRACK_AUDIO = 1088;
 constexpr DWORD MCI_CDA_TRACK_OTHER = 1089;
 
+// MCI_INFO flags. The "cdaudio" device answers the product and, as items of
+// this runtime, the disc's CD-Text: MCI_INFO_CDA_TITLE or MCI_INFO_CDA_PERFORMER
+// of the disc, or with MCI_TRACK of track dwTrack of an MCI_INFO_CDA_PARMS
+// block (1..number of tracks). The text is Windows-1252, as every program
+// text, and empty when the disc has none (a cue sheet's TITLE and PERFORMER, a
+// pressed disc's CD-Text). Without a disc: MCIERR_DEVICE_NOT_READY; a track
+// the disc lacks: MCIERR_OUTOFRANGE; a text longer than dwRetSize - 1:
+// MCIERR_PARAM_OVERFLOW, with as much as fits, terminated.
+constexpr DWORD MCI_INFO_PRODUCT = 0x00000100;
+constexpr DWORD MCI_INFO_CDA_TITLE = 0x00010000;
+constexpr DWORD MCI_INFO_CDA_PERFORMER = 0x00020000;
+
 // MCI_SET flags.
 constexpr DWORD MCI_SET_DOOR_OPEN = 0x00000100;
 constexpr DWORD MCI_SET_DOOR_CLOSED = 0x00000200;
@@ -184,6 +196,20 @@ struct MCI_STATUS_PARMS {
   DWORD dwTrack;
 };
 
+struct MCI_INFO_PARMS {
+  DWORD dwCallback;
+  LPSTR lpstrReturn;
+  DWORD dwRetSize;
+};
+
+// MCI_INFO_PARMS with the track a CD-Text item is asked for (with MCI_TRACK).
+struct MCI_INFO_CDA_PARMS {
+  DWORD dwCallback;
+  LPSTR lpstrReturn;
+  DWORD dwRetSize;
+  DWORD dwTrack;
+};
+
 struct MCI_SET_PARMS {
   DWORD dwCallback;
   DWORD dwTimeFormat;
@@ -219,8 +245,9 @@ MciSendCommandFn SetMciSendCommandHook(MciSendCommandFn hook);
 
 // Which drive the "cdaudio" device opens: DISKORA_CDAUDIO, else the key
 // "drive" in section [cdaudio] of SYSTEM.INI, else the system's CD drive. The
-// value is a device path, a disc image path (cue/bin and the other images
-// libcdio reads) or "sim:" followed by a simulated disc (see SimDisc).
+// value is a device path, a disc image path (a cue sheet over BINARY,
+// MOTOROLA, WAVE, AIFF or FLAC files, or the other images libcdio reads:
+// cdrdao .toc, Nero .nrg) or "sim:" followed by a simulated disc (see SimDisc).
 std::string ConfiguredCdDrive();
 
 // The simulated drive: one per process, kept across opens and closes of the
@@ -231,12 +258,16 @@ std::string ConfiguredCdDrive();
 // "M:SS.FF" (FF in 1/75 s); a leading "d" marks a data track ("d12:00").
 // "sim:" alone is a ten-track audio disc; "sim:open" a drive with its door open
 // and no disc; "sim:empty" a closed drive with no disc.
+// Titles and performers are the disc's CD-Text (Windows-1252; empty: none),
+// set by tests, not by the description.
 struct SimTrack {
   DWORD frames;   // length in 1/75 s
   bool audio;
+  std::string title = {}, performer = {};
 };
 struct SimDisc {
   std::vector<SimTrack> tracks;
+  std::string title = {}, performer = {};
 };
 bool ParseSimDisc(const std::string& text, SimDisc* disc);   // text without "sim:"
 
