@@ -156,6 +156,14 @@ void CdAudioDevice::ToggleDoor() {
   mciSendCommand(deviceId, MCI_SET, flags | MCI_NOTIFY, Block(&setParms));
 }
 
+bool CdAudioDevice::IsDoorOpen() {
+  return QueryStatus(MCI_STATUS_ITEM, MCI_CDA_STATUS_DOOR_OPEN) == 0 && statusParms.dwReturn != 0;
+}
+
+void CdAudioDevice::SetDoor(bool open) {
+  mciSendCommand(deviceId, MCI_SET, (open ? MCI_SET_DOOR_OPEN : MCI_SET_DOOR_CLOSED) | MCI_NOTIFY, Block(&setParms));
+}
+
 bool CdAudioDevice::GetDiscText(BYTE track, std::string& title, std::string& performer) {
   title.clear();
   performer.clear();

@@ -267,6 +267,22 @@ void ToggleMode(PlayerWindow& w) {
 
 }  // namespace
 
+namespace {
+// A disc with CD-Text proposes its own titles; they reach the catalogue only
+// if the user confirms the dialog.
+void PrefillFromDiscText(PlayerWindow& w, DiscInfo& info, std::vector<TrackEntry>& titles) {
+  std::string title, performer, trackTitle, trackPerformer;
+  w.device->GetDiscText(0, title, performer);
+  std::vector<std::string> trackTitles;
+  for (size_t i = 1; i <= titles.size(); ++i) {
+    trackTitle.clear();
+    w.device->GetDiscText(static_cast<BYTE>(i), trackTitle, trackPerformer);
+    trackTitles.push_back(trackTitle);
+  }
+  DiscDialog::Prefill(info, titles, title, performer, trackTitles);
+}
+}  // namespace
+
 void EnterDisc(PlayerWindow& w) {
   DiscToc toc;
   // The identity, lengths and track count are taken once, here: a disc
@@ -293,6 +309,7 @@ void EnterDisc(PlayerWindow& w) {
   }
   DiscInfo info{};
   info.isNew = 1;
+  PrefillFromDiscText(w, info, titles);
   int32_t written = 0;
   if (RunDialog(new DiscDialog(&w, info, titles)) == IDOK) {
     int32_t number = 0;

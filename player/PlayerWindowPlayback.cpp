@@ -714,7 +714,9 @@ void PlayerWindow::EjectAction() {
   // Paused counts as playing: the door opens on a stopped drive, and the
   // poll (which rests while paused) sees it.
   if (Running(deviceMode)) StopAction();
-  device->ToggleDoor();
+  // The door closes only when it is known to be open: an empty or unreadable
+  // drive is not ready, yet its closed door must open.
+  device->SetDoor(!device->IsDoorOpen());
   SetBusy(false);
 }
 

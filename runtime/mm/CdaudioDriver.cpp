@@ -387,6 +387,9 @@ MCIERROR CdaudioDriver::Status(DWORD flags, MCI_STATUS_PARMS* p) {
     case MCI_STATUS_TIME_FORMAT:
       value = timeFormat_;
       break;
+    case MCI_CDA_STATUS_DOOR_OPEN:
+      value = drive_->Refresh() == DiscState::kDoorOpen ? TRUE : FALSE;
+      break;
     case MCI_STATUS_NUMBER_OF_TRACKS:
     case MCI_STATUS_LENGTH:
     case MCI_STATUS_POSITION:

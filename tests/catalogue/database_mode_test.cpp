@@ -597,3 +597,42 @@ TEST_F(DatabaseModeTest, TheCreditsScrollTwoPixelsEverySixtyMillisecondsThroughO
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DatabaseModeTest, CdTextFillsTheNewDiscDialogAndCancelStoresNothing) {
+  Start();
+  rt::SimDisc disc;
+  ASSERT_TRUE(rt::ParseSimDisc("3:00,2:10,4:20", &disc));
+  disc.title = "Gr\xFC\xDF" "e aus M\xFCnchen";
+  disc.performer = "Die Band";
+  disc.tracks[0].title = "Erstes";
+  disc.tracks[2].title = "Drittes";
+  rt::SimDriveControl::OpenDoor();
+  rt::SimDriveControl::RemoveDisc();
+  rt::SimDriveControl::InsertDisc(disc);
+  rt::SimDriveControl::CloseDoor();
+  Press(PlayerWindow::kDatabase);
+  std::string title, performer, rows[4];
+  Script({[&](HWND d) {
+    title = ItemText(d, 101);
+    performer = ItemText(d, 102);
+    for (int r = 1; r <= 3; ++r) rows[r] = ItemText(d, 110 + r);
+    Post(d, IDCANCEL);
+  }});
+  Press(PlayerWindow::kEject);
+  ASSERT_TRUE(ScriptDone());
+  EXPECT_EQ(title, "Gr\xFC\xDF" "e aus M\xFCnchen");
+  EXPECT_EQ(performer, "Die Band");
+  EXPECT_EQ(rows[1], "Erstes");
+  EXPECT_EQ(rows[2], "Titel 2") << "a track without CD-Text keeps the usual title";
+  EXPECT_EQ(rows[3], "Drittes");
+  Close();
+  {
+    auto t = OpenFiles();
+    ASSERT_TRUE(t.Open());
+    EXPECT_EQ(t.discs->RecordCount(), 0) << "cancelled: nothing stored";
+  }
+}
+
+}  // namespace

@@ -581,6 +581,19 @@ TEST_F(PlaybackTest, EjectWhilePausedOpensTheDoorAndThePollSeesIt) {
   EXPECT_EQ(W().deviceMode, static_cast<DWORD>(MCI_MODE_OPEN));
 }
 
+TEST_F(PlaybackTest, EjectOnAClosedEmptyDriveOpensTheDoorAndASecondClosesIt) {
+  StartOn(kTen);
+  rt::SimDriveControl::OpenDoor();
+  rt::SimDriveControl::RemoveDisc();
+  rt::SimDriveControl::CloseDoor();
+  Tick(1000);
+  Click(W().ejectButton);
+  EXPECT_TRUE(rt::SimDriveControl::DoorOpen()) << "empty and closed: not ready, yet the door opens";
+  Tick(1000);
+  Click(W().ejectButton);
+  EXPECT_FALSE(rt::SimDriveControl::DoorOpen());
+}
+
 TEST_F(PlaybackTest, AutoplayStartsANewDiscInItsMode) {
   StartOn(kTen, "1");
   EXPECT_EQ(DriveMode(), static_cast<DWORD>(MCI_MODE_PLAY)) << "at start-up";

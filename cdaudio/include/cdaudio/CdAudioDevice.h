@@ -50,6 +50,11 @@ class CdAudioDevice {
   int16_t SeekTo(BYTE track, BYTE minutes, BYTE seconds, BYTE frames);
   int16_t StepTrack(bool forward);
   void ToggleDoor();
+  // Opens or closes the door whatever the drive holds: a closed drive that is
+  // empty or holds an unreadable disc is not ready, yet its door must open.
+  void SetDoor(bool open);
+  // True while the door is open; false when it is closed or the drive cannot tell.
+  bool IsDoorOpen();
 
   // The disc's CD-Text: track 0 is the disc itself. Texts are Windows-1252
   // and empty where the disc has none; true when either is there. Used to

@@ -85,6 +85,10 @@ constexpr DWORD MCI_STATUS_TIME_FORMAT = 0x00000006;
 constexpr DWORD MCI_STATUS_READY = 0x00000007;
 constexpr DWORD MCI_STATUS_CURRENT_TRACK = 0x00000008;
 constexpr DWORD MCI_CDA_STATUS_TYPE_TRACK = 0x00004001;
+// An item of this runtime: TRUE while the drive's door (tray) is open. The
+// mode says "open" for an empty drive with its door closed as well, so a
+// program that must know which way to move the door asks this.
+constexpr DWORD MCI_CDA_STATUS_DOOR_OPEN = 0x00004101;
 constexpr DWORD MCI_CDA_TRACK_AUDIO = 1088;
 constexpr DWORD MCI_CDA_TRACK_OTHER = 1089;
 
