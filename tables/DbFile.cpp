@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <csignal>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -96,6 +97,21 @@ std::string ResolveOnDisk(const std::string& expanded) {
   return found;
 }
 
+int64_t CrashAfterSteps = 0;
+
+void CrashPoint() {
+  if (CrashAfterSteps > 0 && --CrashAfterSteps == 0) ::raise(SIGKILL);
+}
+
+void SyncDirectoryOf(const std::string& path) {
+  std::string dir = DirectoryOf(path);
+  int fd = ::open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+  CrashPoint();
+}
+
 static int OpenReadWrite(const std::string& path, int extraFlags) {
   int fd;
   do {
@@ -157,18 +173,21 @@ bool DbFile::CreateOnDisk() {
     return false;
   }
   fd_ = fd;
+  CrashPoint();
   return true;
 }
 
 void DbFile::RemoveFromDisk() {
   ForceClose();
   ::unlink(DiskPath().c_str());
+  CrashPoint();
 }
 
 void DbFile::Flush() {
   if (!Ready() || fd_ < 0) return;
   // Committing is what the close and reopen of the handle achieved on the classic system.
   if (::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) Fail(SystemError(errno), name_);
+  CrashPoint();
 }
 
 void DbFile::Close() {
@@ -206,6 +225,7 @@ void DbFile::RenameTo(const std::string& newName) {
     return;
   }
   name_ = expanded;
+  CrashPoint();
 }
 
 bool DbFile::ReadAt(uint64_t offset, void* data, size_t n, bool nameOnError) {
@@ -247,6 +267,7 @@ bool DbFile::WriteAt(uint64_t offset, const void* data, size_t n, bool nameOnErr
     }
     done += static_cast<size_t>(put);
   }
+  CrashPoint();
   return true;
 }
 
@@ -259,6 +280,7 @@ bool DbFile::Truncate(uint64_t size) {
     Fail(SystemError(errno), name_);
     return false;
   }
+  CrashPoint();
   return true;
 }
 

@@ -47,6 +47,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 
@@ -271,6 +272,10 @@ void DbfFile::CreateFiles(bool withMemo) {
   }
 }
 
+void DbfFile::KeepReservedOf(const DbfFile& other) {
+  std::memcpy(header_ + 12, other.header_ + 12, 20);
+}
+
 void DbfFile::TakeOver(DbfFile& other) {
   std::memcpy(header_, other.header_, sizeof header_);
   fields_ = other.fields_;
@@ -471,8 +476,14 @@ void DbfFile::PutField(uint16_t n, std::string_view value) {
       case 'N': {
         double v;
         if (!ParseDecimal(text, v)) return Fail(dbeBadValue);
+        // 1e999 parses to infinity, which must not be stored as the text "inf".
+        if (!std::isfinite(v)) return Fail(dbeBadValue);
         char buf[512];
         int w = std::snprintf(buf, sizeof buf, "%*.*f", static_cast<int>(len), d.Decimals(), v);
+        // A negative value that rounds to zero keeps its sign in printf ("-0"), which would
+        // sort below zero and not be found by a search for 0: it is stored as zero.
+        if (w > 0 && std::strchr(buf, '-') && !std::strpbrk(buf, "123456789"))
+          w = std::snprintf(buf, sizeof buf, "%*.*f", static_cast<int>(len), d.Decimals(), 0.0);
         if (w < 0 || static_cast<size_t>(w) > len) return Fail(dbeBadValue);
         text.assign(buf, static_cast<size_t>(w));
         break;

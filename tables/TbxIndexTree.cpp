@@ -525,15 +525,18 @@ void TbxIndex::Rebuild() {
   if (!SortBuffer || SortBufferSize < 6 + 256) return Fail(dbeNoMemory);
   auto it = byPage_.find(RootPage());
   CachedPage* root = it != byPage_.end() ? it->second : mru_;
+  bool wasDamaged = damaged_;
+  damaged_ = false;  // a damaged file is written again from here on
   uint8_t saved[32];
   std::memcpy(saved, root->data, 32);
   SetCount(root->data, 0);
   SetChild(root->data, 0, 0);
-  if (!WriteAt(kPageSize, root->data, kPageSize) || !Truncate(2 * kPageSize)) {
+  if (!MarkChanging() || !WriteAt(kPageSize, root->data, kPageSize) || !Truncate(2 * kPageSize)) {
     std::memcpy(root->data, saved, 32);
+    damaged_ = wasDamaged;
     return;
   }
-  damaged_ = false;
+  stale_ = false;
   ResetToEmptyRoot(root);
   bulk_ = true;
   int32_t records = data_->Count();

@@ -69,5 +69,14 @@ std::string DerivedFileName(const std::string& expanded, const char* extension);
 std::string DirectoryOf(const std::string& expanded);
 // The existing spelling on disk of an expanded name (case-insensitive last component).
 std::string ResolveOnDisk(const std::string& expanded);
+// Commits the directory entry of a file (after a rename), so that the rename outlives a
+// crash of the machine as the file's contents do.
+void SyncDirectoryOf(const std::string& path);
+
+// Crash tests: while non-zero, counts the engine's steps that change a file (writes,
+// truncations, commits, renames, removals) down and kills the process (SIGKILL) right after
+// the step that reaches zero.
+extern int64_t CrashAfterSteps;
+void CrashPoint();
 
 }  // namespace tables

@@ -55,6 +55,14 @@ class TbxIndex : public DbOrder {
   bool IsDamaged() const { return damaged_; }
   // Reports the index as damaged (355), as the table does when a record has no entry.
   void MarkDamaged();
+  // Before a change to the table (or to this file) after a flush: commits the change mark
+  // of the file's header, once until the flush that clears it; the file need not be open.
+  // untilRebuild: the table was replaced (a pack) and only a rebuild or zap clears the mark.
+  // False (DbError set) when the mark cannot be written.
+  bool MarkChanging(bool untilRebuild = false);
+
+  // Page buffers after Open.
+  static constexpr int kCacheBuffers = 64;
   // While set, KeyOf(r) answers this text for record r instead of reading the record: the
   // table's Update finds a changed record's entry under the key it was filed with.
   void SetStandInKey(int32_t r, const std::string& key) {
@@ -103,6 +111,7 @@ class TbxIndex : public DbOrder {
   void Detach(CachedPage* e);
   void UnpinAllButRoot();
   bool WritePage(CachedPage* e);
+  bool WritePages(const std::vector<CachedPage*>& sorted);
   bool ValidPage(uint32_t page, const uint8_t* data) const;
   bool ValidChild(uint32_t child) const;
   void Damaged();
@@ -123,6 +132,9 @@ class TbxIndex : public DbOrder {
   bool InsertRun(int entries, bool forward, int32_t& inserted);
 
   uint8_t header_[64] = {};
+  uint8_t diskHeader_[64] = {};  // the header as the file holds it
+  bool changing_ = false;        // the change mark is set on disk
+  bool stale_ = false;           // the mark stays until a rebuild or zap
   int32_t current_ = 0;
   uint32_t path_[9] = {};
   int level_ = 1;
