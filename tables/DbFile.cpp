@@ -98,8 +98,11 @@ std::string ResolveOnDisk(const std::string& expanded) {
 }
 
 int64_t CrashAfterSteps = 0;
+int64_t StepsTaken = 0;
+bool CommitToDisk = true;
 
 void CrashPoint() {
+  ++StepsTaken;
   if (CrashAfterSteps > 0 && --CrashAfterSteps == 0) ::raise(SIGKILL);
 }
 
@@ -107,7 +110,7 @@ void SyncDirectoryOf(const std::string& path) {
   std::string dir = DirectoryOf(path);
   int fd = ::open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  ::fsync(fd);
+  if (CommitToDisk) ::fsync(fd);
   ::close(fd);
   CrashPoint();
 }
@@ -186,7 +189,8 @@ void DbFile::RemoveFromDisk() {
 void DbFile::Flush() {
   if (!Ready() || fd_ < 0) return;
   // Committing is what the close and reopen of the handle achieved on the classic system.
-  if (::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) Fail(SystemError(errno), name_);
+  if (CommitToDisk && ::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS)
+    Fail(SystemError(errno), name_);
   CrashPoint();
 }
 

@@ -77,6 +77,10 @@ void SyncDirectoryOf(const std::string& path);
 // truncations, commits, renames, removals) down and kills the process (SIGKILL) right after
 // the step that reaches zero.
 extern int64_t CrashAfterSteps;
+extern int64_t StepsTaken;  // every such step, counted up
+// False: commits are counted as steps but not made (a killed process loses nothing that the
+// kernel holds, and crash tests run many of them).
+extern bool CommitToDisk;
 void CrashPoint();
 
 }  // namespace tables
