@@ -16,6 +16,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <vector>
 
 #include "tables/DbError.h"
@@ -188,6 +189,10 @@ void DbFile::RemoveFromDisk() {
 
 void DbFile::Flush() {
   if (!Ready() || fd_ < 0) return;
+  if (buffered_) {
+    if (!WriteBackAll()) return;
+    DropPieces();
+  }
   // Committing is what the close and reopen of the handle achieved on the classic system.
   if (CommitToDisk && ::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS)
     Fail(SystemError(errno), name_);
@@ -196,6 +201,9 @@ void DbFile::Flush() {
 
 void DbFile::Close() {
   if (!Ready() || fd_ < 0) return;
+  if (buffered_ && !WriteBackAll()) return;
+  DropPieces();
+  buffered_ = false;
   int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR) Fail(SystemError(errno), name_);
@@ -204,6 +212,8 @@ void DbFile::Close() {
 void DbFile::ForceClose() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  DropPieces();
+  buffered_ = false;
 }
 
 DbFile::~DbFile() {
@@ -232,10 +242,98 @@ void DbFile::RenameTo(const std::string& newName) {
   CrashPoint();
 }
 
+namespace {
+constexpr uint64_t kPiece = 8192;
+constexpr size_t kPieces = 256;  // 2 MB a file
+}  // namespace
+
+void DbFile::SetBuffered() {
+  if (fd_ < 0 || buffered_) return;
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return;
+  size_ = diskSize_ = st.st_size;
+  buffered_ = true;
+}
+
+void DbFile::DropPieces() {
+  pieces_.clear();
+  clock_ = 0;
+}
+
+bool DbFile::WriteBack(Piece& p, uint64_t index) {
+  if (!p.dirty) return true;
+  uint64_t start = index * kPiece;
+  size_t n = static_cast<size_t>(std::min<int64_t>(kPiece, size_ - int64_t(start)));
+  if (int64_t(start) < size_ && !RawWrite(start, p.data.get(), n, true)) return false;
+  p.dirty = false;
+  diskSize_ = std::max<int64_t>(diskSize_, int64_t(start + n));
+  return true;
+}
+
+// Dirty pieces in ascending order, so that a growing file is extended front to back.
+bool DbFile::WriteBackAll() {
+  std::vector<uint64_t> dirty;
+  for (auto& [index, p] : pieces_)
+    if (p.dirty) dirty.push_back(index);
+  std::sort(dirty.begin(), dirty.end());
+  for (uint64_t index : dirty)
+    if (!WriteBack(pieces_[index], index)) return false;
+  return true;
+}
+
+DbFile::Piece* DbFile::PieceAt(uint64_t index) {
+  auto it = pieces_.find(index);
+  if (it != pieces_.end()) {
+    it->second.used = ++clock_;
+    return &it->second;
+  }
+  if (pieces_.size() >= kPieces) {
+    auto victim = std::min_element(pieces_.begin(), pieces_.end(),
+                                   [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+    if (!WriteBack(victim->second, victim->first)) return nullptr;
+    pieces_.erase(victim);
+  }
+  Piece p;
+  p.data.reset(new uint8_t[kPiece]());
+  uint64_t start = index * kPiece;
+  size_t want = diskSize_ > int64_t(start) ? static_cast<size_t>(std::min<int64_t>(kPiece, diskSize_ - int64_t(start))) : 0;
+  size_t done = 0;
+  while (done < want) {
+    ssize_t got = ::pread(fd_, p.data.get() + done, want - done, static_cast<off_t>(start + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      Fail(SystemError(errno), name_);
+      return nullptr;
+    }
+    if (got == 0) break;  // shortened by someone else: the rest reads as zeros
+    done += static_cast<size_t>(got);
+  }
+  p.used = ++clock_;
+  return &pieces_.emplace(index, std::move(p)).first->second;
+}
+
 bool DbFile::ReadAt(uint64_t offset, void* data, size_t n, bool nameOnError) {
   if (fd_ < 0) {
     Fail(dbeNotOpen, name_);
     return false;
+  }
+  if (buffered_) {
+    if (int64_t(offset + n) > size_) {
+      Fail(dbeShortRead, nameOnError ? name_ : std::string());
+      return false;
+    }
+    auto* out = static_cast<uint8_t*>(data);
+    while (n > 0) {
+      Piece* p = PieceAt(offset / kPiece);
+      if (!p) return false;
+      size_t at = static_cast<size_t>(offset % kPiece);
+      size_t take = std::min<size_t>(n, kPiece - at);
+      std::memcpy(out, p->data.get() + at, take);
+      out += take;
+      offset += take;
+      n -= take;
+    }
+    return true;
   }
   size_t done = 0;
   auto* p = static_cast<char*>(data);
@@ -260,6 +358,38 @@ bool DbFile::WriteAt(uint64_t offset, const void* data, size_t n, bool nameOnErr
     Fail(dbeNotOpen, name_);
     return false;
   }
+  if (!buffered_) return RawWrite(offset, data, n, nameOnError);
+  const auto* in = static_cast<const uint8_t*>(data);
+  if (AutoFlush) {
+    // Written at once; pieces already cached take the bytes as well.
+    if (!RawWrite(offset, data, n, nameOnError)) return false;
+    size_ = std::max<int64_t>(size_, int64_t(offset + n));
+    diskSize_ = std::max<int64_t>(diskSize_, int64_t(offset + n));
+    for (uint64_t o = offset; o < offset + n;) {
+      uint64_t index = o / kPiece;
+      size_t at = static_cast<size_t>(o % kPiece);
+      size_t take = static_cast<size_t>(std::min<uint64_t>(offset + n - o, kPiece - at));
+      auto it = pieces_.find(index);
+      if (it != pieces_.end()) std::memcpy(it->second.data.get() + at, in + (o - offset), take);
+      o += take;
+    }
+    return true;
+  }
+  for (uint64_t o = offset; o < offset + n;) {
+    Piece* p = PieceAt(o / kPiece);
+    if (!p) return false;
+    size_t at = static_cast<size_t>(o % kPiece);
+    size_t take = static_cast<size_t>(std::min<uint64_t>(offset + n - o, kPiece - at));
+    std::memcpy(p->data.get() + at, in + (o - offset), take);
+    p->dirty = true;
+    o += take;
+  }
+  size_ = std::max<int64_t>(size_, int64_t(offset + n));
+  CrashPoint();
+  return true;
+}
+
+bool DbFile::RawWrite(uint64_t offset, const void* data, size_t n, bool nameOnError) {
   size_t done = 0;
   auto* p = static_cast<const char*>(data);
   while (done < n) {
@@ -280,6 +410,11 @@ bool DbFile::Truncate(uint64_t size) {
     Fail(dbeNotOpen, name_);
     return false;
   }
+  if (buffered_) {
+    if (!WriteBackAll()) return false;
+    DropPieces();
+    size_ = diskSize_ = int64_t(size);
+  }
   if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
     Fail(SystemError(errno), name_);
     return false;
@@ -293,6 +428,7 @@ int64_t DbFile::Size(bool nameOnError) {
     Fail(dbeNotOpen, name_);
     return -1;
   }
+  if (buffered_) return size_;
   struct stat st;
   if (::fstat(fd_, &st) != 0) {
     Fail(SystemError(errno), nameOnError ? name_ : std::string());

@@ -314,6 +314,7 @@ void DbfFile::Open() {
   if (!fixed_) return Fail(dbeNotFixed, name_);
   DbFile::Open();
   if (DbError) return;
+  SetBuffered();
   record_.assign(Get16(header_ + 10), kBlank);
   current_ = 0;
   uint32_t offset = 1;
@@ -417,8 +418,19 @@ void DbfFile::WriteRecord() {
   if (current_ > Count()) return Fail(dbeRecordRange);
   if (!WriteAt(RecordPosition(current_), record_.data(), record_.size())) return;
   StampToday();
-  errno = 0;
-  if (::pwrite(fd_, header_, 32, 0) != 32) PendingIo = errno ? errno : EIO;
+  if (Buffered()) {
+    uint16_t before = DbError;
+    std::string beforeFile = DbErrorFile;
+    if (!WriteAt(0, header_, 32)) {
+      PendingIo = DbError ? DbError : EIO;
+      DbError = before;
+      DbErrorFile = beforeFile;
+    }
+  } else {
+    errno = 0;
+    if (::pwrite(fd_, header_, 32, 0) != 32) PendingIo = errno ? errno : EIO;
+    CrashPoint();
+  }
   modified_ = false;
 }
 

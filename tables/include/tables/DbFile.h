@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 class DbFile {
  public:
@@ -34,6 +35,14 @@ class DbFile {
   bool Truncate(uint64_t size);
   int64_t Size(bool nameOnError = true);  // -1 on failure
 
+  // Buffered I/O while open (the table file turns it on). Reads are served from a cache
+  // of 8 KB pieces of the file; writes go to the file at once while AutoFlush is on, and
+  // otherwise stay in the cache until Flush, Close, a truncation or the cache's need for
+  // room writes them. Flush also empties the cache, so that what other programs wrote
+  // since is read again.
+  void SetBuffered();
+  bool Buffered() const { return buffered_; }
+
   // Opens with O_CREAT|O_TRUNC (for Create); false with DbError on failure.
   bool CreateOnDisk();
   // Removes the file from disk, ignoring a file that is already gone.
@@ -49,6 +58,24 @@ class DbFile {
 
   std::string name_;
   int fd_ = -1;
+
+ private:
+  struct Piece {
+    std::unique_ptr<uint8_t[]> data;
+    bool dirty = false;
+    uint64_t used = 0;
+  };
+  Piece* PieceAt(uint64_t index);          // loaded on demand; nullptr (DbError) on failure
+  bool WriteBack(Piece& p, uint64_t index);
+  bool WriteBackAll();
+  void DropPieces();
+  bool RawWrite(uint64_t offset, const void* data, size_t n, bool nameOnError);
+
+  bool buffered_ = false;
+  std::unordered_map<uint64_t, Piece> pieces_;
+  uint64_t clock_ = 0;
+  int64_t size_ = 0;      // the file's size, buffered writes included
+  int64_t diskSize_ = 0;  // what the file holds on disk
 };
 
 // 0 when the file can be opened (it is closed again at once), else the system error
