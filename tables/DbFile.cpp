@@ -243,8 +243,8 @@ void DbFile::RenameTo(const std::string& newName) {
 }
 
 namespace {
-constexpr uint64_t kPiece = 8192;
-constexpr size_t kPieces = 256;  // 2 MB a file
+constexpr uint64_t kPiece = 4096;
+constexpr size_t kPieces = 1024;  // 4 MB a file at most
 }  // namespace
 
 void DbFile::SetBuffered() {
@@ -257,12 +257,14 @@ void DbFile::SetBuffered() {
 
 void DbFile::DropPieces() {
   pieces_.clear();
-  clock_ = 0;
+  pieces_.shrink_to_fit();
+  where_.clear();
+  hand_ = 0;
 }
 
-bool DbFile::WriteBack(Piece& p, uint64_t index) {
+bool DbFile::WriteBack(Piece& p) {
   if (!p.dirty) return true;
-  uint64_t start = index * kPiece;
+  uint64_t start = p.index * kPiece;
   size_t n = static_cast<size_t>(std::min<int64_t>(kPiece, size_ - int64_t(start)));
   if (int64_t(start) < size_ && !RawWrite(start, p.data.get(), n, true)) return false;
   p.dirty = false;
@@ -272,44 +274,63 @@ bool DbFile::WriteBack(Piece& p, uint64_t index) {
 
 // Dirty pieces in ascending order, so that a growing file is extended front to back.
 bool DbFile::WriteBackAll() {
-  std::vector<uint64_t> dirty;
-  for (auto& [index, p] : pieces_)
-    if (p.dirty) dirty.push_back(index);
-  std::sort(dirty.begin(), dirty.end());
-  for (uint64_t index : dirty)
-    if (!WriteBack(pieces_[index], index)) return false;
+  std::vector<Piece*> dirty;
+  for (auto& p : pieces_)
+    if (p.dirty) dirty.push_back(&p);
+  std::sort(dirty.begin(), dirty.end(), [](const Piece* a, const Piece* b) { return a->index < b->index; });
+  for (Piece* p : dirty)
+    if (!WriteBack(*p)) return false;
   return true;
 }
 
+DbFile::Piece* DbFile::CachedPiece(uint64_t index) {
+  auto it = where_.find(index);
+  if (it == where_.end()) return nullptr;
+  Piece* p = &pieces_[it->second];
+  p->used = true;
+  return p;
+}
+
 DbFile::Piece* DbFile::PieceAt(uint64_t index) {
-  auto it = pieces_.find(index);
-  if (it != pieces_.end()) {
-    it->second.used = ++clock_;
-    return &it->second;
+  if (Piece* p = CachedPiece(index)) return p;
+  Piece* p;
+  if (pieces_.size() < kPieces) {
+    if (pieces_.capacity() < kPieces) pieces_.reserve(kPieces);  // slots never move
+    pieces_.emplace_back();
+    p = &pieces_.back();
+    p->data.reset(new uint8_t[kPiece]);
+  } else {
+    // The clock: a piece looked at since the hand last passed gets another round.
+    for (;;) {
+      p = &pieces_[hand_];
+      hand_ = (hand_ + 1) % pieces_.size();
+      if (!p->used) break;
+      p->used = false;
+    }
+    if (!WriteBack(*p)) return nullptr;
+    where_.erase(p->index);
   }
-  if (pieces_.size() >= kPieces) {
-    auto victim = std::min_element(pieces_.begin(), pieces_.end(),
-                                   [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
-    if (!WriteBack(victim->second, victim->first)) return nullptr;
-    pieces_.erase(victim);
-  }
-  Piece p;
-  p.data.reset(new uint8_t[kPiece]());
   uint64_t start = index * kPiece;
   size_t want = diskSize_ > int64_t(start) ? static_cast<size_t>(std::min<int64_t>(kPiece, diskSize_ - int64_t(start))) : 0;
   size_t done = 0;
   while (done < want) {
-    ssize_t got = ::pread(fd_, p.data.get() + done, want - done, static_cast<off_t>(start + done));
+    ssize_t got = ::pread(fd_, p->data.get() + done, want - done, static_cast<off_t>(start + done));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       Fail(SystemError(errno), name_);
+      p->index = UINT64_MAX;  // holds nothing
+      p->dirty = p->used = false;
       return nullptr;
     }
     if (got == 0) break;  // shortened by someone else: the rest reads as zeros
     done += static_cast<size_t>(got);
   }
-  p.used = ++clock_;
-  return &pieces_.emplace(index, std::move(p)).first->second;
+  std::memset(p->data.get() + done, 0, kPiece - done);
+  p->index = index;
+  p->dirty = false;
+  p->used = true;
+  where_[index] = static_cast<uint32_t>(p - pieces_.data());
+  return p;
 }
 
 bool DbFile::ReadAt(uint64_t offset, void* data, size_t n, bool nameOnError) {
@@ -369,8 +390,7 @@ bool DbFile::WriteAt(uint64_t offset, const void* data, size_t n, bool nameOnErr
       uint64_t index = o / kPiece;
       size_t at = static_cast<size_t>(o % kPiece);
       size_t take = static_cast<size_t>(std::min<uint64_t>(offset + n - o, kPiece - at));
-      auto it = pieces_.find(index);
-      if (it != pieces_.end()) std::memcpy(it->second.data.get() + at, in + (o - offset), take);
+      if (Piece* p = CachedPiece(index)) std::memcpy(p->data.get() + at, in + (o - offset), take);
       o += take;
     }
     return true;

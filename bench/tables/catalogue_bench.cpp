@@ -9,6 +9,7 @@
 // Profiling one phase: DISKORA_BENCH_DIR=/some/dir keeps the files there; a later run with
 // --benchmark_filter=Tables_Seek (or Walk, Reindex) then opens them instead of appending.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -52,6 +53,7 @@ double StatusMegabytes(const char* key) {
 struct PhaseMemory {
   double start;
   PhaseMemory() {
+    malloc_trim(0);  // what an earlier phase freed is not counted as this one's
     std::ofstream("/proc/self/clear_refs") << "5";
     start = StatusMegabytes("VmRSS:");
   }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class DbFile {
  public:
@@ -61,19 +62,22 @@ class DbFile {
 
  private:
   struct Piece {
+    uint64_t index = 0;  // the piece of the file it holds
     std::unique_ptr<uint8_t[]> data;
     bool dirty = false;
-    uint64_t used = 0;
+    bool used = false;  // looked at since the clock hand last passed
   };
   Piece* PieceAt(uint64_t index);          // loaded on demand; nullptr (DbError) on failure
-  bool WriteBack(Piece& p, uint64_t index);
+  Piece* CachedPiece(uint64_t index);      // nullptr when not cached
+  bool WriteBack(Piece& p);
   bool WriteBackAll();
   void DropPieces();
   bool RawWrite(uint64_t offset, const void* data, size_t n, bool nameOnError);
 
   bool buffered_ = false;
-  std::unordered_map<uint64_t, Piece> pieces_;
-  uint64_t clock_ = 0;
+  std::vector<Piece> pieces_;
+  std::unordered_map<uint64_t, uint32_t> where_;  // piece index -> slot in pieces_
+  size_t hand_ = 0;
   int64_t size_ = 0;      // the file's size, buffered writes included
   int64_t diskSize_ = 0;  // what the file holds on disk
 };

@@ -62,7 +62,7 @@ class TbxIndex : public DbOrder {
   bool MarkChanging(bool untilRebuild = false);
 
   // Page buffers after Open.
-  static constexpr int kCacheBuffers = 64;
+  static constexpr int kCacheBuffers = 512;
   // While set, KeyOf(r) answers this text for record r instead of reading the record: the
   // table's Update finds a changed record's entry under the key it was filed with.
   void SetStandInKey(int32_t r, const std::string& key) {
