@@ -342,9 +342,14 @@ uint64_t DbfFile::RecordPosition(int32_t r) const {
 }
 
 void DbfFile::StampToday() {
+  // The date is worked out once a second at most: every record write stamps it.
+  static time_t known = -1;
+  static struct tm t;
   time_t now = time(nullptr);
-  struct tm t;
-  localtime_r(&now, &t);
+  if (now != known) {
+    localtime_r(&now, &t);
+    known = now;
+  }
   header_[1] = static_cast<uint8_t>(t.tm_year % 100);
   header_[2] = static_cast<uint8_t>(t.tm_mon + 1);
   header_[3] = static_cast<uint8_t>(t.tm_mday);

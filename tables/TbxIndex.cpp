@@ -252,7 +252,7 @@ bool TbxIndex::BuildCache() {
     ++inUse_;
     root->page = 1;
     Link(root);
-    byPage_[1] = root;
+    byPage_.Set(1, root);
     SetClean(root, true);
     SetPinned(root, true);
     return true;
@@ -277,7 +277,7 @@ void TbxIndex::ReleaseCache() {
   for (auto& e : elements_) std::free(e->data);
   elements_.clear();
   spare_.clear();
-  byPage_.clear();
+  byPage_.Clear();
   mru_ = lru_ = nullptr;
   inUse_ = 0;
   cleanUnpinned_ = 0;
@@ -394,8 +394,7 @@ void TbxIndex::SetClean(CachedPage* e, bool clean) {
 // The element gives up its page and goes back to the spare ones.
 void TbxIndex::Detach(CachedPage* e) {
   if (e->page != 0) {
-    auto it = byPage_.find(e->page);
-    if (it != byPage_.end() && it->second == e) byPage_.erase(it);
+    if (byPage_.Get(e->page) == e) byPage_.Erase(e->page);
   }
   if (e->linked) {
     if (e->clean && !e->pinned) --cleanUnpinned_;
@@ -454,9 +453,7 @@ void TbxIndex::Damaged() {
 
 TbxIndex::CachedPage* TbxIndex::GetPage(int64_t p) {
   if (p >= 1) {
-    auto it = byPage_.find(static_cast<uint32_t>(p));
-    if (it != byPage_.end()) {
-      CachedPage* e = it->second;
+    if (CachedPage* e = byPage_.Get(static_cast<uint32_t>(p))) {
       if (e != mru_) {
         Unlink(e);
         Link(e);
@@ -517,8 +514,7 @@ TbxIndex::CachedPage* TbxIndex::GetPage(int64_t p) {
     Unlink(e);
   }
   if (e->page != 0) {
-    auto it = byPage_.find(e->page);
-    if (it != byPage_.end() && it->second == e) byPage_.erase(it);
+    if (byPage_.Get(e->page) == e) byPage_.Erase(e->page);
   }
   e->page = 0;
   e->clean = true;
@@ -531,7 +527,7 @@ TbxIndex::CachedPage* TbxIndex::GetPage(int64_t p) {
     uint32_t head = FreeListHead();
     if (head != 0) {
       uint8_t link[4];
-      if (!ValidChild(head) || byPage_.count(head)) {
+      if (!ValidChild(head) || byPage_.Get(head)) {
         Detach(e);
         Damaged();
         return nullptr;
@@ -569,7 +565,7 @@ TbxIndex::CachedPage* TbxIndex::GetPage(int64_t p) {
     }
     e->page = static_cast<uint32_t>(p);
   }
-  byPage_[e->page] = e;
+  byPage_.Set(e->page, e);
   return e;
 }
 
@@ -581,8 +577,7 @@ void TbxIndex::FreePage(uint32_t p) {
   if (!MarkChanging()) return;
   if (!WriteAt(uint64_t(p) * kPageSize, link, kPageSize)) return;
   SetFreeListHead(p);
-  auto it = byPage_.find(p);
-  if (it != byPage_.end()) Detach(it->second);
+  if (CachedPage* e = byPage_.Get(p)) Detach(e);
 }
 
 // One buffer in use, holding page 1 as an empty root, clean and pinned.
@@ -591,9 +586,9 @@ void TbxIndex::ResetToEmptyRoot(CachedPage* root) {
   for (CachedPage* e = mru_; e; e = e->older)
     if (e != root) others.push_back(e);
   for (CachedPage* e : others) Detach(e);
-  byPage_.erase(root->page);
+  byPage_.Erase(root->page);
   root->page = 1;
-  byPage_[1] = root;
+  byPage_.Set(1, root);
   SetCount(root->data, 0);
   SetChild(root->data, 0, 0);
   SetClean(root, true);
@@ -625,8 +620,7 @@ void TbxIndex::Zap() {
     return;
   }
   stale_ = false;
-  auto it = byPage_.find(RootPage());
-  CachedPage* root = it != byPage_.end() ? it->second : mru_;
+  CachedPage* root = byPage_.Get(RootPage()) ? byPage_.Get(RootPage()) : mru_;
   ResetToEmptyRoot(root);
   Flush();
 }

@@ -523,8 +523,7 @@ void TbxIndex::Rebuild() {
   if (!data_->IsOpen()) return Fail(dbeNotOpen, data_->FileName());
   if (!Usable(true)) return;
   if (!SortBuffer || SortBufferSize < 6 + 256) return Fail(dbeNoMemory);
-  auto it = byPage_.find(RootPage());
-  CachedPage* root = it != byPage_.end() ? it->second : mru_;
+  CachedPage* root = byPage_.Get(RootPage()) ? byPage_.Get(RootPage()) : mru_;
   bool wasDamaged = damaged_;
   damaged_ = false;  // a damaged file is written again from here on
   uint8_t saved[32];

@@ -3,6 +3,7 @@
 // TbxIndexTree.cpp.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -141,7 +142,21 @@ class TbxIndex : public DbOrder {
 
   std::vector<std::unique_ptr<CachedPage>> elements_;
   std::vector<CachedPage*> spare_;  // allocated, holding no page
-  std::unordered_map<uint32_t, CachedPage*> byPage_;
+  // The cached element of each page, indexed by page number (a hash look-up per page
+  // reached cost more than the rest of a descent).
+  struct PageMap {
+    std::vector<CachedPage*> slots;
+    CachedPage* Get(uint32_t p) const { return p < slots.size() ? slots[p] : nullptr; }
+    void Set(uint32_t p, CachedPage* e) {
+      if (p >= slots.size()) slots.resize(std::max<size_t>(p + 1, slots.size() * 2), nullptr);
+      slots[p] = e;
+    }
+    void Erase(uint32_t p) {
+      if (p < slots.size()) slots[p] = nullptr;
+    }
+    void Clear() { slots.clear(); }
+  };
+  PageMap byPage_;
   CachedPage* mru_ = nullptr;
   CachedPage* lru_ = nullptr;
   int inUse_ = 0;
