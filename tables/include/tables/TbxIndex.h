@@ -131,11 +131,16 @@ class TbxIndex : public DbOrder {
   void Step(bool forward);                       // Next, Prev
   void SortRun(int lo, int hi);
   bool InsertRun(int entries, bool forward, int32_t& inserted);
+  bool InsertPositionInHintLeaf(std::string_view key, int& pos);
 
   uint8_t header_[64] = {};
   uint8_t diskHeader_[64] = {};  // the header as the file holds it
   bool changing_ = false;        // the change mark is set on disk
   bool stale_ = false;           // the mark stays until a rebuild or zap
+  // During a rebuild: the leaf that took the last key, and its path (0: none).
+  uint32_t hintLeaf_ = 0;
+  uint32_t hintPath_[9] = {};
+  int hintLevel_ = 1;
   int32_t current_ = 0;
   uint32_t path_[9] = {};
   int level_ = 1;
