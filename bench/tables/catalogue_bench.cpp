@@ -259,8 +259,8 @@ void Tables_AppendAutoFlushOn_UnequalDurability(benchmark::State& state) {
 
 void Tables_SeekIdentities(benchmark::State& state) {
   if (!EngineReady(state)) return;
-  PhaseMemory memory;
   auto ids = SeekIdentities();
+  PhaseMemory memory;
   int found = 0;
   for (auto _ : state) {
     PhaseClock clock("seek");
@@ -429,8 +429,8 @@ void Sqlite_AppendCommitEachRecord(benchmark::State& state) {
 void Sqlite_SeekIdentities(benchmark::State& state) {
   if (!SqliteReady(state)) return;
   bool inTransaction = state.range(0) == 1;
-  PhaseMemory memory;
   auto ids = SeekIdentities();
+  PhaseMemory memory;
   sqlite3_stmt* q = nullptr;
   sqlite3_prepare_v2(sqlite.db, "SELECT * FROM cd_main WHERE cd_id = ? LIMIT 1", -1, &q, nullptr);
   int found = 0;
