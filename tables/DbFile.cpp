@@ -11,10 +11,12 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <csignal>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <vector>
 
 #include "tables/DbError.h"
@@ -96,6 +98,24 @@ std::string ResolveOnDisk(const std::string& expanded) {
   return found;
 }
 
+int64_t CrashAfterSteps = 0;
+int64_t StepsTaken = 0;
+bool CommitToDisk = true;
+
+void CrashPoint() {
+  ++StepsTaken;
+  if (CrashAfterSteps > 0 && --CrashAfterSteps == 0) ::raise(SIGKILL);
+}
+
+void SyncDirectoryOf(const std::string& path) {
+  std::string dir = DirectoryOf(path);
+  int fd = ::open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  if (CommitToDisk) ::fsync(fd);
+  ::close(fd);
+  CrashPoint();
+}
+
 static int OpenReadWrite(const std::string& path, int extraFlags) {
   int fd;
   do {
@@ -157,22 +177,33 @@ bool DbFile::CreateOnDisk() {
     return false;
   }
   fd_ = fd;
+  CrashPoint();
   return true;
 }
 
 void DbFile::RemoveFromDisk() {
   ForceClose();
   ::unlink(DiskPath().c_str());
+  CrashPoint();
 }
 
 void DbFile::Flush() {
   if (!Ready() || fd_ < 0) return;
+  if (buffered_) {
+    if (!WriteBackAll()) return;
+    DropPieces();
+  }
   // Committing is what the close and reopen of the handle achieved on the classic system.
-  if (::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) Fail(SystemError(errno), name_);
+  if (CommitToDisk && ::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS)
+    Fail(SystemError(errno), name_);
+  CrashPoint();
 }
 
 void DbFile::Close() {
   if (!Ready() || fd_ < 0) return;
+  if (buffered_ && !WriteBackAll()) return;
+  DropPieces();
+  buffered_ = false;
   int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR) Fail(SystemError(errno), name_);
@@ -181,6 +212,8 @@ void DbFile::Close() {
 void DbFile::ForceClose() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  DropPieces();
+  buffered_ = false;
 }
 
 DbFile::~DbFile() {
@@ -206,12 +239,122 @@ void DbFile::RenameTo(const std::string& newName) {
     return;
   }
   name_ = expanded;
+  CrashPoint();
+}
+
+namespace {
+constexpr uint64_t kPiece = 4096;
+constexpr size_t kPieces = 1024;  // 4 MB a file at most
+}  // namespace
+
+void DbFile::SetBuffered() {
+  if (fd_ < 0 || buffered_) return;
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return;
+  size_ = diskSize_ = st.st_size;
+  buffered_ = true;
+}
+
+void DbFile::DropPieces() {
+  pieces_.clear();
+  pieces_.shrink_to_fit();
+  where_.clear();
+  hand_ = 0;
+}
+
+bool DbFile::WriteBack(Piece& p) {
+  if (!p.dirty) return true;
+  uint64_t start = p.index * kPiece;
+  size_t n = static_cast<size_t>(std::min<int64_t>(kPiece, size_ - int64_t(start)));
+  if (int64_t(start) < size_ && !RawWrite(start, p.data.get(), n, true)) return false;
+  p.dirty = false;
+  diskSize_ = std::max<int64_t>(diskSize_, int64_t(start + n));
+  return true;
+}
+
+// Dirty pieces in ascending order, so that a growing file is extended front to back.
+bool DbFile::WriteBackAll() {
+  std::vector<Piece*> dirty;
+  for (auto& p : pieces_)
+    if (p.dirty) dirty.push_back(&p);
+  std::sort(dirty.begin(), dirty.end(), [](const Piece* a, const Piece* b) { return a->index < b->index; });
+  for (Piece* p : dirty)
+    if (!WriteBack(*p)) return false;
+  return true;
+}
+
+DbFile::Piece* DbFile::CachedPiece(uint64_t index) {
+  auto it = where_.find(index);
+  if (it == where_.end()) return nullptr;
+  Piece* p = &pieces_[it->second];
+  p->used = true;
+  return p;
+}
+
+DbFile::Piece* DbFile::PieceAt(uint64_t index) {
+  if (Piece* p = CachedPiece(index)) return p;
+  Piece* p;
+  if (pieces_.size() < kPieces) {
+    if (pieces_.capacity() < kPieces) pieces_.reserve(kPieces);  // slots never move
+    pieces_.emplace_back();
+    p = &pieces_.back();
+    p->data.reset(new uint8_t[kPiece]);
+  } else {
+    // The clock: a piece looked at since the hand last passed gets another round.
+    for (;;) {
+      p = &pieces_[hand_];
+      hand_ = (hand_ + 1) % pieces_.size();
+      if (!p->used) break;
+      p->used = false;
+    }
+    if (!WriteBack(*p)) return nullptr;
+    where_.erase(p->index);
+  }
+  uint64_t start = index * kPiece;
+  size_t want = diskSize_ > int64_t(start) ? static_cast<size_t>(std::min<int64_t>(kPiece, diskSize_ - int64_t(start))) : 0;
+  size_t done = 0;
+  while (done < want) {
+    ssize_t got = ::pread(fd_, p->data.get() + done, want - done, static_cast<off_t>(start + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      Fail(SystemError(errno), name_);
+      p->index = UINT64_MAX;  // holds nothing
+      p->dirty = p->used = false;
+      return nullptr;
+    }
+    if (got == 0) break;  // shortened by someone else: the rest reads as zeros
+    done += static_cast<size_t>(got);
+  }
+  std::memset(p->data.get() + done, 0, kPiece - done);
+  p->index = index;
+  p->dirty = false;
+  p->used = true;
+  where_[index] = static_cast<uint32_t>(p - pieces_.data());
+  return p;
 }
 
 bool DbFile::ReadAt(uint64_t offset, void* data, size_t n, bool nameOnError) {
   if (fd_ < 0) {
     Fail(dbeNotOpen, name_);
     return false;
+  }
+  if (buffered_) {
+    if (int64_t(offset + n) > size_) {
+      Fail(dbeShortRead, nameOnError ? name_ : std::string());
+      return false;
+    }
+    auto* out = static_cast<uint8_t*>(data);
+    while (n > 0) {
+      Piece* p = PieceAt(offset / kPiece);
+      if (!p) return false;
+      size_t at = static_cast<size_t>(offset % kPiece);
+      size_t take = std::min<size_t>(n, kPiece - at);
+      std::memcpy(out, p->data.get() + at, take);
+      out += take;
+      offset += take;
+      n -= take;
+    }
+    return true;
   }
   size_t done = 0;
   auto* p = static_cast<char*>(data);
@@ -236,6 +379,37 @@ bool DbFile::WriteAt(uint64_t offset, const void* data, size_t n, bool nameOnErr
     Fail(dbeNotOpen, name_);
     return false;
   }
+  if (!buffered_) return RawWrite(offset, data, n, nameOnError);
+  const auto* in = static_cast<const uint8_t*>(data);
+  if (AutoFlush) {
+    // Written at once; pieces already cached take the bytes as well.
+    if (!RawWrite(offset, data, n, nameOnError)) return false;
+    size_ = std::max<int64_t>(size_, int64_t(offset + n));
+    diskSize_ = std::max<int64_t>(diskSize_, int64_t(offset + n));
+    for (uint64_t o = offset; o < offset + n;) {
+      uint64_t index = o / kPiece;
+      size_t at = static_cast<size_t>(o % kPiece);
+      size_t take = static_cast<size_t>(std::min<uint64_t>(offset + n - o, kPiece - at));
+      if (Piece* p = CachedPiece(index)) std::memcpy(p->data.get() + at, in + (o - offset), take);
+      o += take;
+    }
+    return true;
+  }
+  for (uint64_t o = offset; o < offset + n;) {
+    Piece* p = PieceAt(o / kPiece);
+    if (!p) return false;
+    size_t at = static_cast<size_t>(o % kPiece);
+    size_t take = static_cast<size_t>(std::min<uint64_t>(offset + n - o, kPiece - at));
+    std::memcpy(p->data.get() + at, in + (o - offset), take);
+    p->dirty = true;
+    o += take;
+  }
+  size_ = std::max<int64_t>(size_, int64_t(offset + n));
+  CrashPoint();
+  return true;
+}
+
+bool DbFile::RawWrite(uint64_t offset, const void* data, size_t n, bool nameOnError) {
   size_t done = 0;
   auto* p = static_cast<const char*>(data);
   while (done < n) {
@@ -247,6 +421,7 @@ bool DbFile::WriteAt(uint64_t offset, const void* data, size_t n, bool nameOnErr
     }
     done += static_cast<size_t>(put);
   }
+  CrashPoint();
   return true;
 }
 
@@ -255,10 +430,16 @@ bool DbFile::Truncate(uint64_t size) {
     Fail(dbeNotOpen, name_);
     return false;
   }
+  if (buffered_) {
+    if (!WriteBackAll()) return false;
+    DropPieces();
+    size_ = diskSize_ = int64_t(size);
+  }
   if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
     Fail(SystemError(errno), name_);
     return false;
   }
+  CrashPoint();
   return true;
 }
 
@@ -267,6 +448,7 @@ int64_t DbFile::Size(bool nameOnError) {
     Fail(dbeNotOpen, name_);
     return -1;
   }
+  if (buffered_) return size_;
   struct stat st;
   if (::fstat(fd_, &st) != 0) {
     Fail(SystemError(errno), nameOnError ? name_ : std::string());

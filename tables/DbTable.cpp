@@ -158,6 +158,33 @@ bool DbTable::AlignMaster(int32_t r) {
   return Align(master, r, key);
 }
 
+bool DbTable::MarkIndexes(bool untilRebuild) {
+  for (auto& x : indexes_)
+    if (!x->MarkChanging(untilRebuild)) return false;
+  return true;
+}
+
+std::vector<int> DbTable::DamagedIndexes() const {
+  std::vector<int> damaged;
+  for (size_t i = 0; i < indexes_.size(); ++i)
+    if (indexes_[i]->IsDamaged()) damaged.push_back(static_cast<int>(i + 1));
+  return damaged;
+}
+
+void DbTable::RebuildIndex(int i) {
+  if (!Ready()) return;
+  if (!data_->IsOpen()) return Fail(dbeNotOpen, data_->FileName());
+  if (i < 1 || i > IndexCount()) return Fail(dbeNeedsIndex);
+  TbxIndex* x = indexes_[i - 1].get();
+  uint16_t previous = SortBufferSize;
+  SetSortBufferSize(65520);
+  x->Open();
+  x->Rebuild();
+  SetSortBufferSize(previous);
+  if (!DbError && i == 1 && HasRecord()) AlignMaster(data_->Current());
+  found_ = false;
+}
+
 void DbTable::AddIndex(std::unique_ptr<TbxIndex> index) {
   if (DbError == dbeBadIndex || (index && index->DataFile() != data_.get())) {
     DbError = dbeIndexRefused;
@@ -224,6 +251,7 @@ void DbTable::Open() {
     indexes_[opened]->Open();
     if (!DbError) ++opened;
   }
+  if (!DbError && data_->MemoFlag() && memo_) FinishMemoPack();
   if (DbError) {
     WithErrorSetAside([this, opened]() {
       data_->Close();
@@ -283,6 +311,7 @@ void DbTable::Reindex() {
 
 void DbTable::AppendBlank() {
   if (!Ready()) return;
+  if (data_->IsOpen() && !MarkIndexes()) return;
   data_->AppendBlank();
   if (DbError) return;
   if (AutoFlush) data_->Flush();
@@ -428,6 +457,7 @@ void DbTable::Update() {
     oldKeys.push_back(x->KeyOf(r));
     if (DbError) return;
   }
+  if (!MarkIndexes()) return;
   data_->WriteRecord();
   if (DbError) return;
   if (AutoFlush) data_->Flush();
@@ -450,6 +480,7 @@ void DbTable::Update() {
 
 void DbTable::Zap() {
   if (!Ready()) return;
+  if (data_->IsOpen() && !MarkIndexes()) return;
   data_->Zap();
   for (auto& x : indexes_) {
     if (DbError) break;
@@ -468,11 +499,14 @@ void DbTable::Pack() {
   if (data_->MemoFlag() && memo_) memo_->Close();
   for (auto& x : indexes_) x->Close();
   if (DbError) return;
+  // The indexes describe the old table file until the rebuild at the end.
+  if (!MarkIndexes(true)) return;
   // The copy lies beside the table, so that it replaces the table file by an atomic
   // rename: there is no moment at which neither file holds the records.
   std::unique_ptr<DbfFile> copy = DbfFile::Define(DerivedFileName(data_->FileName(), ".TMP"));
   if (copy) {
     for (uint16_t n = 1; n <= data_->Fields() && !DbError; ++n) copy->AddField(data_->Field(n));
+    copy->KeepReservedOf(*data_);
     copy->CreateTableOnly();
     copy->Open();
     int32_t count = data_->Count();
@@ -494,7 +528,10 @@ void DbTable::Pack() {
   if (copy) copy->Close();
   if (!DbError && remembered == 0 && copy) {
     copy->RenameTo(data_->FileName());
-    if (!DbError) data_->TakeOver(*copy);
+    if (!DbError) {
+      SyncDirectoryOf(data_->FileName());
+      data_->TakeOver(*copy);
+    }
   }
   if (DbError && remembered == 0) {
     remembered = DbError;

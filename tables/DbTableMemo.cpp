@@ -21,6 +21,12 @@
 // 504    8  zero
 // The relocation blocks stay behind as dead blocks.
 //
+// The pack mark: bytes 504..511 of block 0 hold "RELOCATE" from the moment the new memo
+// file takes the old one's name until every record has learnt its new block and the table
+// file is committed; then they are zero again. A memo file opened with the mark set is one
+// whose pack a crash interrupted: its relocations are applied (again; applying them twice
+// gives the same records) before the table is used, so that no record reads another's text.
+//
 // Where PackMemo differs from the classic one, on purpose: the work file PACK.TMP lies beside
 // the memo file (not in the current directory), so that one rename on the same file system
 // replaces the memo file; and the memo text channel is rewritten last, after the records
@@ -37,6 +43,8 @@ namespace {
 
 constexpr int kBlock = 512;
 constexpr int kRelocations = 8;
+constexpr char kPackMark[8] = {'R', 'E', 'L', 'O', 'C', 'A', 'T', 'E'};
+constexpr int kPackMarkAt = 504;
 
 // The block number of a memo field; false when the field holds no number.
 bool BlockNumber(const std::string& text, int64_t& block) {
@@ -137,6 +145,7 @@ void DbTable::WriteMemo(uint16_t n) {
   uint8_t mark = 0x1A;
   if (!memo_->WriteAt(static_cast<uint64_t>(pos), &mark, 1, false)) return;
   if (moved) {
+    if (!MarkIndexes()) return;
     data_->WriteField(n, BlockText(start));
     if (!DbError && AutoFlush) memo_->Flush();
   }
@@ -182,6 +191,7 @@ void DbTable::PackMemo() {
   };
   auto writeRelocation = [&](int64_t next) {
     Put32(relocation, static_cast<uint32_t>(next));
+    if (relocationBlock == 0) std::memcpy(relocation + kPackMarkAt, kPackMark, sizeof kPackMark);
     return work->WriteAt(static_cast<uint64_t>(relocationBlock * kBlock), relocation, kBlock);
   };
   bool ok = memoSize >= 0;
@@ -246,33 +256,55 @@ void DbTable::PackMemo() {
     work->RemoveFromDisk();
     return;
   }
-  // rename() replaces the old memo file in one step.
+  // rename() replaces the old memo file in one step; from here on the pack mark in block 0
+  // has the next open finish the relocation should this program die before it does.
   work->RenameTo(memo_->FileName());
   if (DbError) {
     work->RemoveFromDisk();
     memo_->Open();
     return;
   }
+  SyncDirectoryOf(memo_->FileName());
   work.reset();
   memo_->Open();
-  for (int64_t at = 0; !DbError;) {
-    if (!memo_->ReadAt(static_cast<uint64_t>(at * kBlock), relocation, kBlock)) break;
-    for (int k = 0; k < kRelocations && !DbError; ++k) {
-      const uint8_t* entry = relocation + 4 + k * 10;
-      int32_t r = static_cast<int32_t>(Get32(entry));
-      if (r == 0) continue;
-      data_->GoTo(r);
-      data_->WriteField(Get16(entry + 4), BlockText(Get32(entry + 6)));
-    }
-    int64_t next = Get32(relocation);
-    if (next == 0 || next <= at) break;
-    at = next;
-  }
-  memo_->Flush();
-  data_->Flush();
+  if (!DbError) FinishMemoPack();
   if (current >= 1 && current <= data_->Count()) data_->GoTo(current);
   // The channel comes last: a channel that cannot be rewritten must not keep the records
   // from learning where their memos went.
   if (!Ready()) return;
   if (int e = MemoText.Rewrite()) Fail(static_cast<uint16_t>(e), MemoText.Name());
+}
+
+void DbTable::FinishMemoPack() {
+  if (!Ready() || !memo_ || !memo_->IsOpen()) return;
+  uint8_t relocation[kBlock];
+  if (memo_->Size(false) < kBlock) return;
+  if (!memo_->ReadAt(0, relocation, kBlock)) return;
+  if (std::memcmp(relocation + kPackMarkAt, kPackMark, sizeof kPackMark) != 0) return;
+  if (!MarkIndexes()) return;
+  int32_t count = data_->Count();
+  for (int64_t at = 0; !DbError;) {
+    for (int k = 0; k < kRelocations && !DbError; ++k) {
+      const uint8_t* entry = relocation + 4 + k * 10;
+      int32_t r = static_cast<int32_t>(Get32(entry));
+      uint16_t n = Get16(entry + 4);
+      if (r == 0) continue;
+      // An entry that names no memo field of a record is no relocation of this table's.
+      if (r > count || n < 1 || n > data_->Fields() || data_->Field(n).Type() != 'M') continue;
+      data_->GoTo(r);
+      data_->WriteField(n, BlockText(Get32(entry + 6)));
+    }
+    int64_t next = Get32(relocation);
+    if (next == 0 || next <= at) break;
+    at = next;
+    if (!memo_->ReadAt(static_cast<uint64_t>(at * kBlock), relocation, kBlock)) break;
+  }
+  if (DbError) return;
+  // The records are committed before the mark goes.
+  data_->Flush();
+  if (DbError) return;
+  uint8_t zero[sizeof kPackMark] = {};
+  // Block 0 keeps the first relocation record until the table's next Flush or Close.
+  if (!memo_->WriteAt(kPackMarkAt, zero, sizeof zero)) return;
+  memo_->Flush();
 }

@@ -47,6 +47,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 
@@ -271,6 +272,10 @@ void DbfFile::CreateFiles(bool withMemo) {
   }
 }
 
+void DbfFile::KeepReservedOf(const DbfFile& other) {
+  std::memcpy(header_ + 12, other.header_ + 12, 20);
+}
+
 void DbfFile::TakeOver(DbfFile& other) {
   std::memcpy(header_, other.header_, sizeof header_);
   fields_ = other.fields_;
@@ -309,6 +314,7 @@ void DbfFile::Open() {
   if (!fixed_) return Fail(dbeNotFixed, name_);
   DbFile::Open();
   if (DbError) return;
+  SetBuffered();
   record_.assign(Get16(header_ + 10), kBlank);
   current_ = 0;
   uint32_t offset = 1;
@@ -336,9 +342,14 @@ uint64_t DbfFile::RecordPosition(int32_t r) const {
 }
 
 void DbfFile::StampToday() {
+  // The date is worked out once a second at most: every record write stamps it.
+  static time_t known = -1;
+  static struct tm t;
   time_t now = time(nullptr);
-  struct tm t;
-  localtime_r(&now, &t);
+  if (now != known) {
+    localtime_r(&now, &t);
+    known = now;
+  }
   header_[1] = static_cast<uint8_t>(t.tm_year % 100);
   header_[2] = static_cast<uint8_t>(t.tm_mon + 1);
   header_[3] = static_cast<uint8_t>(t.tm_mday);
@@ -412,8 +423,19 @@ void DbfFile::WriteRecord() {
   if (current_ > Count()) return Fail(dbeRecordRange);
   if (!WriteAt(RecordPosition(current_), record_.data(), record_.size())) return;
   StampToday();
-  errno = 0;
-  if (::pwrite(fd_, header_, 32, 0) != 32) PendingIo = errno ? errno : EIO;
+  if (Buffered()) {
+    uint16_t before = DbError;
+    std::string beforeFile = DbErrorFile;
+    if (!WriteAt(0, header_, 32)) {
+      PendingIo = DbError ? DbError : EIO;
+      DbError = before;
+      DbErrorFile = beforeFile;
+    }
+  } else {
+    errno = 0;
+    if (::pwrite(fd_, header_, 32, 0) != 32) PendingIo = errno ? errno : EIO;
+    CrashPoint();
+  }
   modified_ = false;
 }
 
@@ -471,8 +493,14 @@ void DbfFile::PutField(uint16_t n, std::string_view value) {
       case 'N': {
         double v;
         if (!ParseDecimal(text, v)) return Fail(dbeBadValue);
+        // 1e999 parses to infinity, which must not be stored as the text "inf".
+        if (!std::isfinite(v)) return Fail(dbeBadValue);
         char buf[512];
         int w = std::snprintf(buf, sizeof buf, "%*.*f", static_cast<int>(len), d.Decimals(), v);
+        // A negative value that rounds to zero keeps its sign in printf ("-0"), which would
+        // sort below zero and not be found by a search for 0: it is stored as zero.
+        if (w > 0 && std::strchr(buf, '-') && !std::strpbrk(buf, "123456789"))
+          w = std::snprintf(buf, sizeof buf, "%*.*f", static_cast<int>(len), d.Decimals(), 0.0);
         if (w < 0 || static_cast<size_t>(w) > len) return Fail(dbeBadValue);
         text.assign(buf, static_cast<size_t>(w));
         break;

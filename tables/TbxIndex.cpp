@@ -15,9 +15,21 @@
 //  15   4  first free page, 0 = none
 //  19   4  page count: the highest page number allocated so far, free pages included
 //  23   2  key field number in the table, from 1
-//  25   7  zero
+//  25   1  zero while the file agrees with its table; 1 while it is being changed
+//  26   6  zero
 //  32  32  the key field's FieldDescriptor, in-memory form (type letter at byte 43)
-// Only magic, root, free head, page count, key field number and type letter are read back.
+// Only magic, root, free head, page count, key field number, type letter and byte 25 are
+// read back.
+//
+// Byte 25, the change mark. Between two flushes the cache writes pages back in the middle
+// of operations and the header lags behind, and the table's records change before their
+// keys do; a program that dies then leaves a file that no longer describes its table. So
+// before the first change after a flush, whether to a page of the file or to the table it
+// orders, byte 25 is set to 1 and committed; the flush that has written every changed page
+// and the header, after the table's own commit, sets it back to 0 and commits again. A file
+// found with byte 25 set is damaged (355) until a rebuild or zap writes it anew. After a
+// pack the mark stays set until the rebuild that follows it. Files written by other
+// programs leave the byte zero and open as before.
 //
 // Tree page; slot i (0..31) is the 32 bytes at i x 32:
 //   24   4  leftmost child page, 0 in a leaf
@@ -63,7 +75,10 @@ using namespace tables;
 using namespace tables::tbx;
 
 namespace {
-constexpr int kCacheBuffers = 5;
+constexpr uint8_t kChangeMark = 1;
+// A rebuild's cache grows as far as this instead of writing pages back; beyond it the
+// least recently used pages go to the file (a sorted run touches few of them again).
+constexpr size_t kBulkBuffers = 4096;
 }
 
 // ---- header fields -------------------------------------------------------------------
@@ -140,6 +155,7 @@ bool TbxIndex::CreateFile(const std::string& name, const std::string& keyField, 
     x->RemoveFromDisk();
     return false;
   }
+  std::memcpy(x->diskHeader_, h, 64);
   x->empty_ = true;
   x->current_ = 0;
   x->path_[1] = 1;
@@ -171,8 +187,12 @@ bool TbxIndex::OpenExistingFile(const std::string& name, DbfFile* data) {
   // A header or root that breaks the bounds is most likely a file that a full disk or a
   // crash left half-written. It is taken, but as damaged: every use reports 355 and nothing
   // is written, until a rebuild (the host's reindex) or a zap writes it anew.
-  bool sound = count >= 1 && root >= 1 && root <= count && head <= count && head != root &&
-               uint64_t(count) * kPageSize + 4 <= uint64_t(size);
+  bool marked = x->header_[25] != 0;
+  x->header_[25] = 0;
+  std::memcpy(x->diskHeader_, x->header_, 64);
+  // A file left with its change mark set was being changed when its program died.
+  bool sound = !marked && count >= 1 && root >= 1 && root <= count && head <= count &&
+               head != root && uint64_t(count) * kPageSize + 4 <= uint64_t(size);
   if (sound && !x->ReadAt(uint64_t(root) * kPageSize, page, kPageSize)) return refuse();
   sound = sound && x->ValidPage(root, page);
   x->DbFile::Close();
@@ -232,7 +252,7 @@ bool TbxIndex::BuildCache() {
     ++inUse_;
     root->page = 1;
     Link(root);
-    byPage_[1] = root;
+    byPage_.Set(1, root);
     SetClean(root, true);
     SetPinned(root, true);
     return true;
@@ -257,7 +277,7 @@ void TbxIndex::ReleaseCache() {
   for (auto& e : elements_) std::free(e->data);
   elements_.clear();
   spare_.clear();
-  byPage_.clear();
+  byPage_.Clear();
   mru_ = lru_ = nullptr;
   inUse_ = 0;
   cleanUnpinned_ = 0;
@@ -267,17 +287,64 @@ void TbxIndex::ReleaseCache() {
 
 void TbxIndex::Flush() {
   if (!Ready() || !IsOpen() || !cacheBuilt_) return;
-  if (!damaged_) {
-    std::vector<CachedPage*> dirty;
-    for (CachedPage* e = mru_; e; e = e->older)
-      if (!e->clean && e->page != 0) dirty.push_back(e);
-    std::sort(dirty.begin(), dirty.end(),
-              [](const CachedPage* a, const CachedPage* b) { return a->page < b->page; });
-    for (CachedPage* e : dirty)
-      if (!WritePage(e)) return;
-    if (!WriteAt(0, header_, 64)) return;
-  }
+  if (damaged_) return DbFile::Flush();
+  std::vector<CachedPage*> dirty;
+  for (CachedPage* e = mru_; e; e = e->older)
+    if (!e->clean && e->page != 0) dirty.push_back(e);
+  // A file that nothing changed since it was read or last flushed is left alone: a walk
+  // must not rewrite and commit headers.
+  if (dirty.empty() && !changing_ && std::memcmp(header_, diskHeader_, 64) == 0) return;
+  if (!MarkChanging()) return;
+  std::sort(dirty.begin(), dirty.end(),
+            [](const CachedPage* a, const CachedPage* b) { return a->page < b->page; });
+  if (!WritePages(dirty)) return;
+  // The pages are on the disk before the header that clears the mark.
   DbFile::Flush();
+  if (DbError) return;
+  uint8_t header[64];
+  std::memcpy(header, header_, 64);
+  header[25] = stale_ ? kChangeMark : 0;
+  if (!WriteAt(0, header, 64)) return;
+  DbFile::Flush();
+  if (DbError) return;
+  std::memcpy(diskHeader_, header_, 64);
+  changing_ = stale_;
+}
+
+// Runs of consecutive pages go out in one write each.
+bool TbxIndex::WritePages(const std::vector<CachedPage*>& sorted) {
+  std::vector<uint8_t> run;
+  size_t i = 0;
+  while (i < sorted.size()) {
+    size_t j = i + 1;
+    while (j < sorted.size() && sorted[j]->page == sorted[j - 1]->page + 1 && j - i < 256) ++j;
+    if (j - i == 1) {
+      if (!WritePage(sorted[i])) return false;
+    } else {
+      run.resize((j - i) * kPageSize);
+      for (size_t k = i; k < j; ++k) std::memcpy(run.data() + (k - i) * kPageSize, sorted[k]->data, kPageSize);
+      if (!WriteAt(uint64_t(sorted[i]->page) * kPageSize, run.data(), run.size())) return false;
+      for (size_t k = i; k < j; ++k) SetClean(sorted[k], true);
+    }
+    i = j;
+  }
+  return true;
+}
+
+bool TbxIndex::MarkChanging(bool untilRebuild) {
+  if (untilRebuild) stale_ = true;
+  if (changing_ || damaged_) return true;
+  if (!Ready()) return false;
+  bool wasOpen = IsOpen();
+  if (!wasOpen) {
+    DbFile::Open();
+    if (DbError) return false;
+  }
+  uint8_t mark = kChangeMark;
+  if (WriteAt(25, &mark, 1)) DbFile::Flush();
+  if (!wasOpen) DbFile::Close();
+  changing_ = DbError == 0;
+  return changing_;
 }
 
 void TbxIndex::Close() {
@@ -327,8 +394,7 @@ void TbxIndex::SetClean(CachedPage* e, bool clean) {
 // The element gives up its page and goes back to the spare ones.
 void TbxIndex::Detach(CachedPage* e) {
   if (e->page != 0) {
-    auto it = byPage_.find(e->page);
-    if (it != byPage_.end() && it->second == e) byPage_.erase(it);
+    if (byPage_.Get(e->page) == e) byPage_.Erase(e->page);
   }
   if (e->linked) {
     if (e->clean && !e->pinned) --cleanUnpinned_;
@@ -347,6 +413,7 @@ void TbxIndex::UnpinAllButRoot() {
 }
 
 bool TbxIndex::WritePage(CachedPage* e) {
+  if (!MarkChanging()) return false;
   if (!WriteAt(uint64_t(e->page) * kPageSize, e->data, kPageSize)) return false;
   SetClean(e, true);
   return true;
@@ -360,18 +427,21 @@ bool TbxIndex::ValidPage(uint32_t page, const uint8_t* data) const {
   int count = Count(data);
   if (count > kMaxEntries || (count == 0 && page != RootPage())) return false;
   bool leaf = Child(data, 0) == 0;
+  uint32_t recs[kMaxEntries], children[kMaxEntries + 1];
   for (int i = 0; i <= count; ++i) {
     if (i > 0 && (KeyLength(data, i) > kStoredKey || Rec(data, i) == 0)) return false;
     uint32_t c = Child(data, i);
     if (leaf ? (i > 0 && c != 0) : !ValidChild(c)) return false;
-    // Entries are found in their page by record number and pages in their parent by
-    // child number: a number met twice would send Next and Prev round in a circle.
-    for (int k = 1; k < i; ++k)
-      if (Rec(data, k) == Rec(data, i)) return false;
-    for (int k = 0; k < i && !leaf; ++k)
-      if (Child(data, k) == c) return false;
+    if (i > 0) recs[i - 1] = Rec(data, i);
+    children[i] = c;
   }
-  return true;
+  // Entries are found in their page by record number and pages in their parent by child
+  // number: a number met twice would send Next and Prev round in a circle.
+  auto unique = [](uint32_t* v, int n) {
+    std::sort(v, v + n);
+    return std::adjacent_find(v, v + n) == v + n;
+  };
+  return unique(recs, count) && (leaf || unique(children, count + 1));
 }
 
 void TbxIndex::MarkDamaged() { Damaged(); }
@@ -383,9 +453,7 @@ void TbxIndex::Damaged() {
 
 TbxIndex::CachedPage* TbxIndex::GetPage(int64_t p) {
   if (p >= 1) {
-    auto it = byPage_.find(static_cast<uint32_t>(p));
-    if (it != byPage_.end()) {
-      CachedPage* e = it->second;
+    if (CachedPage* e = byPage_.Get(static_cast<uint32_t>(p))) {
       if (e != mru_) {
         Unlink(e);
         Link(e);
@@ -409,7 +477,7 @@ TbxIndex::CachedPage* TbxIndex::GetPage(int64_t p) {
         break;
       }
   }
-  if (!e && bulk_) {
+  if (!e && bulk_ && elements_.size() < kBulkBuffers) {
     if (AddElement()) {
       e = spare_.back();
       spare_.pop_back();
@@ -446,8 +514,7 @@ TbxIndex::CachedPage* TbxIndex::GetPage(int64_t p) {
     Unlink(e);
   }
   if (e->page != 0) {
-    auto it = byPage_.find(e->page);
-    if (it != byPage_.end() && it->second == e) byPage_.erase(it);
+    if (byPage_.Get(e->page) == e) byPage_.Erase(e->page);
   }
   e->page = 0;
   e->clean = true;
@@ -460,7 +527,7 @@ TbxIndex::CachedPage* TbxIndex::GetPage(int64_t p) {
     uint32_t head = FreeListHead();
     if (head != 0) {
       uint8_t link[4];
-      if (!ValidChild(head) || byPage_.count(head)) {
+      if (!ValidChild(head) || byPage_.Get(head)) {
         Detach(e);
         Damaged();
         return nullptr;
@@ -498,7 +565,7 @@ TbxIndex::CachedPage* TbxIndex::GetPage(int64_t p) {
     }
     e->page = static_cast<uint32_t>(p);
   }
-  byPage_[e->page] = e;
+  byPage_.Set(e->page, e);
   return e;
 }
 
@@ -507,10 +574,10 @@ void TbxIndex::FreePage(uint32_t p) {
   // the file short of its page count.
   uint8_t link[kPageSize] = {};
   Put32(link, FreeListHead());
+  if (!MarkChanging()) return;
   if (!WriteAt(uint64_t(p) * kPageSize, link, kPageSize)) return;
   SetFreeListHead(p);
-  auto it = byPage_.find(p);
-  if (it != byPage_.end()) Detach(it->second);
+  if (CachedPage* e = byPage_.Get(p)) Detach(e);
 }
 
 // One buffer in use, holding page 1 as an empty root, clean and pinned.
@@ -519,9 +586,9 @@ void TbxIndex::ResetToEmptyRoot(CachedPage* root) {
   for (CachedPage* e = mru_; e; e = e->older)
     if (e != root) others.push_back(e);
   for (CachedPage* e : others) Detach(e);
-  byPage_.erase(root->page);
+  byPage_.Erase(root->page);
   root->page = 1;
-  byPage_[1] = root;
+  byPage_.Set(1, root);
   SetCount(root->data, 0);
   SetChild(root->data, 0, 0);
   SetClean(root, true);
@@ -538,17 +605,22 @@ void TbxIndex::ResetToEmptyRoot(CachedPage* root) {
 void TbxIndex::Zap() {
   if (!Ready()) return;
   if (!IsOpen() || !cacheBuilt_) return Fail(dbeNotOpen, name_);
+  bool wasDamaged = damaged_;
+  damaged_ = false;  // a damaged file is written again from here on
   uint8_t zero[kPageSize] = {};
-  if (!WriteAt(kPageSize, zero, kPageSize) || !Truncate(2 * kPageSize)) return;
-  auto it = byPage_.find(RootPage());
-  CachedPage* root = it != byPage_.end() ? it->second : mru_;
-  damaged_ = false;
   uint8_t header[64];
   std::memcpy(header, header_, 64);
   Put32(header + 11, 1);
   Put32(header + 15, 0);
   Put32(header + 19, 1);
-  if (!WriteAt(0, header, 64)) return;
+  header[25] = kChangeMark;  // the flush below clears it
+  if (!MarkChanging() || !WriteAt(kPageSize, zero, kPageSize) || !Truncate(2 * kPageSize) ||
+      !WriteAt(0, header, 64)) {
+    damaged_ = wasDamaged;
+    return;
+  }
+  stale_ = false;
+  CachedPage* root = byPage_.Get(RootPage()) ? byPage_.Get(RootPage()) : mru_;
   ResetToEmptyRoot(root);
   Flush();
 }

@@ -232,9 +232,40 @@ bool TbxIndex::Eof() { return Ready() && (empty_ || eof_); }
 
 // ---- insertion -----------------------------------------------------------------------
 
+// A rebuild inserts sorted runs: a key that falls inside the range of the leaf that took the
+// previous key (its first entry <= the key < its last) belongs in that leaf, right after its
+// last entry not greater than the key, which is where SeekLast would have ended. The leaf
+// and its path hold as long as no insertion split a page since.
+bool TbxIndex::InsertPositionInHintLeaf(std::string_view key, int& pos) {
+  CachedPage* h = byPage_.Get(hintLeaf_);
+  if (!h || !IsLeaf(h->data)) return false;
+  int n = Count(h->data);
+  if (n < 2) return false;
+  int first = CompareEntry(h->data, 1, key);
+  if (DbError || first > 0) return false;
+  int last = CompareEntry(h->data, n, key);
+  if (DbError || last <= 0) return false;
+  int lo = 1, hi = n - 1;  // entry lo <= key, entry hi + 1 > key
+  while (lo < hi) {
+    int mid = (lo + hi + 1) / 2;
+    int c = CompareEntry(h->data, mid, key);
+    if (DbError) return false;
+    if (c <= 0) lo = mid; else hi = mid - 1;
+  }
+  std::memcpy(path_, hintPath_, sizeof path_);
+  level_ = hintLevel_;
+  pos = lo + 1;
+  return GetPage(hintLeaf_) == h;
+}
+
 void TbxIndex::Insert(std::string_view fullKey, int32_t r) {
   if (!Ready() || !Usable()) return;
-  if (empty_) {
+  int pos = 1;
+  bool hinted = bulk_ && !empty_ && hintLeaf_ != 0 && InsertPositionInHintLeaf(fullKey, pos);
+  if (DbError) return;
+  hintLeaf_ = 0;
+  if (hinted) {
+  } else if (empty_) {
     level_ = 1;
     path_[1] = RootPage();
   } else {
@@ -243,8 +274,8 @@ void TbxIndex::Insert(std::string_view fullKey, int32_t r) {
   }
   CachedPage* pe = GetPage(path_[level_]);
   if (!pe) return;
-  int pos = 1;
-  if (!empty_) {
+  bool split = false;
+  if (!empty_ && !hinted) {
     if (IsLeaf(pe->data)) {
       int i = FindEntry(pe->data, static_cast<uint32_t>(current_));
       if (i == 0) return Damaged();
@@ -274,6 +305,7 @@ void TbxIndex::Insert(std::string_view fullKey, int32_t r) {
   uint32_t child = 0;
   auto fail = [this]() { UnpinAllButRoot(); };
   while (Count(pe->data) >= kMaxEntries) {
+    split = true;
     if (level_ == 1) {
       // The root splits in place: its entries move to a new page below it.
       CachedPage* moved = GetPage(-1);
@@ -330,6 +362,11 @@ void TbxIndex::Insert(std::string_view fullKey, int32_t r) {
   SetCount(P, count + 1);
   SetClean(pe, false);
   if (level_ != 1) SetPinned(pe, false);
+  if (bulk_ && !split && IsLeaf(P)) {
+    hintLeaf_ = pe->page;
+    std::memcpy(hintPath_, path_, sizeof path_);
+    hintLevel_ = level_;
+  }
   empty_ = false;
   bof_ = eof_ = false;
   current_ = 0;
@@ -523,19 +560,22 @@ void TbxIndex::Rebuild() {
   if (!data_->IsOpen()) return Fail(dbeNotOpen, data_->FileName());
   if (!Usable(true)) return;
   if (!SortBuffer || SortBufferSize < 6 + 256) return Fail(dbeNoMemory);
-  auto it = byPage_.find(RootPage());
-  CachedPage* root = it != byPage_.end() ? it->second : mru_;
+  CachedPage* root = byPage_.Get(RootPage()) ? byPage_.Get(RootPage()) : mru_;
+  bool wasDamaged = damaged_;
+  damaged_ = false;  // a damaged file is written again from here on
   uint8_t saved[32];
   std::memcpy(saved, root->data, 32);
   SetCount(root->data, 0);
   SetChild(root->data, 0, 0);
-  if (!WriteAt(kPageSize, root->data, kPageSize) || !Truncate(2 * kPageSize)) {
+  if (!MarkChanging() || !WriteAt(kPageSize, root->data, kPageSize) || !Truncate(2 * kPageSize)) {
     std::memcpy(root->data, saved, 32);
+    damaged_ = wasDamaged;
     return;
   }
-  damaged_ = false;
+  stale_ = false;
   ResetToEmptyRoot(root);
   bulk_ = true;
+  hintLeaf_ = 0;
   int32_t records = data_->Count();
   int entries = 0;
   size_t texts = 0;
@@ -565,6 +605,7 @@ void TbxIndex::Rebuild() {
   }
   if (ok && entries > 0) ok = InsertRun(entries, ++run % 2 == 1, inserted);
   bulk_ = false;
+  hintLeaf_ = 0;
   if (!ok) return;
   Close();
   Open();

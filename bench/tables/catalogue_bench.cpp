@@ -1,13 +1,27 @@
 // The catalogue's workload on the table engine and on SQLite doing the same work with the
 // same indexes: 100 000 discs with four indexes, 1 200 000 tracks with one. Each benchmark
-// is one phase, run once, in registration order; peak_rss_mb is the process's peak so far.
+// is one phase, run once per repetition (three), in registration order; both engines run in
+// one process and the summary at the end gives each phase's ratio (engine / SQLite, medians).
+// phase_peak_mb is how far the process's resident memory rose above its level at the
+// phase's start (the peak is reset before each phase); the engine maps no files, so this is
+// anonymous memory on both sides.
+//
+// Profiling one phase: DISKORA_BENCH_DIR=/some/dir keeps the files there; a later run with
+// --benchmark_filter=Tables_Seek (or Walk, Reindex) then opens them instead of appending.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+
+#include <cstring>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -26,21 +40,54 @@ const int kDiscs = static_cast<int>(100000 * Scale("DISKORA_BENCH_SCALE", 1));
 const int kTracksPerDisc = 12;
 const double kFlushShare = Scale("DISKORA_BENCH_FLUSH_SCALE", 0.1);
 
-double PeakMegabytes() {
-  struct rusage u;
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss / 1024.0;
+// A /proc/self/status value in megabytes.
+double StatusMegabytes(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + std::strlen(key)) / 1024.0;
+  return 0;
 }
+
+// Per-phase peak memory: the kernel's high-water mark is reset at the phase's start.
+struct PhaseMemory {
+  double start;
+  PhaseMemory() {
+    malloc_trim(0);  // what an earlier phase freed is not counted as this one's
+    std::ofstream("/proc/self/clear_refs") << "5";
+    start = StatusMegabytes("VmRSS:");
+  }
+  double Peak() const { return StatusMegabytes("VmHWM:") - start; }
+};
+
+// Wall times of every repetition, for the summary.
+std::map<std::string, std::vector<double>> times;
+
+struct PhaseClock {
+  std::string name;
+  std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now();
+  explicit PhaseClock(std::string n) : name(std::move(n)) {}
+  void Stop() {
+    times[name].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+};
+
+const char* KeptDir() { return std::getenv("DISKORA_BENCH_DIR"); }
 
 std::vector<std::string> workDirs;
 
 std::string WorkDir(const char* engine, const char* phase) {
-  std::string dir = std::filesystem::temp_directory_path().string() + "/diskora-bench-" +
-                    std::to_string(getpid()) + "-" + engine + "-" + phase;
+  std::string dir = KeptDir() ? std::string(KeptDir()) + "/" + engine + "-" + phase
+                              : std::filesystem::temp_directory_path().string() + "/diskora-bench-" +
+                                    std::to_string(getpid()) + "-" + engine + "-" + phase;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  workDirs.push_back(dir);
+  if (!KeptDir()) workDirs.push_back(dir);
   return dir + "/";
+}
+
+std::string KeptWorkDir(const char* engine, const char* phase) {
+  return KeptDir() ? std::string(KeptDir()) + "/" + engine + "-" + phase + "/" : std::string();
 }
 
 // ---- the catalogue's data --------------------------------------------------------------
@@ -115,6 +162,20 @@ struct EngineCatalogue {
     tracks->Open();
   }
 
+  // The files a kept run left; false when there are none.
+  bool OpenKept() {
+    std::string dir = KeptWorkDir("tables", "main");
+    if (dir.empty() || !std::filesystem::exists(dir + "CD_MAIN.DBF")) return false;
+    discs = DbTable::Make(DbfFile::Load(dir + "CD_MAIN"));
+    for (const char* file : {"Interpr", "Titel", "Lfd_Nr", "CD_ID"})
+      discs->AddIndex(TbxIndex::OpenExisting(dir + file, discs->DataFile()));
+    discs->Open();
+    tracks = DbTable::Make(DbfFile::Load(dir + "CD_TITLE"));
+    tracks->AddIndex(TbxIndex::OpenExisting(dir + "TITLE", tracks->DataFile()));
+    tracks->Open();
+    return DbError == 0;
+  }
+
   void Append(int from, int to) {
     for (int n = from; n <= to; ++n) {
       Disc d = MakeDisc(n);
@@ -148,53 +209,80 @@ void Check(benchmark::State& state) {
   if (DbError) state.SkipWithError(("DbError " + std::to_string(DbError) + " " + DbErrorFile).c_str());
 }
 
+// The phases after the append work on its files; with DISKORA_BENCH_DIR a phase run alone
+// opens those of an earlier run.
+bool EngineReady(benchmark::State& state) {
+  if (engine.discs || engine.OpenKept()) return true;
+  state.SkipWithError("no catalogue: run the append phase first (DISKORA_BENCH_DIR keeps it)");
+  return false;
+}
+
 void Tables_AppendAutoFlushOff(benchmark::State& state) {
+  PhaseMemory memory;
   for (auto _ : state) {
+    PhaseClock clock("append");
     AutoFlush = false;
+    engine.discs.reset();
+    engine.tracks.reset();
     engine.Create(WorkDir("tables", "main"));
     engine.Append(1, kDiscs);
     engine.discs->Flush();
     engine.tracks->Flush();
+    clock.Stop();
   }
   Check(state);
   state.counters["records"] = kDiscs * (1.0 + kTracksPerDisc);
-  state.counters["peak_rss_mb"] = PeakMegabytes();
+  state.counters["phase_peak_mb"] = memory.Peak();
 }
 
-void Tables_AppendAutoFlushOn(benchmark::State& state) {
+// Not the same durability as SQLite's commit per record: AutoFlush commits the table file
+// after each record, but the indexes only at the end.
+void Tables_AppendAutoFlushOn_UnequalDurability(benchmark::State& state) {
   int discs = std::max(1, static_cast<int>(kDiscs * kFlushShare));
   for (auto _ : state) {
+    PhaseClock clock("append, commit per record (unequal durability)");
     AutoFlush = true;
     EngineCatalogue flushed;
     flushed.Create(WorkDir("tables", "flush"));
     flushed.Append(1, discs);
+    flushed.discs.reset();
+    flushed.tracks.reset();
+    clock.Stop();
   }
   AutoFlush = false;
   Check(state);
+  state.SetLabel("table file committed per record, indexes at the end");
   state.counters["records"] = discs * (1.0 + kTracksPerDisc);
   state.counters["us_per_record"] = benchmark::Counter(discs * (1.0 + kTracksPerDisc),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void Tables_SeekIdentities(benchmark::State& state) {
+  if (!EngineReady(state)) return;
   auto ids = SeekIdentities();
+  PhaseMemory memory;
   int found = 0;
   for (auto _ : state) {
+    PhaseClock clock("seek");
     for (const auto& id : ids) {
       engine.discs->BlankRecord();
       engine.discs->PutFieldByName("CD_ID", id);
       engine.discs->Seek();
       found += engine.discs->Found();
     }
+    clock.Stop();
   }
   Check(state);
   state.counters["found"] = found;
-  state.counters["peak_rss_mb"] = PeakMegabytes();
+  state.counters["phase_peak_mb"] = memory.Peak();
 }
 
 void Tables_WalkInIndexOrder(benchmark::State& state) {
+  if (!EngineReady(state)) return;
+  PhaseMemory memory;
   long rows = 0, bytes = 0;
   for (auto _ : state) {
+    PhaseClock clock("walk");
     engine.discs->NextIndex();  // LFD_NR
     engine.discs->NextIndex();  // TITEL
     for (auto* t : {engine.discs.get(), engine.tracks.get()}) {
@@ -208,21 +296,31 @@ void Tables_WalkInIndexOrder(benchmark::State& state) {
     }
     engine.discs->NextIndex();
     engine.discs->NextIndex();  // CD_ID again
+    clock.Stop();
   }
   Check(state);
   state.counters["records"] = static_cast<double>(rows);
-  state.counters["peak_rss_mb"] = PeakMegabytes();
+  state.counters["phase_peak_mb"] = memory.Peak();
 }
 
 void Tables_Reindex(benchmark::State& state) {
+  if (!EngineReady(state)) return;
+  PhaseMemory memory;
   for (auto _ : state) {
+    PhaseClock clock("reindex");
     engine.discs->Reindex();
     engine.tracks->Reindex();
+    clock.Stop();
   }
   Check(state);
-  state.counters["peak_rss_mb"] = PeakMegabytes();
-  engine.discs.reset();
-  engine.tracks.reset();
+  state.counters["phase_peak_mb"] = memory.Peak();
+}
+
+void Tables_Close(benchmark::State& state) {
+  for (auto _ : state) {
+    engine.discs.reset();
+    engine.tracks.reset();
+  }
 }
 
 // ---- SQLite ------------------------------------------------------------------------------
@@ -238,6 +336,11 @@ struct SqliteCatalogue {
       std::fprintf(stderr, "sqlite: %s\n", err);
       sqlite3_free(err);
     }
+  }
+  bool OpenKept() {
+    std::string dir = KeptWorkDir("sqlite", "main");
+    if (dir.empty() || !std::filesystem::exists(dir + "catalogue.db")) return false;
+    return sqlite3_open((dir + "catalogue.db").c_str(), &db) == SQLITE_OK;
   }
   void Create(const std::string& dir) {
     sqlite3_open((dir + "catalogue.db").c_str(), &db);
@@ -276,6 +379,7 @@ struct SqliteCatalogue {
   void Close() {
     sqlite3_finalize(disc);
     sqlite3_finalize(track);
+    disc = track = nullptr;
     sqlite3_close(db);
     db = nullptr;
   }
@@ -283,36 +387,56 @@ struct SqliteCatalogue {
 
 SqliteCatalogue sqlite;
 
+bool SqliteReady(benchmark::State& state) {
+  if (sqlite.db || sqlite.OpenKept()) return true;
+  state.SkipWithError("no catalogue: run the append phase first (DISKORA_BENCH_DIR keeps it)");
+  return false;
+}
+
 void Sqlite_AppendOneTransaction(benchmark::State& state) {
+  PhaseMemory memory;
   for (auto _ : state) {
+    PhaseClock clock("sqlite append");
+    if (sqlite.db) sqlite.Close();
     sqlite.Create(WorkDir("sqlite", "main"));
     sqlite.Exec("BEGIN");
     sqlite.Append(1, kDiscs);
     sqlite.Exec("COMMIT");
+    clock.Stop();
   }
   state.counters["records"] = kDiscs * (1.0 + kTracksPerDisc);
-  state.counters["peak_rss_mb"] = PeakMegabytes();
+  state.counters["phase_peak_mb"] = memory.Peak();
 }
 
 void Sqlite_AppendCommitEachRecord(benchmark::State& state) {
   int discs = std::max(1, static_cast<int>(kDiscs * kFlushShare));
   for (auto _ : state) {
+    PhaseClock clock("sqlite append, commit per record");
     SqliteCatalogue each;
     each.Create(WorkDir("sqlite", "flush"));
     each.Append(1, discs);
     each.Close();
+    clock.Stop();
   }
+  state.SetLabel("table and indexes committed per record");
   state.counters["records"] = discs * (1.0 + kTracksPerDisc);
   state.counters["us_per_record"] = benchmark::Counter(discs * (1.0 + kTracksPerDisc),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// range(0): 0 = autocommit (a lock and a journal check per SELECT), 1 = inside one read
+// transaction.
 void Sqlite_SeekIdentities(benchmark::State& state) {
+  if (!SqliteReady(state)) return;
+  bool inTransaction = state.range(0) == 1;
   auto ids = SeekIdentities();
+  PhaseMemory memory;
   sqlite3_stmt* q = nullptr;
   sqlite3_prepare_v2(sqlite.db, "SELECT * FROM cd_main WHERE cd_id = ? LIMIT 1", -1, &q, nullptr);
   int found = 0;
   for (auto _ : state) {
+    PhaseClock clock(inTransaction ? "sqlite seek, one read transaction" : "sqlite seek, autocommit");
+    if (inTransaction) sqlite.Exec("BEGIN");
     for (const auto& id : ids) {
       sqlite3_bind_text(q, 1, id.c_str(), -1, SQLITE_TRANSIENT);
       if (sqlite3_step(q) == SQLITE_ROW) {
@@ -321,15 +445,21 @@ void Sqlite_SeekIdentities(benchmark::State& state) {
       }
       sqlite3_reset(q);
     }
+    if (inTransaction) sqlite.Exec("COMMIT");
+    clock.Stop();
   }
   sqlite3_finalize(q);
+  state.SetLabel(inTransaction ? "one read transaction" : "autocommit");
   state.counters["found"] = found;
-  state.counters["peak_rss_mb"] = PeakMegabytes();
+  state.counters["phase_peak_mb"] = memory.Peak();
 }
 
 void Sqlite_WalkInIndexOrder(benchmark::State& state) {
+  if (!SqliteReady(state)) return;
+  PhaseMemory memory;
   long rows = 0, bytes = 0;
   for (auto _ : state) {
+    PhaseClock clock("sqlite walk");
     for (const char* sql : {"SELECT * FROM cd_main ORDER BY titel", "SELECT * FROM cd_title ORDER BY title"}) {
       sqlite3_stmt* q = nullptr;
       sqlite3_prepare_v2(sqlite.db, sql, -1, &q, nullptr);
@@ -339,28 +469,69 @@ void Sqlite_WalkInIndexOrder(benchmark::State& state) {
       }
       sqlite3_finalize(q);
     }
+    clock.Stop();
   }
   state.counters["records"] = static_cast<double>(rows);
-  state.counters["peak_rss_mb"] = PeakMegabytes();
+  state.counters["phase_peak_mb"] = memory.Peak();
 }
 
 void Sqlite_Reindex(benchmark::State& state) {
-  for (auto _ : state) sqlite.Exec("REINDEX");
-  state.counters["peak_rss_mb"] = PeakMegabytes();
-  sqlite.Close();
+  if (!SqliteReady(state)) return;
+  PhaseMemory memory;
+  for (auto _ : state) {
+    PhaseClock clock("sqlite reindex");
+    sqlite.Exec("REINDEX");
+    clock.Stop();
+  }
+  state.counters["phase_peak_mb"] = memory.Peak();
 }
 
-#define PHASE(f) BENCHMARK(f)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime()
+void Sqlite_Close(benchmark::State& state) {
+  for (auto _ : state)
+    if (sqlite.db) sqlite.Close();
+}
+
+#define PHASE(f) BENCHMARK(f)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime()
 PHASE(Tables_AppendAutoFlushOff);
-PHASE(Tables_AppendAutoFlushOn);
+PHASE(Tables_AppendAutoFlushOn_UnequalDurability);
 PHASE(Tables_SeekIdentities);
 PHASE(Tables_WalkInIndexOrder);
 PHASE(Tables_Reindex);
+BENCHMARK(Tables_Close)->Iterations(1);
 PHASE(Sqlite_AppendOneTransaction);
 PHASE(Sqlite_AppendCommitEachRecord);
-PHASE(Sqlite_SeekIdentities);
+PHASE(Sqlite_SeekIdentities)->Arg(0)->Arg(1);
 PHASE(Sqlite_WalkInIndexOrder);
 PHASE(Sqlite_Reindex);
+BENCHMARK(Sqlite_Close)->Iterations(1);
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void PrintRatios() {
+  struct Pair {
+    const char* what;
+    const char* engine;
+    const char* sqlite;
+  } pairs[] = {
+      {"bulk append (one commit at the end)", "append", "sqlite append"},
+      {"append, commit per record (unequal durability)", "append, commit per record (unequal durability)",
+       "sqlite append, commit per record"},
+      {"seek, against autocommit", "seek", "sqlite seek, autocommit"},
+      {"seek, against one read transaction", "seek", "sqlite seek, one read transaction"},
+      {"walk in index order", "walk", "sqlite walk"},
+      {"reindex", "reindex", "sqlite reindex"},
+  };
+  std::printf("\nengine / SQLite, medians of the repetitions:\n");
+  for (const auto& p : pairs) {
+    if (!times.count(p.engine) || !times.count(p.sqlite)) continue;
+    double e = Median(times[p.engine]), q = Median(times[p.sqlite]);
+    std::printf("  %-50s %8.3f s / %8.3f s = %5.2f x\n", p.what, e, q, q > 0 ? e / q : 0);
+  }
+}
 
 }  // namespace
 
@@ -368,6 +539,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  PrintRatios();
   for (const auto& dir : workDirs) std::filesystem::remove_all(dir);
   return 0;
 }

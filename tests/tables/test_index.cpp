@@ -3,6 +3,8 @@
 #include "TableFixture.h"
 #include "tables/DbTable.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 class IndexTest : public TableTest {
@@ -340,9 +342,12 @@ class ProgressIndex : public TbxIndex {
   void Progress(int32_t inserted) override {
     calls.push_back(inserted);
     peakBuffers = std::max(peakBuffers, BuffersAllocated());
+    struct stat st;
+    if (stat(FileName().c_str(), &st) == 0) peakFileSize = std::max<int64_t>(peakFileSize, st.st_size);
   }
   std::vector<int32_t> calls;
   int peakBuffers = 0;
+  int64_t peakFileSize = 0;
 };
 }  // namespace
 
@@ -360,8 +365,9 @@ TEST_F(IndexTest, RebuildInRunsGivesTheTreeOfOneRun) {
     x->Open();
     x->Rebuild();
     EXPECT_EQ(DbError, 0);
-    EXPECT_EQ(x->BuffersAllocated(), 5);  // back to five after the rebuild
-    EXPECT_GT(x->peakBuffers, 5);         // grew instead of writing back
+    EXPECT_EQ(x->BuffersAllocated(), TbxIndex::kCacheBuffers);  // back after the rebuild
+    EXPECT_GT(x->peakBuffers, 1);
+    EXPECT_EQ(x->peakFileSize, 2048);  // grew instead of writing pages back
     EXPECT_EQ(x->calls.size(), 1500u);
     EXPECT_EQ(x->calls.back(), 1500);
     auto order = Walk(*x);

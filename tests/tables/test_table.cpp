@@ -2,6 +2,8 @@
 #include "TableFixture.h"
 #include "tables/DbTable.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 class DbTableTest : public TableTest {
@@ -376,6 +378,8 @@ TEST_F(DbTableTest, AHalfWrittenIndexIsDamagedUntilReindexRebuildsIt) {
       {"free page beyond the pages", 15, 5},
       {"root with 31 entries", 1024 + 28, 31},
       {"root with one child twice", 1024 + 2 * 32 + 24, static_cast<uint8_t>(child1)},
+      // Left by a program that died while changing the table or the index.
+      {"change mark set", 25, 1},
   };
   for (const auto& c : cases) {
     auto bytes = good;
@@ -423,4 +427,81 @@ TEST_F(DbTableTest, UpdateFindsALongKeyThatSharesItsFirst23Characters) {
   t->Update();
   ASSERT_EQ(DbError, 0);
   EXPECT_EQ(Titles(*t), (std::vector<std::string>{stem + "1", stem + "2", stem + "8"}));
+}
+
+TEST_F(DbTableTest, PackKeepsTheReservedHeaderBytes) {
+  {
+    auto t = NewTable();
+    for (const char* s : {"A", "B", "C"}) Add(*t, 1, s);
+  }
+  auto bytes = ReadFile(Path("DISCS.DBF"));
+  for (int i = 12; i < 32; ++i) bytes[i] = static_cast<uint8_t>(i * 3);
+  WriteFile(Path("DISCS.DBF"), bytes);
+  auto t = DbTable::Make(DbfFile::Load(Path("discs")));
+  t->Open();
+  t->GoTo(2);
+  t->Delete();
+  t->Update();
+  t->Pack();
+  ASSERT_EQ(DbError, 0);
+  t->Close();
+  auto packed = ReadFile(Path("DISCS.DBF"));
+  EXPECT_EQ(Le32(packed, 4), 2u);
+  EXPECT_EQ(std::vector<uint8_t>(packed.begin() + 12, packed.begin() + 32),
+            std::vector<uint8_t>(bytes.begin() + 12, bytes.begin() + 32));
+}
+
+// The change mark: set on disk from the first change after a flush, cleared by the flush;
+// a walk writes nothing. A table left with a marked index opens, names it as damaged and
+// rebuilds it on request.
+TEST_F(DbTableTest, ChangeMarkAndTheRepairOfADamagedIndex) {
+  auto mark = [&](const char* file) { return ReadFile(Path(file))[25]; };
+  {
+    auto t = NewTable();
+    Attach(*t, "titel", "TITEL");
+    Attach(*t, "nr", "NR");
+    for (int i = 1; i <= 40; ++i) Add(*t, i, "T" + std::to_string(100 - i));
+    t->Flush();
+    EXPECT_EQ(mark("NR.TBX"), 0);
+    EXPECT_EQ(mark("TITEL.TBX"), 0);
+    Add(*t, 41, "New");
+    EXPECT_EQ(mark("NR.TBX"), 1);
+    EXPECT_EQ(mark("TITEL.TBX"), 1);
+    t->Flush();
+    EXPECT_EQ(mark("NR.TBX"), 0);
+    EXPECT_EQ(mark("TITEL.TBX"), 0);
+    const auto before = ReadFile(Path("NR.TBX"));
+    struct stat st0, st1;
+    stat(Path("NR.TBX").c_str(), &st0);
+    EXPECT_EQ(Titles(*t).size(), 41u);
+    t->Close();
+    stat(Path("NR.TBX").c_str(), &st1);
+    EXPECT_EQ(ReadFile(Path("NR.TBX")), before);
+    EXPECT_EQ(st1.st_mtim.tv_nsec, st0.st_mtim.tv_nsec) << "a walk rewrote the index";
+    EXPECT_EQ(st1.st_mtim.tv_sec, st0.st_mtim.tv_sec);
+  }
+  ASSERT_EQ(DbError, 0);
+  auto bytes = ReadFile(Path("TITEL.TBX"));
+  bytes[25] = 1;
+  WriteFile(Path("TITEL.TBX"), bytes);
+  auto t = DbTable::Make(DbfFile::Load(Path("discs")));
+  t->AddIndex(TbxIndex::OpenExisting(Path("titel"), t->DataFile()));
+  t->AddIndex(TbxIndex::OpenExisting(Path("nr"), t->DataFile()));
+  t->Open();
+  ASSERT_EQ(DbError, 0);
+  EXPECT_EQ(t->DamagedIndexes(), std::vector<int>{2});
+  EXPECT_TRUE(Search(*t, "7"));  // the sound master serves
+  t->NextIndex();  // the damaged one cannot become master
+  EXPECT_EQ(DbError, 355);
+  EXPECT_EQ(DbErrorFile, Path("TITEL.TBX"));
+  DbError = 0;
+  EXPECT_EQ(t->Index(1)->FileName(), Path("NR.TBX"));
+  t->RebuildIndex(2);
+  ASSERT_EQ(DbError, 0);
+  EXPECT_TRUE(t->DamagedIndexes().empty());
+  t->NextIndex();
+  EXPECT_EQ(Titles(*t).front(), "New");
+  t->Close();
+  EXPECT_EQ(mark("TITEL.TBX"), 0);
+  EXPECT_EQ(InspectIndexFile(Path("TITEL.TBX")).records.size(), 41u);
 }

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class DbFile {
  public:
@@ -34,6 +36,14 @@ class DbFile {
   bool Truncate(uint64_t size);
   int64_t Size(bool nameOnError = true);  // -1 on failure
 
+  // Buffered I/O while open (the table file turns it on). Reads are served from a cache
+  // of 8 KB pieces of the file; writes go to the file at once while AutoFlush is on, and
+  // otherwise stay in the cache until Flush, Close, a truncation or the cache's need for
+  // room writes them. Flush also empties the cache, so that what other programs wrote
+  // since is read again.
+  void SetBuffered();
+  bool Buffered() const { return buffered_; }
+
   // Opens with O_CREAT|O_TRUNC (for Create); false with DbError on failure.
   bool CreateOnDisk();
   // Removes the file from disk, ignoring a file that is already gone.
@@ -49,6 +59,27 @@ class DbFile {
 
   std::string name_;
   int fd_ = -1;
+
+ private:
+  struct Piece {
+    uint64_t index = 0;  // the piece of the file it holds
+    std::unique_ptr<uint8_t[]> data;
+    bool dirty = false;
+    bool used = false;  // looked at since the clock hand last passed
+  };
+  Piece* PieceAt(uint64_t index);          // loaded on demand; nullptr (DbError) on failure
+  Piece* CachedPiece(uint64_t index);      // nullptr when not cached
+  bool WriteBack(Piece& p);
+  bool WriteBackAll();
+  void DropPieces();
+  bool RawWrite(uint64_t offset, const void* data, size_t n, bool nameOnError);
+
+  bool buffered_ = false;
+  std::vector<Piece> pieces_;
+  std::unordered_map<uint64_t, uint32_t> where_;  // piece index -> slot in pieces_
+  size_t hand_ = 0;
+  int64_t size_ = 0;      // the file's size, buffered writes included
+  int64_t diskSize_ = 0;  // what the file holds on disk
 };
 
 // 0 when the file can be opened (it is closed again at once), else the system error
@@ -69,5 +100,18 @@ std::string DerivedFileName(const std::string& expanded, const char* extension);
 std::string DirectoryOf(const std::string& expanded);
 // The existing spelling on disk of an expanded name (case-insensitive last component).
 std::string ResolveOnDisk(const std::string& expanded);
+// Commits the directory entry of a file (after a rename), so that the rename outlives a
+// crash of the machine as the file's contents do.
+void SyncDirectoryOf(const std::string& path);
+
+// Crash tests: while non-zero, counts the engine's steps that change a file (writes,
+// truncations, commits, renames, removals) down and kills the process (SIGKILL) right after
+// the step that reaches zero.
+extern int64_t CrashAfterSteps;
+extern int64_t StepsTaken;  // every such step, counted up
+// False: commits are counted as steps but not made (a killed process loses nothing that the
+// kernel holds, and crash tests run many of them).
+extern bool CommitToDisk;
+void CrashPoint();
 
 }  // namespace tables

@@ -40,6 +40,14 @@ class DbTable {
   TbxIndex* Index(int i) const { return indexes_[i - 1].get(); }  // 1 = master
   bool HideDeleted() const { return hideDeleted_; }
 
+  // Repairing indexes. An index file that a crash or a full disk left inconsistent opens
+  // as damaged: the table opens with it, but every use of it gives 355. DamagedIndexes
+  // lists the positions (1 = master) of the indexes found damaged so far, at opening or in
+  // use; RebuildIndex(i) builds index i anew from the table's records (the table open),
+  // after which it is sound again and, as master, stands on the current record.
+  std::vector<int> DamagedIndexes() const;
+  void RebuildIndex(int i);
+
   // The operations, in their fixed slot order.
   virtual void Create();
   // Attaches the index as master; on failure the index is closed and discarded.
@@ -94,6 +102,11 @@ class DbTable {
   bool HasRecord() const;
   bool Align(TbxIndex* index, int32_t r, const std::string& key);
   bool AlignMaster(int32_t r);
+  // Commits every index's change mark before the table's records change.
+  bool MarkIndexes(bool untilRebuild = false);
+  // Completes a memo pack that a crash interrupted after the new memo file took the old
+  // one's place, from the relocation records it carries.
+  void FinishMemoPack();
   uint16_t FieldByName(const std::string& name);
   bool IsMemoField(uint16_t n);
   std::string ReadMemo(uint16_t n);

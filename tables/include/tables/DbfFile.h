@@ -62,6 +62,8 @@ class DbfFile : public DbFile {
   bool MemoFlag() const { return (header_[0] & 0x80) != 0; }
   // Create without the memo file (the work copy of a pack shares the table's memo file).
   void CreateTableOnly();
+  // Header bytes 12..31 as another table has them (a packed copy keeps the table's own).
+  void KeepReservedOf(const DbfFile& other);
   // Takes over structure and header of another table (the packed copy), keeping the name.
   void TakeOver(DbfFile& other);
 

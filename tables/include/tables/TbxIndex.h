@@ -3,6 +3,7 @@
 // TbxIndexTree.cpp.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,6 +56,14 @@ class TbxIndex : public DbOrder {
   bool IsDamaged() const { return damaged_; }
   // Reports the index as damaged (355), as the table does when a record has no entry.
   void MarkDamaged();
+  // Before a change to the table (or to this file) after a flush: commits the change mark
+  // of the file's header, once until the flush that clears it; the file need not be open.
+  // untilRebuild: the table was replaced (a pack) and only a rebuild or zap clears the mark.
+  // False (DbError set) when the mark cannot be written.
+  bool MarkChanging(bool untilRebuild = false);
+
+  // Page buffers after Open.
+  static constexpr int kCacheBuffers = 512;
   // While set, KeyOf(r) answers this text for record r instead of reading the record: the
   // table's Update finds a changed record's entry under the key it was filed with.
   void SetStandInKey(int32_t r, const std::string& key) {
@@ -103,6 +112,7 @@ class TbxIndex : public DbOrder {
   void Detach(CachedPage* e);
   void UnpinAllButRoot();
   bool WritePage(CachedPage* e);
+  bool WritePages(const std::vector<CachedPage*>& sorted);
   bool ValidPage(uint32_t page, const uint8_t* data) const;
   bool ValidChild(uint32_t child) const;
   void Damaged();
@@ -121,15 +131,37 @@ class TbxIndex : public DbOrder {
   void Step(bool forward);                       // Next, Prev
   void SortRun(int lo, int hi);
   bool InsertRun(int entries, bool forward, int32_t& inserted);
+  bool InsertPositionInHintLeaf(std::string_view key, int& pos);
 
   uint8_t header_[64] = {};
+  uint8_t diskHeader_[64] = {};  // the header as the file holds it
+  bool changing_ = false;        // the change mark is set on disk
+  bool stale_ = false;           // the mark stays until a rebuild or zap
+  // During a rebuild: the leaf that took the last key, and its path (0: none).
+  uint32_t hintLeaf_ = 0;
+  uint32_t hintPath_[9] = {};
+  int hintLevel_ = 1;
   int32_t current_ = 0;
   uint32_t path_[9] = {};
   int level_ = 1;
 
   std::vector<std::unique_ptr<CachedPage>> elements_;
   std::vector<CachedPage*> spare_;  // allocated, holding no page
-  std::unordered_map<uint32_t, CachedPage*> byPage_;
+  // The cached element of each page, indexed by page number (a hash look-up per page
+  // reached cost more than the rest of a descent).
+  struct PageMap {
+    std::vector<CachedPage*> slots;
+    CachedPage* Get(uint32_t p) const { return p < slots.size() ? slots[p] : nullptr; }
+    void Set(uint32_t p, CachedPage* e) {
+      if (p >= slots.size()) slots.resize(std::max<size_t>(p + 1, slots.size() * 2), nullptr);
+      slots[p] = e;
+    }
+    void Erase(uint32_t p) {
+      if (p < slots.size()) slots[p] = nullptr;
+    }
+    void Clear() { slots.clear(); }
+  };
+  PageMap byPage_;
   CachedPage* mru_ = nullptr;
   CachedPage* lru_ = nullptr;
   int inUse_ = 0;
