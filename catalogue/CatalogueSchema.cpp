@@ -61,7 +61,7 @@ bool CreateIndexes(DbTable& table, const std::string& dir, const std::vector<Ind
 
 // Attaches the existing index files; false when one is missing, is not an
 // index file, or the engine finds it damaged or out of step with the table.
-bool AttachIndexes(DbTable& table, const std::string& dir, const std::vector<IndexFile>& indexes) {
+bool AttachIndexes(DbTable& table, const std::string& dir, const std::vector<IndexFile>& indexes, int& rebuilt) {
   for (const IndexFile& x : indexes) {
     if (FileExists(dir + x.file + ".TBX") != 0) return false;
   }
@@ -75,6 +75,13 @@ bool AttachIndexes(DbTable& table, const std::string& dir, const std::vector<Ind
   table.Open();
   if (DbError) return false;
   if (table.IndexCount() != static_cast<int>(indexes.size())) return false;
+  // An index its program left in the middle of a change is rebuilt on its
+  // own; the others are kept.
+  for (int i : table.DamagedIndexes()) {
+    table.RebuildIndex(i);
+    if (DbError) return false;
+    ++rebuilt;
+  }
   for (int i = 1; i <= table.IndexCount(); ++i)
     if (table.Index(i)->IsDamaged()) return false;
   // An index that misses records or has more entries than the table has
@@ -121,7 +128,11 @@ std::unique_ptr<DbTable> OpenTable(const std::string& dir, const char* name, con
     failedFile = file;
     return nullptr;
   }
-  if (AttachIndexes(*table, dir, indexes)) return table;
+  int repaired = 0;
+  if (AttachIndexes(*table, dir, indexes, repaired)) {
+    rebuilt += repaired;
+    return table;
+  }
   // Missing, damaged or not this table's: built anew from the records.
   ClearError();
   table.reset();

@@ -267,6 +267,7 @@ TEST_F(CatalogueTablesTest, MissingDamagedOrStaleIndexesAreRebuiltFromTheTable) 
   struct Case {
     const char* what;
     std::function<void()> spoil;
+    int rebuilt = 0;   // how many indexes are built anew; 0: any
   };
   const Case cases[] = {
       {"missing", [&] { fs::remove(dir / "LFD_NR.TBX"); }},
@@ -278,11 +279,20 @@ TEST_F(CatalogueTablesTest, MissingDamagedOrStaleIndexesAreRebuiltFromTheTable) 
        }},
       {"stale", [&] { fs::copy_file(dir / "old.tbx", dir / "CD_ID.TBX", fs::copy_options::overwrite_existing); }},
       {"track index missing", [&] { fs::remove(dir / "TITLE.TBX"); }},
+      {"left in the middle of a change",
+       [&] {
+         // The engine's change mark, as a program that died while writing leaves it.
+         std::fstream f(dir / "TITEL.TBX", std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(25);
+         f.put('\1');
+       },
+       1},
   };
   for (const Case& c : cases) {
     c.spoil();
     Open();
     EXPECT_GT(tables.rebuiltIndexes, 0) << c.what;
+    if (c.rebuilt) EXPECT_EQ(tables.rebuiltIndexes, c.rebuilt) << c.what << ": only the damaged one";
     EXPECT_EQ(tables.discs->RecordCount(), 6) << c.what;
     for (int n = 1; n <= 6; ++n) {
       ASSERT_TRUE(C().FindDisc(DiscIdentity(TocOf(n, 2)))) << c.what << " " << n;
