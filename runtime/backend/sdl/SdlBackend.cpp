@@ -122,6 +122,11 @@ bool SdlBackend::Minimized(HWND hwnd) const {
   return n && n->minimized;
 }
 
+bool SdlBackend::ShowsOwnIcon(HWND hwnd) const {
+  const Native* n = FindHwnd(hwnd);
+  return n && n->ownIcon;
+}
+
 const Surface* SdlBackend::IconOf(HWND hwnd) const {
   const Native* n = FindHwnd(hwnd);
   return n && n->hasIcon ? &n->icon : nullptr;
@@ -173,7 +178,7 @@ void SdlBackend::DestroyNativeWindow(int id) {
 // window manager's rectangles. A minimized window keeps its last real place: the
 // desktop shows it as an icon.
 void SdlBackend::Sync(Native& n) {
-  if (IsIconic(n.hwnd)) return;
+  if (IsIconic(n.hwnd) && !n.ownIcon) return;
   RECT wr;
   GetWindowRect(n.hwnd, &wr);
   RECT shown{0, 0, wr.right - wr.left, wr.bottom - wr.top};
@@ -199,6 +204,37 @@ void SdlBackend::Sync(Native& n) {
   }
 }
 
+// A place kept from another screen (a larger one, a second monitor since
+// unplugged) would show the window nowhere: it comes back onto the nearest
+// screen whole, or at its top-left corner where it is larger than the screen.
+void SdlBackend::BringOntoScreen(Native& n) {
+  if (IsIconic(n.hwnd) || GetWindow(n.hwnd, GW_OWNER)) return;
+  RECT wr;
+  GetWindowRect(n.hwnd, &wr);
+  int count = SDL_GetNumVideoDisplays();
+  constexpr LONG kGrip = 24;   // enough of the window to see and drag
+  RECT best{};
+  long bestDistance = LONG_MAX;
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(i, &b) != 0 || b.w <= 0 || b.h <= 0) continue;
+    RECT screen{b.x, b.y, b.x + b.w, b.y + b.h};
+    RECT seen;
+    if (IntersectRect(&seen, &wr, &screen) && seen.right - seen.left >= kGrip && seen.bottom - seen.top >= kGrip)
+      return;
+    long dx = wr.left < screen.left ? screen.left - wr.left : wr.left > screen.right ? wr.left - screen.right : 0;
+    long dy = wr.top < screen.top ? screen.top - wr.top : wr.top > screen.bottom ? wr.top - screen.bottom : 0;
+    if (dx + dy < bestDistance) {
+      bestDistance = dx + dy;
+      best = screen;
+    }
+  }
+  if (bestDistance == LONG_MAX) return;
+  LONG w = wr.right - wr.left, h = wr.bottom - wr.top;
+  POINT to{std::max(best.left, std::min(wr.left, best.right - w)), std::max(best.top, std::min(wr.top, best.bottom - h))};
+  NativeWindowMoved(n.hwnd, to);
+}
+
 void SdlBackend::MoveNativeWindow(int id, const RECT&, const Surface* surface) {
   Native* n = Find(id);
   if (!n) return;
@@ -215,10 +251,24 @@ void SdlBackend::ShowNativeWindow(int id, bool visible, bool minimized) {
     return;
   }
   if (!n->visible) {
+    BringOntoScreen(*n);
     Sync(*n);
     SDL_ShowWindow(n->win);
     n->visible = true;
   }
+  if (!minimized && n->ownIcon) {
+    n->ownIcon = false;
+    Sync(*n);
+  }
+  // Without a window manager nobody would take the window in or give it back:
+  // it would stay on the screen, frozen. The runtime's own icon shows instead,
+  // a small window at the icon's place that a double click restores.
+  if (minimized && !n->minimized && !n->ownIcon && !sdl::X11WindowManagerRuns(n->win)) {
+    n->ownIcon = true;
+    Sync(*n);
+    return;
+  }
+  if (minimized && n->ownIcon) return;
   if (minimized != n->minimized) {
     n->minimized = minimized;
     n->minimizeAsked = true;
@@ -253,6 +303,10 @@ void SdlBackend::SetNativeTitle(int id, const std::string& title) {
 void SdlBackend::SetNativeIcon(int id, const Surface& icon) {
   Native* n = Find(id);
   if (!n || icon.width <= 0 || icon.height <= 0) return;
+  if (n->ownIcon) {
+    Present(id, icon, RECT{0, 0, icon.width, icon.height});
+    return;
+  }
   // The player repaints its icon every second; the desktop hears only of changes.
   if (n->hasIcon && n->icon.width == icon.width && n->icon.height == icon.height && n->icon.pixels == icon.pixels)
     return;
@@ -489,6 +543,10 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_MOVED: {
       POINT p{e.data1, e.data2};
       if (n->minimized || IsIconic(h)) break;
+      // Under a reparenting window manager (openbox) SDL's report can add the
+      // frame's place to a point that is already the screen's, so the window
+      // would seem twice as far from the corner as it is; the X server knows.
+      if (x11Pointer_) sdl::X11ClientOrigin(n->win, &p);
       if (Same(p, n->asked)) {
         n->recentMoves.clear();   // everything we asked before is history now
         break;

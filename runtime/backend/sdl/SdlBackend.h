@@ -59,6 +59,7 @@ class SdlBackend : public Backend {
   // For tests and tools.
   SDL_Window* WindowOf(HWND hwnd) const;
   bool Minimized(HWND hwnd) const;         // as last asked of the desktop
+  bool ShowsOwnIcon(HWND hwnd) const;      // minimized without a window manager
   const Surface* IconOf(HWND hwnd) const;  // the last icon set, or nullptr
   Uint32 WakeEventType() const { return wakeEvent_; }
   bool X11Pointer() const { return x11Pointer_; }
@@ -75,6 +76,7 @@ class SdlBackend : public Backend {
     bool visible = false;
     bool minimized = false;
     bool minimizeAsked = false;  // asked of the desktop, not yet confirmed
+    bool ownIcon = false;        // minimized with no window manager: shows the runtime's icon
     DWORD minimizeAskedAt = 0;
     bool focused = false;
     std::vector<POINT> recentMoves;   // positions asked lately, to tell our moves' echoes
@@ -89,6 +91,7 @@ class SdlBackend : public Backend {
   const Native* FindHwnd(HWND hwnd) const;
   void Sync(Native& n);   // native geometry and frame from the window manager's state
   void PresentRect(Native& n, const RECT& surfaceRect);
+  void BringOntoScreen(Native& n);
 
   struct Queued {
     SDL_Event e{};
