@@ -293,7 +293,26 @@ void SdlBackend::RestackNativeWindows(const std::vector<int>& topToBottom) {
   }
   if (top == lastTop_) return;
   lastTop_ = top;
-  if (Native* n = Find(top)) SDL_RaiseWindow(n->win);
+  if (Native* n = Find(top)) {
+    SDL_RaiseWindow(n->win);
+    n->wantsFocus = true;
+    TakeFocus(*n);
+  }
+}
+
+// The window the runtime made active gets the desktop's keyboard focus too: a
+// dialog that appears takes Enter and Esc at once. A window manager may not
+// hand a new window the focus by itself (openbox does not, for a window that
+// was not asked for by a click), and the focus can only go to a mapped window,
+// so a window not yet shown takes it when the desktop reports it shown. Only
+// while the program has the focus, or before it ever had it (its first
+// windows): never taken from another program.
+void SdlBackend::TakeFocus(Native& n) {
+  if (!n.wantsFocus || !n.mapped || !n.visible || n.minimized) return;
+  n.wantsFocus = false;
+  if (!appFocused_ && everFocused_) return;
+  if (GetWindow(n.hwnd, GW_OWNER) && !n.decorated) return;   // menus, lists, balloons
+  SDL_SetWindowInputFocus(n.win);
 }
 
 void SdlBackend::SetNativeTitle(int id, const std::string& title) {
@@ -303,10 +322,8 @@ void SdlBackend::SetNativeTitle(int id, const std::string& title) {
 void SdlBackend::SetNativeIcon(int id, const Surface& icon) {
   Native* n = Find(id);
   if (!n || icon.width <= 0 || icon.height <= 0) return;
-  if (n->ownIcon) {
-    Present(id, icon, RECT{0, 0, icon.width, icon.height});
-    return;
-  }
+  // The runtime's own icon window shows it; the desktop's task list may too.
+  if (n->ownIcon) Present(id, icon, RECT{0, 0, icon.width, icon.height});
   // The player repaints its icon every second; the desktop hears only of changes.
   if (n->hasIcon && n->icon.width == icon.width && n->icon.height == icon.height && n->icon.pixels == icon.pixels)
     return;
@@ -579,8 +596,16 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& e) {
       NativeWindowMinimized(h, m);
       break;
     }
+    case SDL_WINDOWEVENT_SHOWN:
+      n->mapped = true;
+      TakeFocus(*n);
+      break;
+    case SDL_WINDOWEVENT_HIDDEN:
+      n->mapped = false;
+      break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       n->focused = true;
+      everFocused_ = true;
       focusTarget_ = h;
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:

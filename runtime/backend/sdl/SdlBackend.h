@@ -79,6 +79,8 @@ class SdlBackend : public Backend {
     bool ownIcon = false;        // minimized with no window manager: shows the runtime's icon
     DWORD minimizeAskedAt = 0;
     bool focused = false;
+    bool mapped = false;        // the desktop reported it shown
+    bool wantsFocus = false;    // the runtime made it active; the desktop's focus follows once mapped
     std::vector<POINT> recentMoves;   // positions asked lately, to tell our moves' echoes
     Surface icon;
     bool hasIcon = false;
@@ -92,6 +94,7 @@ class SdlBackend : public Backend {
   void Sync(Native& n);   // native geometry and frame from the window manager's state
   void PresentRect(Native& n, const RECT& surfaceRect);
   void BringOntoScreen(Native& n);
+  void TakeFocus(Native& n);
 
   struct Queued {
     SDL_Event e{};
@@ -119,6 +122,7 @@ class SdlBackend : public Backend {
 
   // Application focus as the desktop reports it.
   bool appFocused_ = false;
+  bool everFocused_ = false;
   HWND focusTarget_ = 0;
 
   std::map<int, SDL_Cursor*> systemCursors_;
