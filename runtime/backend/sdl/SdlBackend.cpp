@@ -598,6 +598,19 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& e) {
     }
     case SDL_WINDOWEVENT_SHOWN:
       n->mapped = true;
+      // Made active before it was shown (a dialog activates as it is made).
+      if (GetActiveWindow() == h) n->wantsFocus = true;
+      // A framing window manager puts the frame, not the client area, where
+      // the window was asked to stand, a title bar lower than the runtime has
+      // it (a dialog centred, the pointer parked on its button). Asked once
+      // more, now that the frame is known, it stands where the runtime has it.
+      if (n->decorated && x11Pointer_) {
+        POINT real;
+        if (sdl::X11ClientOrigin(n->win, &real) && !Same(real, n->asked)) {
+          n->recentMoves.push_back(real);
+          SDL_SetWindowPosition(n->win, n->asked.x, n->asked.y);
+        }
+      }
       TakeFocus(*n);
       break;
     case SDL_WINDOWEVENT_HIDDEN:
