@@ -60,20 +60,27 @@ bool PollFor(const std::function<bool()>& done, int timeoutMs) {
   return done();
 }
 
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+// Starts a program with extra environment settings (which win over the
+// inherited ones); `fd3`, when given, becomes its descriptor 3.
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, int fd3 = -1) {
   std::vector<char*> argv;
   std::vector<std::string> a = args;
   for (auto& s : a) argv.push_back(s.data());
   argv.push_back(nullptr);
-  std::vector<std::string> env;
-  for (char** e = environ; e && *e; ++e) env.emplace_back(*e);
-  for (const auto& x : extraEnv) env.push_back(x);
+  std::vector<std::string> env = extraEnv;
+  for (char** e = environ; e && *e; ++e) {
+    std::string v = *e;
+    bool replaced = false;
+    for (const auto& x : extraEnv) replaced |= v.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+    if (!replaced) env.push_back(v);
+  }
   std::vector<char*> envp;
   for (auto& s : env) envp.push_back(s.data());
   envp.push_back(nullptr);
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  if (fd3 >= 0) posix_spawn_file_actions_adddup2(&fa, fd3, 3);
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&fa);
@@ -88,11 +95,15 @@ bool Reaped(pid_t pid, int timeoutMs) {
   }, timeoutMs);
 }
 
+// Ends a program, politely first, so that an X server takes its lock with it.
 void Stop(pid_t pid) {
   if (pid <= 0) return;
-  kill(pid, SIGKILL);
+  kill(pid, SIGTERM);
   int status;
-  waitpid(pid, &status, 0);
+  if (!PollFor([pid, &status] { return waitpid(pid, &status, WNOHANG) == pid; }, 3000)) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
 }
 
 struct Geometry {
@@ -103,19 +114,24 @@ struct Geometry {
 class Desktop {
  public:
   bool Start(bool withManager) {
-    for (int n = 90; n < 140 && display_.empty(); ++n) {
-      std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      if (access(lock.c_str(), F_OK) == 0) continue;
-      std::string d = ":" + std::to_string(n);
-      xvfb_ = Spawn({"Xvfb", d, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
-      if (xvfb_ <= 0) return false;
-      if (PollFor([&] { return Shell("xdpyinfo -display " + d + " >/dev/null 2>&1") == 0; }, 10000)) {
-        display_ = d;
-      } else {
-        Stop(xvfb_);
-        xvfb_ = -1;
+    // Xvfb chooses a free display itself and writes its number to descriptor 3.
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    xvfb_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, fds[1]);
+    close(fds[1]);
+    std::string number;
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    PollFor([&] {
+      char c;
+      while (read(fds[0], &c, 1) == 1) {
+        if (c == '\n') return true;
+        number += c;
       }
-    }
+      return false;
+    }, 10000);
+    close(fds[0]);
+    if (xvfb_ <= 0 || number.empty()) return false;
+    display_ = ":" + number;
     if (display_.empty()) return false;
     if (withManager) {
       wm_ = Spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + display_});
