@@ -142,6 +142,8 @@ int SdlBackend::CreateNativeWindow(const NativeWindowInfo& info, const Surface* 
   HWND owner = GetWindow(info.hwnd, GW_OWNER);
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (!n.decorated) flags |= SDL_WINDOW_BORDERLESS;
+  // A sizing border: the desktop's frame sizes it.
+  else if (info.style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
   if (owner) flags |= SDL_WINDOW_SKIP_TASKBAR;
   // Menus, lists and balloons: shown where asked, above their owner, never
   // taking the keyboard from it.
@@ -439,6 +441,15 @@ void SdlBackend::Accept(const SDL_Event& e) {
   q.e = e;
   bool motion = e.type == SDL_MOUSEMOTION;
   bool button = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP;
+  if (e.type == SDL_MOUSEWHEEL) {
+    // X11 reports a wheel turn as a press of button 4 or 5 with its place.
+    if (!haveRoot_) {
+      int x = 0, y = 0;
+      SDL_GetGlobalMouseState(&x, &y);
+      root_ = POINT{x, y};
+    }
+    q.root = root_;
+  }
   if (motion || button) {
     // Without X11's point, the event's point is relative to where the window
     // stands as it is taken from SDL, the nearest we know to when it was made.
@@ -521,6 +532,12 @@ void SdlBackend::Deliver() {
       case SDL_TEXTINPUT:
         for (char c : sdl::AnsiCharsOf(e.text.text)) QueueCharInput(static_cast<BYTE>(c));
         break;
+      case SDL_MOUSEWHEEL: {
+        int turn = e.wheel.y;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) turn = -turn;
+        if (turn) NativeWheel(q.root, turn * WHEEL_DELTA);
+        break;
+      }
       default:
         break;
     }
@@ -575,8 +592,15 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& e) {
       NativeWindowMoved(h, POINT{p.x - n->shown.left, p.y - n->shown.top});
       break;
     }
-    case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+      // The user sized it by the desktop's frame; our own sizes echo back.
+      if (n->decorated && !n->ownIcon && !IsIconic(h) && (e.data1 != n->askedSize.cx || e.data2 != n->askedSize.cy)) {
+        n->askedSize = SIZE{e.data1, e.data2};
+        NativeWindowResized(h, n->askedSize);
+      }
+      NativeWindowExposed(h);
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
       NativeWindowExposed(h);
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
