@@ -167,7 +167,10 @@ void PaintArrow(HDC dc, const RECT& r, bool up, bool enabled) {
 void PaintBar(HWND hwnd, HDC dc, const State& s) {
   BarParts p = Bar(hwnd, s);
   if (IsRectEmpty(&p.bar)) return;
-  FillRect(dc, &p.bar, GetSysColorBrush(COLOR_SCROLLBAR));
+  // The track lighter than the boxes on it, so the thumb stands out.
+  HBRUSH track = CreateSolidBrush(RGB(224, 224, 224));
+  FillRect(dc, &p.bar, track);
+  DeleteObject(track);
   bool scrolls = MaxScroll(hwnd, s) > 0;
   PaintArrow(dc, p.up, true, scrolls && s.scroll > 0);
   PaintArrow(dc, p.down, false, scrolls && s.scroll < MaxScroll(hwnd, s));
