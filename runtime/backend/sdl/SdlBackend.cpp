@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "backend/sdl/SdlKeys.h"
@@ -62,6 +63,17 @@ std::unique_ptr<SdlBackend> SdlBackend::Open() {
     std::fprintf(stderr, "diskora runtime: SDL video: %s\n", SDL_GetError());
     return nullptr;
   }
+  // Asked for by DISKORA_BACKEND with no display to show on, SDL falls back on
+  // a driver of its own that shows nothing; the user should hear of it.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool display = (std::getenv("DISPLAY") && *std::getenv("DISPLAY")) ||
+                 (std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY"));
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (!display && !(chosen && *chosen))
+    std::fprintf(stderr,
+                 "diskora runtime: there is no display (DISPLAY and WAYLAND_DISPLAY are not set); SDL's \"%s\" "
+                 "driver shows the windows nowhere\n",
+                 driver ? driver : "?");
   std::unique_ptr<SdlBackend> b(new SdlBackend);
   b->wakeEvent_ = SDL_RegisterEvents(1);
   b->x11Pointer_ = sdl::WatchX11Events();
