@@ -486,7 +486,8 @@ HWND HelpWindow::Open(const std::string& path, bool* loaded) {
     Load(*state);
     std::string caption = Caption(*state);
     // The state is in place before the first message arrives.
-    hwnd = CreateWindow(kClass, caption.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 480, 420, 0, 0,
+    // Wide enough for the scroll bar beside a text as wide as before it had one.
+    hwnd = CreateWindow(kClass, caption.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 480 + kBar, 420, 0, 0,
                         0, nullptr);
     if (!hwnd) {
       DeleteObject(state->body);

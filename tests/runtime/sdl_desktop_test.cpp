@@ -331,6 +331,44 @@ TEST_P(PlayerOnDesktop, SigtermClosesLikeTheUserAndSavesThePlace) {
   EXPECT_EQ(StoredWindow(), Place(moved.x, moved.y));
 }
 
+TEST_P(PlayerOnDesktop, TheHelpScrollsByTheWheel) {
+  if (!OnPath("xwd")) GTEST_SKIP() << "xwd is missing";
+  StartPlayer();
+  Settle();
+  Shell(X() + "xdotool windowactivate --sync " + window_ + " 2>/dev/null");
+  Keys("F1");
+  std::string help;
+  ASSERT_TRUE(PollFor([&] {
+    std::string out;
+    Shell(X() + "xdotool search --onlyvisible --pid " + std::to_string(player_) + " 2>/dev/null", &out);
+    std::istringstream ids(out);
+    std::string id;
+    while (std::getline(ids, id))
+      if (id != window_ && Where(id).h > 200) help = id;
+    return !help.empty();
+  }, 10000)) << "F1 opened no help window";
+  // Sized smaller by the desktop, so that even a short page has more below.
+  Shell(X() + "xdotool windowsize " + help + " 400 140");
+  ASSERT_TRUE(PollFor([&] { return Where(help).h == 140; }, 5000)) << "the help window could not be sized";
+  auto picture = [&] {
+    std::string sum;
+    Shell(X() + "xwd -silent -id " + help + " | md5sum", &sum);
+    return sum;
+  };
+  // The picture once the window has settled after its new size.
+  std::string before = picture();
+  PollFor([&] {
+    std::string now = picture();
+    bool same = now == before;
+    before = now;
+    return same;
+  }, 3000);
+  Geometry g = Where(help);
+  Shell(X() + "xdotool mousemove " + std::to_string(g.x + g.w / 2) + " " + std::to_string(g.y + g.h / 2) +
+        " click --repeat 3 --delay 50 5");
+  EXPECT_TRUE(PollFor([&] { return picture() != before; }, 5000)) << "the help did not scroll";
+}
+
 TEST_P(PlayerOnDesktop, MinimizedWithoutAWindowManagerItShowsItsIconAndRestores) {
   if (GetParam()) GTEST_SKIP() << "the window manager keeps the icon here";
   StartPlayer();
