@@ -36,14 +36,15 @@ void OnSignal(int) {
 }
 
 // Closes the unowned visible top-level windows; a disabled one (a modal dialog
-// is up) has its dialog cancelled first and is closed on a later look.
-// Answers the wait until the next look.
+// is up, perhaps before the main window was first shown) has its dialog
+// cancelled first and is closed on a later look. Answers the wait until the
+// next look.
 DWORD CloseOnSignal(DWORD) {
   if (!g_asked.load()) return kNoDeadline;
   bool waiting = false;
   for (wm::Window* w : wm::TopLevelWindows()) {
-    if (w->owner || !(w->style & WS_VISIBLE)) continue;
     HWND h = w->handle;
+    if (w->owner || (!(w->style & WS_VISIBLE) && IsWindowEnabled(h))) continue;
     if (IsWindowEnabled(h)) {
       PostMessage(h, WM_CLOSE, 0, 0);
       continue;
