@@ -113,7 +113,19 @@ struct Geometry {
 // The X display, with or without openbox, for the whole test program.
 class Desktop {
  public:
+  // A loaded machine can miss a start; a second try is cheap.
   bool Start(bool withManager) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (TryStart(withManager)) return true;
+      Stop(wm_);
+      Stop(xvfb_);
+      wm_ = xvfb_ = -1;
+      display_.clear();
+    }
+    return false;
+  }
+
+  bool TryStart(bool withManager) {
     // Xvfb chooses a free display itself and writes its number to descriptor 3.
     int fds[2];
     if (pipe(fds) != 0) return false;
