@@ -7,6 +7,14 @@
 // shows the client area only and stands where the runtime's client area stands.
 // Owned borderless pop-ups (menus, lists, balloons) are unmanaged pop-up windows.
 //
+// Under a window manager that frames and places windows the runtime's idea of
+// a window's place follows the X server's (not SDL's move reports, which a
+// reparenting manager can throw off), a framed window is put back where the
+// runtime placed its client area once the frame is known, and the window the
+// runtime activates takes the keyboard focus once it is mapped. Without a
+// window manager nobody would iconify a window: the runtime's own icon window
+// shows instead. A place off every screen is brought back onto one.
+//
 // Pixels reach the screen through the window's framebuffer (no GPU context):
 // each Present copies the dirty part of the surface and updates that part only.
 //
