@@ -368,7 +368,9 @@ HINSTANCE LoadLibrary(LPCSTR fileName) {
   } else {
     // Not the current directory: a library is code, and the working directory
     // is whatever the user started the program in.
-    candidates.push_back(DirName(ProgramPath()) + "/" + name);
+    // A program folder without an inside name has no candidate here, rather
+    // than "." standing in for it.
+    if (std::string program = ProgramPath(); !program.empty()) candidates.push_back(DirName(program) + "/" + name);
     candidates.push_back(SystemDirectory() + "/" + name);
   }
   std::string found;

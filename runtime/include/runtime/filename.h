@@ -13,6 +13,9 @@
 // that are not UTF-8) has no inside spelling. It is never folded into a near
 // miss ('?' for the letter) that would name another file or none: the runtime
 // says so on standard error and the services treat the name as not found.
+//
+// The table engine (tables/) knows nothing of the runtime and works in the
+// file system's spelling: its host hands it DiskName of the inside path.
 #pragma once
 
 #include <optional>
