@@ -9,6 +9,7 @@
 #include "player/controls/PlayerDialog.h"
 #include "player/controls/ProgramDirectory.h"
 #include "player/controls/ShowMessage.h"
+#include "runtime/filename.h"
 #include "runtime/module.h"
 #include "runtime/windows.h"
 
@@ -33,13 +34,15 @@ void CopyText(char* to, size_t size, const std::string& text) {
 
 void OpenCatalogue(PlayerWindow& w) {
   w.indexRotation = 0;
-  CatalogueTables tables = diskorax::OpenCatalogue(ProgramDirectory());
+  // The engine works in the file system's spelling of the names.
+  CatalogueTables tables = diskorax::OpenCatalogue(rt::DiskName(ProgramDirectory()));
   w.catalogue.open = tables.Open();
   w.discTable = std::move(tables.discs);
   w.trackTable = std::move(tables.tracks);
   if (!w.catalogue.open)
     ShowMessageWithText(&w, "dlg_MessageB", MessageDialog::kKeepCaption, kCannotOpen,
-                        PlayerDialog::kCentreOnScreen, tables.failedFile.c_str());
+                        PlayerDialog::kCentreOnScreen,
+                        rt::InsideName(tables.failedFile).value_or(tables.failedFile).c_str());
 }
 
 void ReindexCatalogue(PlayerWindow& w) { diskorax::ReindexCatalogue(w.discTable.get(), w.trackTable.get()); }

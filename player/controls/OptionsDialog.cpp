@@ -6,6 +6,7 @@
 #include "framework/Application.h"
 #include "player/MixerCommand.h"
 #include "runtime/commdlg.h"
+#include "runtime/filename.h"
 #include "runtime/module.h"
 #include "runtime/windows.h"
 
@@ -42,8 +43,10 @@ void OptionsDialog::OnBrowse(fw::Message& m) {
   std::memset(filter, 0, sizeof filter);
   LoadString(rt::ProgramInstance(), kProgramFilter, filter, sizeof filter - 2);
   char file[256] = {};
-  char directory[1024] = {};
-  if (!getcwd(directory, sizeof directory)) directory[0] = '\0';
+  // The dialog starts in the working folder, named as the runtime names files.
+  char cwd[1024] = {};
+  std::string directory;
+  if (getcwd(cwd, sizeof cwd)) directory = rt::InsideNameOrReport(cwd, "the working folder");
   OPENFILENAME ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = Handle();
@@ -52,7 +55,7 @@ void OptionsDialog::OnBrowse(fw::Message& m) {
   ofn.nFilterIndex = 1;
   ofn.lpstrFile = file;
   ofn.nMaxFile = sizeof file;
-  ofn.lpstrInitialDir = directory[0] ? directory : nullptr;
+  ofn.lpstrInitialDir = directory.empty() ? nullptr : directory.c_str();
   ofn.lpTemplateName = "dlg_FileOpen";
   ofn.Flags = OFN_HIDEREADONLY | OFN_ENABLETEMPLATE;
   // A browsed path with blanks must stay one word of the command line.

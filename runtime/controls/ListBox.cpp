@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "controls/ComboList.h"
+#include "runtime/filename.h"
 #include "controls/ControlState.h"
 #include "controls/StandardControls.h"
 #include "controls/StylePainter.h"
@@ -329,7 +330,7 @@ int ItemAt(HWND hwnd, ListState& s, int y) {
 int FillDir(HWND hwnd, ListState& s, UINT attrs, const char* pattern) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  std::string pat = pattern && *pattern ? pattern : "*";
+  std::string pat = rt::DiskName(pattern && *pattern ? pattern : "*");
   fs::path base = fs::path(pat).parent_path();
   std::string mask = fs::path(pat).filename().string();
   if (mask.empty()) mask = "*";
@@ -342,12 +343,15 @@ int FillDir(HWND hwnd, ListState& s, UINT attrs, const char* pattern) {
     std::string name = it->path().filename().string();
     bool isDir = it->is_directory(ec);
     if (name.empty() || (name[0] == '.' && !(attrs & DDL_HIDDEN))) continue;
+    // A name the code page cannot write is left out: chosen, it would name another file.
+    std::optional<std::string> inside = rt::InsideName(name);
+    if (!inside) continue;
     if (isDir) {
-      if (attrs & DDL_DIRECTORY) names.push_back("[" + rt::Utf8ToAnsi(name) + "]");
+      if (attrs & DDL_DIRECTORY) names.push_back("[" + *inside + "]");
       continue;
     }
     if (attrs & DDL_EXCLUSIVE) continue;
-    if (fnmatch(mask.c_str(), name.c_str(), FNM_CASEFOLD) == 0) names.push_back(rt::Utf8ToAnsi(name));
+    if (fnmatch(mask.c_str(), name.c_str(), FNM_CASEFOLD) == 0) names.push_back(*inside);
   }
   if ((attrs & DDL_DIRECTORY) && dir.has_parent_path() && dir != dir.root_path()) names.push_back("[..]");
   int last = static_cast<int>(LB_ERR);

@@ -21,6 +21,7 @@
 #include "runtime/commdlg.h"
 #include "runtime/controls.h"
 #include "runtime/module.h"
+#include "runtime/filename.h"
 #include "runtime/text.h"
 #include "runtime/window.h"
 
@@ -53,8 +54,13 @@ std::map<HWND, FileDialog*>& Dialogs() {
 }
 FileDialog* g_starting = nullptr;
 
+// Names cross between the dialog's Windows-1252 and the file system's UTF-8
+// here only (runtime/filename.h holds the rule).
 std::string ToAnsi(const fs::path& p) { return rt::Utf8ToAnsi(p.string()); }
-fs::path FromAnsi(const std::string& s) { return fs::path(rt::AnsiToUtf8(s)); }
+fs::path FromAnsi(const std::string& s) { return fs::path(rt::DiskName(s)); }
+// A directory entry's inside name; "" for one the code page cannot write,
+// which the lists leave out: chosen, it would name another file.
+std::string EntryName(const fs::path& p) { return rt::InsideName(p.string()).value_or(std::string()); }
 
 std::vector<Filter> ParseFilters(LPCSTR list) {
   std::vector<Filter> out;
@@ -132,7 +138,7 @@ void FillFiles(HWND dlg, FileDialog& d) {
        !ec && it != fs::directory_iterator(); it.increment(ec)) {
     std::error_code e2;
     if (it->is_directory(e2)) continue;
-    std::string name = ToAnsi(it->path().filename());
+    std::string name = EntryName(it->path().filename());
     if (name.empty() || name[0] == '.') continue;
     if (Matches(d.pattern, name, it->path())) names.push_back(name);
   }
@@ -172,7 +178,7 @@ void FillDirs(HWND dlg, FileDialog& d) {
        !ec && it != fs::directory_iterator(); it.increment(ec)) {
     std::error_code e2;
     if (!it->is_directory(e2)) continue;
-    std::string name = ToAnsi(it->path().filename());
+    std::string name = EntryName(it->path().filename());
     if (name.empty() || name[0] == '.') continue;
     subs.push_back(name);
   }

@@ -194,7 +194,10 @@ bool MenuMessage(OpenMenu& m, const MSG& msg) {
         case VK_RIGHT:
           m.done = true;
           break;
-        default: break;
+        default:
+          // A letter comes back as its character, which chooses by mnemonic.
+          TranslateMessage(&msg);
+          break;
       }
       return true;
     case WM_KEYUP:

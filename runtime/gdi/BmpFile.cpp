@@ -12,6 +12,7 @@
 
 #include "gdi/DibCodec.h"
 #include "gdi/GdiObjects.h"
+#include "runtime/filename.h"
 
 using namespace rt::gdi;
 
@@ -39,7 +40,7 @@ HBITMAP BitmapFrom(rt::DecodedDib& d) {
 }
 
 bool ReadFile(const std::string& path, std::vector<BYTE>& out) {
-  std::ifstream f(path, std::ios::binary);
+  std::ifstream f(rt::DiskName(path), std::ios::binary);
   if (!f) return false;
   f.seekg(0, std::ios::end);
   std::streamoff n = f.tellg();
@@ -51,7 +52,7 @@ bool ReadFile(const std::string& path, std::vector<BYTE>& out) {
 }
 
 bool WriteFile(const std::string& path, const std::vector<BYTE>& data) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  std::ofstream f(rt::DiskName(path), std::ios::binary | std::ios::trunc);
   if (!f) return false;
   f.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
   return static_cast<bool>(f.flush());

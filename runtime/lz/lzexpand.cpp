@@ -14,6 +14,7 @@
 
 #include "lz/LzFile.h"
 #include "lz/LzNames.h"
+#include "runtime/filename.h"
 #include "runtime/module.h"
 
 namespace {
@@ -79,14 +80,14 @@ int Own(int fd) {
 int OpenFd(const std::string& path, int flags) {
   int fd;
   do {
-    fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
+    fd = open(rt::DiskName(path).c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd < 0 ? -1 : Own(fd);
 }
 
 bool Exists(const std::string& path) {
   struct stat st;
-  return !path.empty() && stat(path.c_str(), &st) == 0;
+  return !path.empty() && stat(rt::DiskName(path).c_str(), &st) == 0;
 }
 
 // `path`, or its one spelling in another case; "" when there is none.
@@ -161,7 +162,7 @@ HFILE LZOpenFile(LPCSTR name, LPOFSTRUCT of, WORD style) {
     return 0;
   }
   if (style & OF_DELETE) {
-    int r = unlink(path.c_str());
+    int r = unlink(rt::DiskName(path).c_str());
     Fill(of, path, r == 0 ? 0 : DosError(errno));
     return r == 0 ? 1 : LZERROR_BADINHANDLE;
   }

@@ -21,8 +21,11 @@
 #include <mutex>
 #include <string>
 
+#include "runtime/console.h"
+#include "runtime/filename.h"
 #include "runtime/module.h"
 #include "runtime/profile.h"
+#include "runtime/text.h"
 
 namespace rt {
 
@@ -91,6 +94,15 @@ const void* ProgramBase() {
   return base;
 }
 
+// The executable's path as the file system spells it. Module paths are kept so,
+// for dlopen; they reach the programs through ProgramPath and GetModuleFileName.
+std::string DiskProgramPath() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return std::string();
+  return std::string(buf, static_cast<size_t>(n));
+}
+
 std::string RealPath(const std::string& path) {
   char buf[PATH_MAX];
   return realpath(path.c_str(), buf) ? std::string(buf) : path;
@@ -145,7 +157,7 @@ Module* ModuleForBase(Table& t, const void* base, const char* knownPath) {
   if (Module* m = FindByBase(t, base)) return m;
   std::string path;
   if (base == ProgramBase()) {
-    path = ProgramPath();
+    path = DiskProgramPath();
   } else if (knownPath) {
     path = RealPath(knownPath);
   } else {
@@ -280,21 +292,18 @@ HINSTANCE Resolve(HINSTANCE h) {
 
 // ---- Programs and paths ----
 
-std::string ProgramPath() {
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return std::string();
-  return std::string(buf, static_cast<size_t>(n));
-}
+std::string ProgramPath() { return InsideNameOrReport(DiskProgramPath(), "the program's path"); }
 
 HINSTANCE InitProgram(int argc, char** argv) {
   Table& t = T();
   {
     std::lock_guard<std::recursive_mutex> lock(t.mutex);
     t.arguments.clear();
-    for (int i = 1; i < argc && argv; ++i) t.arguments.emplace_back(argv[i] ? argv[i] : "");
+    // The console's arguments are UTF-8 like every name typed there.
+    for (int i = 1; i < argc && argv; ++i) t.arguments.push_back(Utf8ToAnsi(argv[i] ? argv[i] : ""));
   }
   InstallCursorLoader();
+  CloseMainWindowsOnSignals();
   return ProgramInstance();
 }
 
@@ -322,16 +331,18 @@ HINSTANCE RuntimeInstance() {
 std::string FindFileNoCase(const std::string& path) {
   if (path.empty()) return path;
   struct stat st;
-  if (lstat(path.c_str(), &st) == 0) return path;
+  if (lstat(DiskName(path).c_str(), &st) == 0) return path;
   std::string dir = DirName(path), base = BaseName(path);
   if (base.empty()) return path;
-  DIR* d = opendir(dir.c_str());
+  DIR* d = opendir(DiskName(dir).c_str());
   if (!d) return path;
   std::string best;
   while (dirent* e = readdir(d)) {
-    // Several spellings can only come from outside; take the first in
-    // byte order, so the choice does not depend on the directory's order.
-    if (strcasecmp(e->d_name, base.c_str()) == 0 && (best.empty() || best > e->d_name)) best = e->d_name;
+    // An entry the code page cannot write matches no inside name. Several
+    // spellings can only come from outside; take the first in byte order, so
+    // the choice does not depend on the directory's order.
+    std::optional<std::string> entry = InsideName(e->d_name);
+    if (entry && lstrcmpi(entry->c_str(), base.c_str()) == 0 && (best.empty() || best > *entry)) best = *entry;
   }
   closedir(d);
   if (best.empty()) return path;
@@ -352,17 +363,19 @@ HINSTANCE LoadLibrary(LPCSTR fileName) {
   std::vector<std::string> candidates;
   bool hasDirectory = name.find('/') != std::string::npos;
   if (hasDirectory) {
-    if (!IsDirectory(DirName(name))) return LOADLIBRARY_PATH_NOT_FOUND;
+    if (!IsDirectory(DiskName(DirName(name)))) return LOADLIBRARY_PATH_NOT_FOUND;
     candidates.push_back(name);
   } else {
     // Not the current directory: a library is code, and the working directory
     // is whatever the user started the program in.
-    candidates.push_back(DirName(ProgramPath()) + "/" + name);
+    // A program folder without an inside name has no candidate here, rather
+    // than "." standing in for it.
+    if (std::string program = ProgramPath(); !program.empty()) candidates.push_back(DirName(program) + "/" + name);
     candidates.push_back(SystemDirectory() + "/" + name);
   }
   std::string found;
   for (const std::string& c : candidates) {
-    std::string p = FindFileNoCase(c);
+    std::string p = DiskName(FindFileNoCase(c));
     if (IsRegularFile(p)) {
       found = RealPath(p);
       break;
@@ -477,7 +490,7 @@ int GetModuleFileName(HINSTANCE module, LPSTR buffer, int size) {
   Table& t = T();
   std::lock_guard<std::recursive_mutex> lock(t.mutex);
   Module* m = Lookup(t, module);
-  std::string path = m ? m->path : std::string();
+  std::string path = m ? InsideNameOrReport(m->path, "a module's path") : std::string();
   size_t n = std::min(path.size(), static_cast<size_t>(size - 1));
   std::memcpy(buffer, path.data(), n);
   buffer[n] = '\0';
@@ -497,7 +510,7 @@ HMODULE GetModuleHandle(LPCSTR name) {
     return m ? m->handle : 0;
   }
   Program(t);
-  std::string want(name);
+  std::string want = DiskName(name);
   for (auto& [h, m] : t.modules) {
     std::string file = BaseName(m.path);
     std::string stem = file.substr(0, file.find_last_of('.'));

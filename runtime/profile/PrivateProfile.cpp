@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "profile/ProfileFile.h"
+#include "runtime/filename.h"
 #include "runtime/module.h"
 #include "runtime/profile.h"
 
@@ -25,7 +26,7 @@ void MakeDirectories(const std::string& path) {
   for (size_t i = 1; i <= path.size(); ++i) {
     if (i == path.size() || path[i] == '/') {
       std::string part = path.substr(0, i);
-      if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return;
+      if (mkdir(rt::DiskName(part).c_str(), 0700) != 0 && errno != EEXIST) return;
     }
   }
 }
@@ -73,14 +74,14 @@ std::string RuntimeHome() {
   std::string base;
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg && xdg[0] == '/') {
-    base = xdg;
+    base = InsideNameOrReport(xdg, "XDG_DATA_HOME");
   } else {
     const char* home = std::getenv("HOME");
     if (!home || !*home) {
       struct passwd* pw = getpwuid(getuid());
       home = pw && pw->pw_dir ? pw->pw_dir : "/tmp";
     }
-    base = std::string(home) + "/.local/share";
+    base = InsideNameOrReport(home, "the home folder") + "/.local/share";
   }
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   std::string dir = base + "/diskora-runtime";
@@ -90,7 +91,7 @@ std::string RuntimeHome() {
 
 std::string SystemDirectory() {
   std::string dir = RuntimeHome() + "/system";
-  mkdir(dir.c_str(), 0700);
+  mkdir(DiskName(dir).c_str(), 0700);
   return dir;
 }
 

@@ -1,4 +1,5 @@
 #include "profile/ProfileFile.h"
+#include "runtime/filename.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -88,7 +89,8 @@ ProfileFile::Line ProfileFile::Parse(std::string raw) {
   return line;
 }
 
-ProfileFile::LoadResult ProfileFile::Load(const std::string& path) {
+ProfileFile::LoadResult ProfileFile::Load(const std::string& insidePath) {
+  const std::string path = DiskName(insidePath);
   lines_.clear();
   eol_ = "\n";
   FILE* f = std::fopen(path.c_str(), "rb");
@@ -220,7 +222,8 @@ bool ProfileFile::DeleteSection(const std::string& section) {
   return changed;
 }
 
-bool ProfileFile::Save(const std::string& path) const {
+bool ProfileFile::Save(const std::string& insidePath) const {
+  const std::string path = DiskName(insidePath);
   // A symbolic link stays a link: the file it points to is the one replaced.
   std::string target = path;
   char real[PATH_MAX];

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "runtime/filename.h"
 #include "runtime/text.h"
 
 namespace rt {
@@ -277,7 +278,7 @@ bool HelpFile::Parse(std::string_view text, std::string* error) {
 bool HelpFile::Load(const std::string& path, std::string* error) {
   std::string scratch;
   if (!error) error = &scratch;
-  std::ifstream f(path, std::ios::binary);
+  std::ifstream f(DiskName(path), std::ios::binary);
   if (!f) {
     *error = path + ": " + std::strerror(errno);
     return false;

@@ -23,6 +23,10 @@ constexpr const char* kIndexPage = "#index";
 constexpr const char* kErrorPage = "#error";
 constexpr const char* kContents = "Inhalt";
 constexpr const char* kBack = "Zur\xFC" "ck";
+constexpr int kBar = 16;            // the scroll bar at the right, below the strip
+constexpr int kMinThumb = 12;
+constexpr int kWheelLines = 3;      // lines per wheel notch
+constexpr int kLine = 16;           // one line's scroll step
 
 // The classic scroll codes of WM_VSCROLL.
 constexpr int kLineUp = 0, kLineDown = 1, kPageUp = 2, kPageDown = 3, kThumbPosition = 4, kThumbTrack = 5,
@@ -39,6 +43,8 @@ struct State {
   int layoutWidth = -1;
   int scroll = 0;
   int focus = -1;                  // index into the page's links, -1 none
+  bool dragging = false;           // the scroll bar's thumb is held
+  int dragOffset = 0;              // where in the thumb it was taken
   HFONT body = 0, link = 0, heading = 0;
 };
 
@@ -85,6 +91,7 @@ std::vector<HelpBlock> Blocks(const State& s) {
 void Relayout(HWND hwnd, State& s, bool force) {
   RECT r;
   GetClientRect(hwnd, &r);
+  r.right = std::max<LONG>(0, r.right - kBar);   // the text stops short of the scroll bar
   if (!force && r.right == s.layoutWidth) return;
   HDC dc = GetDC(hwnd);
   HGDIOBJ old = SelectObject(dc, s.body);
@@ -106,6 +113,69 @@ void Relayout(HWND hwnd, State& s, bool force) {
 }
 
 int MaxScroll(HWND hwnd, const State& s) { return std::max(0, s.layout.height - ViewHeight(hwnd)); }
+
+// ---- The scroll bar: an arrow box at each end, the track between, a thumb as
+// long as the view is a part of the page. ----
+
+struct BarParts {
+  RECT bar, up, down, thumb;   // client coordinates; thumb empty when nothing scrolls
+  int track = 0;               // the track's length, arrows excluded
+};
+
+BarParts Bar(HWND hwnd, const State& s) {
+  RECT c;
+  GetClientRect(hwnd, &c);
+  BarParts p{};
+  p.bar = RECT{std::max<LONG>(0, c.right - kBar), kStrip, c.right, std::max<LONG>(kStrip, c.bottom)};
+  int arrow = std::min<int>(kBar, (p.bar.bottom - p.bar.top) / 2);
+  p.up = RECT{p.bar.left, p.bar.top, p.bar.right, p.bar.top + arrow};
+  p.down = RECT{p.bar.left, p.bar.bottom - arrow, p.bar.right, p.bar.bottom};
+  p.track = std::max(0, static_cast<int>(p.down.top - p.up.bottom));
+  int max = MaxScroll(hwnd, s);
+  if (max > 0 && p.track > kMinThumb) {
+    int view = ViewHeight(hwnd);
+    int len = std::max(kMinThumb, p.track * view / std::max(1, s.layout.height));
+    len = std::min(len, p.track);
+    int top = p.up.bottom + (p.track - len) * s.scroll / max;
+    p.thumb = RECT{p.bar.left, top, p.bar.right, top + len};
+  }
+  return p;
+}
+
+void PaintBox(HDC dc, const RECT& r) {
+  FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+  // Raised: light above and left, shadow below and right.
+  RECT top{r.left, r.top, r.right, r.top + 1}, left{r.left, r.top, r.left + 1, r.bottom};
+  RECT bottom{r.left, r.bottom - 1, r.right, r.bottom}, right{r.right - 1, r.top, r.right, r.bottom};
+  FillRect(dc, &top, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+  FillRect(dc, &left, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+  FillRect(dc, &bottom, GetSysColorBrush(COLOR_BTNSHADOW));
+  FillRect(dc, &right, GetSysColorBrush(COLOR_BTNSHADOW));
+}
+
+void PaintArrow(HDC dc, const RECT& r, bool up, bool enabled) {
+  PaintBox(dc, r);
+  HBRUSH b = GetSysColorBrush(enabled ? COLOR_BTNTEXT : COLOR_BTNSHADOW);
+  int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  for (int i = 0; i < 4; ++i) {
+    int y = up ? cy - 2 + i : cy + 1 - i;
+    RECT row{cx - i, y, cx + i + 1, y + 1};
+    FillRect(dc, &row, b);
+  }
+}
+
+void PaintBar(HWND hwnd, HDC dc, const State& s) {
+  BarParts p = Bar(hwnd, s);
+  if (IsRectEmpty(&p.bar)) return;
+  // The track lighter than the boxes on it, so the thumb stands out.
+  HBRUSH track = CreateSolidBrush(RGB(224, 224, 224));
+  FillRect(dc, &p.bar, track);
+  DeleteObject(track);
+  bool scrolls = MaxScroll(hwnd, s) > 0;
+  PaintArrow(dc, p.up, true, scrolls && s.scroll > 0);
+  PaintArrow(dc, p.down, false, scrolls && s.scroll < MaxScroll(hwnd, s));
+  if (!IsRectEmpty(&p.thumb)) PaintBox(dc, p.thumb);
+}
 
 void ScrollTo(HWND hwnd, State& s, int y) {
   y = std::clamp(y, 0, MaxScroll(hwnd, s));
@@ -222,6 +292,8 @@ void Paint(HWND hwnd, State& s) {
   SetTextColor(dc, s.history.empty() ? kDisabledColor : kLinkColor);
   TextOut(dc, b.left, b.top, kBack, 6);
 
+  PaintBar(hwnd, dc, s);
+
   SelectObject(dc, oldFont);
   EndPaint(hwnd, &ps);
 }
@@ -257,7 +329,39 @@ void ScrollBy(HWND hwnd, State& s, int code, int line, int pos) {
   }
 }
 
-void VScroll(HWND hwnd, State& s, int code, int pos) { ScrollBy(hwnd, s, code, 16, pos); }
+void VScroll(HWND hwnd, State& s, int code, int pos) { ScrollBy(hwnd, s, code, kLine, pos); }
+
+// A press in the scroll bar: an arrow steps a line, the track beside the thumb
+// a page, the thumb is taken to drag. Answers whether the press was the bar's.
+bool BarPress(HWND hwnd, State& s, POINT pt) {
+  BarParts p = Bar(hwnd, s);
+  if (!PtInRect(&p.bar, pt)) return false;
+  if (PtInRect(&p.up, pt)) VScroll(hwnd, s, kLineUp, 0);
+  else if (PtInRect(&p.down, pt)) VScroll(hwnd, s, kLineDown, 0);
+  else if (IsRectEmpty(&p.thumb)) return true;
+  else if (pt.y < p.thumb.top) VScroll(hwnd, s, kPageUp, 0);
+  else if (pt.y >= p.thumb.bottom) VScroll(hwnd, s, kPageDown, 0);
+  else {
+    s.dragging = true;
+    s.dragOffset = pt.y - p.thumb.top;
+    SetCapture(hwnd);
+  }
+  return true;
+}
+
+void BarDrag(HWND hwnd, State& s, POINT pt) {
+  BarParts p = Bar(hwnd, s);
+  int len = p.thumb.bottom - p.thumb.top;
+  int room = p.track - len;
+  if (room <= 0) return;
+  int top = std::clamp(static_cast<int>(pt.y - s.dragOffset - p.up.bottom), 0, room);
+  ScrollTo(hwnd, s, MaxScroll(hwnd, s) * top / room);
+}
+
+void Wheel(HWND hwnd, State& s, int delta) {
+  // A notch (WHEEL_DELTA) is three lines; a fine wheel's part-notches add up.
+  ScrollTo(hwnd, s, s.scroll - delta * kWheelLines * kLine / WHEEL_DELTA);
+}
 
 void Key(HWND hwnd, State& s, WPARAM vk) {
   int line = std::max(1, s.layout.lines.empty() ? 16 : s.layout.lines.back().height);
@@ -294,8 +398,22 @@ LRESULT CALLBACK HelpProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       ScrollTo(hwnd, *s, s->scroll);
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
-    case WM_LBUTTONDOWN:
-      Click(hwnd, *s, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_LBUTTONDOWN: {
+      POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (!BarPress(hwnd, *s, pt)) Click(hwnd, *s, pt);
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (s->dragging) BarDrag(hwnd, *s, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
+    case WM_LBUTTONUP:
+      if (s->dragging) {
+        s->dragging = false;
+        if (GetCapture() == hwnd) ReleaseCapture();
+      }
+      return 0;
+    case WM_MOUSEWHEEL:
+      Wheel(hwnd, *s, static_cast<int16_t>(HIWORD(wParam)));
       return 0;
     case WM_KEYDOWN:
       Key(hwnd, *s, wParam);
@@ -368,7 +486,8 @@ HWND HelpWindow::Open(const std::string& path, bool* loaded) {
     Load(*state);
     std::string caption = Caption(*state);
     // The state is in place before the first message arrives.
-    hwnd = CreateWindow(kClass, caption.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 480, 420, 0, 0,
+    // Wide enough for the scroll bar beside a text as wide as before it had one.
+    hwnd = CreateWindow(kClass, caption.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 480 + kBar, 420, 0, 0,
                         0, nullptr);
     if (!hwnd) {
       DeleteObject(state->body);

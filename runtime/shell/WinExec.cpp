@@ -1,15 +1,19 @@
 // WinExec: a command line started as a process of its own, never through a
 // shell. "progman.exe" is the runtime's Program Manager and starts in-process.
+// The words are Windows-1252 like every text inside; the program and its
+// arguments get them as the file system spells names, UTF-8.
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <spawn.h>
 #include <string>
 #include <strings.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
 
+#include "runtime/filename.h"
 #include "runtime/shell.h"
 #include "shell/CommandLine.h"
 #include "shell/ProgramManager.h"
@@ -37,6 +41,15 @@ UINT ClassicError(int err) {
   }
 }
 
+// A program named with a folder that does not exist: "path not found", as the
+// classic answer tells it apart from a missing file in an existing folder.
+bool FolderMissing(const std::string& diskProgram) {
+  size_t slash = diskProgram.rfind('/');
+  if (slash == std::string::npos || slash == 0) return false;
+  struct stat st;
+  return stat(diskProgram.substr(0, slash).c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+}
+
 }  // namespace
 
 UINT WinExec(LPCSTR cmdLine, UINT show) {
@@ -45,6 +58,7 @@ UINT WinExec(LPCSTR cmdLine, UINT show) {
   if (!words || words->empty() || (*words)[0].empty()) return 2;
   if (NamesProgramManager((*words)[0])) return rt::ProgramManager::Start(static_cast<int>(show)) ? 33 : 8;
 
+  for (std::string& w : *words) w = rt::DiskName(w);
   std::vector<char*> argv;
   for (std::string& w : *words) argv.push_back(w.data());
   argv.push_back(nullptr);
@@ -75,7 +89,7 @@ UINT WinExec(LPCSTR cmdLine, UINT show) {
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, argv[0], nullptr, &attr, argv.data(), envp.data());
   posix_spawnattr_destroy(&attr);
-  if (rc != 0) return ClassicError(rc);
+  if (rc != 0) return rc == ENOENT && FolderMissing(argv[0]) ? 3 : ClassicError(rc);
 
   // Nobody waits for a started program; a watcher reaps it so no zombie stays.
   std::thread([pid] {

@@ -61,6 +61,19 @@ Backend& CurrentBackend() {
     bool display = (std::getenv("DISPLAY") && *std::getenv("DISPLAY")) ||
                    (std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY"));
     name = (display && Factories().count("sdl")) ? "sdl" : "headless";
+    if (!display) {
+      // Without a word the program would seem to hang: say once where the windows are.
+      const char* shots = std::getenv("DISKORA_SCREENSHOT_DIR");
+      if (shots && *shots)
+        std::fprintf(stderr,
+                     "diskora runtime: no display (DISPLAY is not set): the windows are drawn in memory and "
+                     "written to %s as PNG\n",
+                     shots);
+      else
+        std::fprintf(stderr,
+                     "diskora runtime: no display (DISPLAY is not set): the windows are drawn in memory only; set "
+                     "DISPLAY to see them, or DISKORA_SCREENSHOT_DIR to have them written as PNG\n");
+    }
   }
   g_backend = Make(name);
   if (!g_backend) {

@@ -108,6 +108,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE && !(w->style & WS_MINIMIZE)) SetFocus(hwnd);
       return 0;
+    case WM_MOUSEWHEEL:
+      if (!IsTopLevel(w) && w->parent && w->parent != Desktop()) return SendMessage(w->parent->handle, msg, wParam, lParam);
+      return 0;
     case WM_MOUSEACTIVATE:
       if (!IsTopLevel(w) && w->parent && w->parent != Desktop()) {
         LRESULT r = SendMessage(w->parent->handle, WM_MOUSEACTIVATE, wParam, lParam);

@@ -143,6 +143,23 @@ TEST_F(SystemMenuTest, ADialogFramesMenuHasMoveAndClose) {
   EXPECT_FALSE(IsWindow(w));
 }
 
+TEST_F(SystemMenuTest, TheUnderlinedLetterTypedOnTheKeyboardChooses) {
+  // As from a real keyboard: the letter comes as a key press that carries its
+  // character, not as a character alone.
+  for (DWORD style : {static_cast<DWORD>(WS_OVERLAPPEDWINDOW), static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME)}) {
+    HWND w = Window(style);
+    ModalScript script;
+    script.Then([] {
+      rt::testing::QueueKey('C', true, 'c');   // S&chliessen
+      rt::testing::QueueKey('C', false);
+    });
+    rt::testing::KeyPress(VK_MENU);
+    ASSERT_FALSE(Commands().empty()) << std::hex << style;
+    EXPECT_EQ(Commands().back(), SC_CLOSE) << std::hex << style;
+    EXPECT_FALSE(IsWindow(w)) << std::hex << style;
+  }
+}
+
 TEST_F(SystemMenuTest, QuittingWhileItIsOpenEndsItsLoop) {
   HWND w = Window(WS_OVERLAPPEDWINDOW);
   ModalScript script;

@@ -14,3 +14,10 @@ if(TARGET rtdemo)
   target_compile_definitions(sdl_xvfb_test PRIVATE RTDEMO="$<TARGET_FILE:rtdemo>")
   add_dependencies(sdl_xvfb_test rtdemo)
 endif()
+
+# The player under Xvfb, bare and under openbox, started by the test itself.
+diskora_test(sdl_desktop_test runtime ${CMAKE_CURRENT_LIST_DIR}/sdl_desktop_test.cpp)
+if(TARGET DISKORAX)
+  target_compile_definitions(sdl_desktop_test PRIVATE DISKORAX_PROGRAM="$<TARGET_FILE:DISKORAX>")
+  add_dependencies(sdl_desktop_test DISKORAX KORACTLS)
+endif()

@@ -523,6 +523,49 @@ TEST_F(SdlBackendTest, MinimizeAndRestoreFollowTheRuntimeAndTheDesktop) {
   EXPECT_FALSE(IsIconic(dialog));
 }
 
+TEST_F(SdlBackendTest, APlaceOffEveryScreenComesBackOntoOne) {
+  SDL_Rect screen;
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+  struct Case {
+    int x, y;          // the stored place
+    int wantX, wantY;  // where the window shows; -1: clamped to the screen's far side
+  } cases[] = {
+      {screen.w * 2, screen.h * 2, -1, -1},   // from a larger screen: back at the corner it was nearest
+      {-5000, 100, 0, 100},                   // a monitor on the left, since unplugged
+      {screen.w - 100, 40, screen.w - 100, 40},   // partly on the screen: left where it is
+  };
+  for (const Case& c : cases) {
+    HWND w = Make(WS_POPUP | WS_SYSMENU, c.x, c.y, 430, 180);
+    ShowWindow(w, SW_SHOWNORMAL);
+    Pump();
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, c.wantX < 0 ? screen.w - 430 : c.wantX) << c.x << "," << c.y;
+    EXPECT_EQ(r.top, c.wantY < 0 ? screen.h - 180 : c.wantY) << c.x << "," << c.y;
+    int nx = 0, ny = 0;
+    SDL_GetWindowPosition(Native(w), &nx, &ny);
+    EXPECT_EQ(nx, r.left) << "the native window follows";
+    DestroyWindow(w);
+  }
+}
+
+TEST_F(SdlBackendTest, TheDesktopSizesAWindowWithASizingBorder) {
+  HWND w = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+  HWND fixed = Make(kDialog | WS_VISIBLE, 150, 150, 200, 150);
+  Pump();
+  EXPECT_TRUE(SDL_GetWindowFlags(Native(w)) & SDL_WINDOW_RESIZABLE);
+  EXPECT_FALSE(SDL_GetWindowFlags(Native(fixed)) & SDL_WINDOW_RESIZABLE);
+  PushWindowEvent(w, SDL_WINDOWEVENT_SIZE_CHANGED, 400, 260);
+  Pump();
+  RECT c;
+  GetClientRect(w, &c);
+  EXPECT_EQ(c.right, 400);
+  EXPECT_EQ(c.bottom, 260);
+  auto sizes = Messages(w, WM_SIZE);
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_EQ(sizes.back().lParam, MAKELPARAM(400, 260));
+}
+
 TEST_F(SdlBackendTest, DesktopFocusDrivesTheApplicationsActivation) {
   HWND a = Make(kDialog | WS_VISIBLE, 0, 0, 100, 100);
   HWND b = Make(kDialog | WS_VISIBLE, 200, 0, 100, 100);

@@ -13,3 +13,15 @@ foreach(t shell_winexec_test shell_directories_test shell_help_file_test shell_h
   target_link_libraries(${t} PRIVATE runtime)
   target_include_directories(${t} PRIVATE ${PROJECT_SOURCE_DIR}/runtime)
 endforeach()
+
+# File names between the code page and the file system, the console, signals.
+diskora_test(file_names_test runtime ${CMAKE_CURRENT_LIST_DIR}/file_names_test.cpp)
+target_link_libraries(file_names_test PRIVATE runtime)
+if(TARGET ctl3dv2)
+  target_compile_definitions(file_names_test PRIVATE CTL3D_MODULE="$<TARGET_FILE:ctl3dv2>")
+  add_dependencies(file_names_test ctl3dv2)
+endif()
+if(TARGET DISKORAX)
+  target_compile_definitions(file_names_test PRIVATE DISKORAX_PROGRAM="$<TARGET_FILE:DISKORAX>")
+  add_dependencies(file_names_test DISKORAX)
+endif()

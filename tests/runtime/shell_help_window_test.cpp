@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "runtime/backend.h"
 #include "runtime/testing.h"
 #include "runtime/windows.h"
 #include "shell/HelpLayout.h"
@@ -177,6 +178,54 @@ TEST_F(HelpWindowTest, ScrollsLongTopics) {
   EXPECT_EQ(rt::HelpWindow::Scroll(w), 0);
   rt::testing::PumpUntilIdle();
   EXPECT_EQ(rt::testing::CaptureWindow(w).pixels, top) << "back at the top, drawn as before";
+}
+
+TEST_F(HelpWindowTest, TheScrollBarTheWheelAndTheSizingBorderScroll) {
+  ASSERT_TRUE(WinHelp(0, Asked().c_str(), HELP_CONTEXT, 300));
+  rt::testing::PumpUntilIdle();
+  HWND w = Window();
+  ASSERT_EQ(rt::HelpWindow::Page(w), "lang");
+  EXPECT_TRUE(GetWindowStyle(w) & WS_THICKFRAME) << "the desktop can size it";
+  RECT c;
+  GetClientRect(w, &c);
+  auto bar = [&](int y) { return rt::testing::ScreenPoint(w, c.right - 8, y); };
+
+  // The wheel at the window: a notch towards the user scrolls down three lines,
+  // one away scrolls back; it passes through to the window under the pointer.
+  POINT middle = rt::testing::ScreenPoint(w, c.right / 2, c.bottom / 2);
+  rt::NativeWheel(middle, -WHEEL_DELTA);
+  rt::testing::PumpUntilIdle();
+  int notch = rt::HelpWindow::Scroll(w);
+  EXPECT_GT(notch, 20);
+  rt::NativeWheel(middle, WHEEL_DELTA);
+  rt::testing::PumpUntilIdle();
+  EXPECT_EQ(rt::HelpWindow::Scroll(w), 0);
+
+  // The bar: the lower arrow steps a line, the track below the thumb a page,
+  // the thumb dragged to the bottom reaches the end.
+  rt::testing::Click(bar(c.bottom - 4));
+  int line = rt::HelpWindow::Scroll(w);
+  EXPECT_GT(line, 0);
+  rt::testing::Click(bar(c.bottom - 24));
+  EXPECT_GT(rt::HelpWindow::Scroll(w), line + 100);
+  SendMessage(w, WM_VSCROLL, 6 /* SB_TOP */, 0);
+  rt::testing::PumpUntilIdle();
+  EXPECT_NE(rt::testing::ClientPixel(w, c.right - 8, 26 + 16 + 4), rt::testing::ClientPixel(w, c.right - 8, c.bottom - 24))
+      << "the thumb is drawn at the top of the track";
+  rt::testing::Press(bar(26 + 16 + 4));
+  rt::testing::MoveTo(bar(c.bottom + 40));
+  rt::testing::Release(bar(c.bottom + 40));
+  int end = rt::HelpWindow::Scroll(w);
+  rt::testing::KeyPress(VK_END);
+  EXPECT_EQ(rt::HelpWindow::Scroll(w), end) << "the thumb dragged down reached the end";
+
+  // Sized taller, the page needs less scrolling and the end comes earlier.
+  RECT wr;
+  GetWindowRect(w, &wr);
+  SetWindowPos(w, 0, 0, 0, wr.right - wr.left, wr.bottom - wr.top + 200, SWP_NOMOVE | SWP_NOZORDER);
+  rt::testing::PumpUntilIdle();
+  rt::testing::KeyPress(VK_END);
+  EXPECT_EQ(rt::HelpWindow::Scroll(w), end - 200);
 }
 
 TEST_F(HelpWindowTest, CommandsReuseTheWindowAndQuitCloses) {

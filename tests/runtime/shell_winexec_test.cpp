@@ -107,7 +107,7 @@ TEST(WinExec, AnswersTheClassicCodes) {
       {"true", 33, 0xFFFF},
       {"/bin/true --ignored", 33, 0xFFFF},
       {"diskora-no-such-program-here", 2, 2},
-      {dir / "missing/prog", 2, 2},
+      {dir / "missing/prog", 3, 3},   // the folder is missing: path not found
       {notProgram + "/below", 3, 3},
       {notProgram, 5, 5},
       {junk, 11, 11},

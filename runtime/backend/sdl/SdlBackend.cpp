@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "backend/sdl/SdlKeys.h"
@@ -62,6 +63,17 @@ std::unique_ptr<SdlBackend> SdlBackend::Open() {
     std::fprintf(stderr, "diskora runtime: SDL video: %s\n", SDL_GetError());
     return nullptr;
   }
+  // Asked for by DISKORA_BACKEND with no display to show on, SDL falls back on
+  // a driver of its own that shows nothing; the user should hear of it.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool display = (std::getenv("DISPLAY") && *std::getenv("DISPLAY")) ||
+                 (std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY"));
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (!display && !(chosen && *chosen))
+    std::fprintf(stderr,
+                 "diskora runtime: there is no display (DISPLAY and WAYLAND_DISPLAY are not set); SDL's \"%s\" "
+                 "driver shows the windows nowhere\n",
+                 driver ? driver : "?");
   std::unique_ptr<SdlBackend> b(new SdlBackend);
   b->wakeEvent_ = SDL_RegisterEvents(1);
   b->x11Pointer_ = sdl::WatchX11Events();
@@ -122,6 +134,11 @@ bool SdlBackend::Minimized(HWND hwnd) const {
   return n && n->minimized;
 }
 
+bool SdlBackend::ShowsOwnIcon(HWND hwnd) const {
+  const Native* n = FindHwnd(hwnd);
+  return n && n->ownIcon;
+}
+
 const Surface* SdlBackend::IconOf(HWND hwnd) const {
   const Native* n = FindHwnd(hwnd);
   return n && n->hasIcon ? &n->icon : nullptr;
@@ -137,6 +154,8 @@ int SdlBackend::CreateNativeWindow(const NativeWindowInfo& info, const Surface* 
   HWND owner = GetWindow(info.hwnd, GW_OWNER);
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (!n.decorated) flags |= SDL_WINDOW_BORDERLESS;
+  // A sizing border: the desktop's frame sizes it.
+  else if (info.style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
   if (owner) flags |= SDL_WINDOW_SKIP_TASKBAR;
   // Menus, lists and balloons: shown where asked, above their owner, never
   // taking the keyboard from it.
@@ -173,7 +192,7 @@ void SdlBackend::DestroyNativeWindow(int id) {
 // window manager's rectangles. A minimized window keeps its last real place: the
 // desktop shows it as an icon.
 void SdlBackend::Sync(Native& n) {
-  if (IsIconic(n.hwnd)) return;
+  if (IsIconic(n.hwnd) && !n.ownIcon) return;
   RECT wr;
   GetWindowRect(n.hwnd, &wr);
   RECT shown{0, 0, wr.right - wr.left, wr.bottom - wr.top};
@@ -199,6 +218,37 @@ void SdlBackend::Sync(Native& n) {
   }
 }
 
+// A place kept from another screen (a larger one, a second monitor since
+// unplugged) would show the window nowhere: it comes back onto the nearest
+// screen whole, or at its top-left corner where it is larger than the screen.
+void SdlBackend::BringOntoScreen(Native& n) {
+  if (IsIconic(n.hwnd) || GetWindow(n.hwnd, GW_OWNER)) return;
+  RECT wr;
+  GetWindowRect(n.hwnd, &wr);
+  int count = SDL_GetNumVideoDisplays();
+  constexpr LONG kGrip = 24;   // enough of the window to see and drag
+  RECT best{};
+  long bestDistance = LONG_MAX;
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(i, &b) != 0 || b.w <= 0 || b.h <= 0) continue;
+    RECT screen{b.x, b.y, b.x + b.w, b.y + b.h};
+    RECT seen;
+    if (IntersectRect(&seen, &wr, &screen) && seen.right - seen.left >= kGrip && seen.bottom - seen.top >= kGrip)
+      return;
+    long dx = wr.left < screen.left ? screen.left - wr.left : wr.left > screen.right ? wr.left - screen.right : 0;
+    long dy = wr.top < screen.top ? screen.top - wr.top : wr.top > screen.bottom ? wr.top - screen.bottom : 0;
+    if (dx + dy < bestDistance) {
+      bestDistance = dx + dy;
+      best = screen;
+    }
+  }
+  if (bestDistance == LONG_MAX) return;
+  LONG w = wr.right - wr.left, h = wr.bottom - wr.top;
+  POINT to{std::max(best.left, std::min(wr.left, best.right - w)), std::max(best.top, std::min(wr.top, best.bottom - h))};
+  NativeWindowMoved(n.hwnd, to);
+}
+
 void SdlBackend::MoveNativeWindow(int id, const RECT&, const Surface* surface) {
   Native* n = Find(id);
   if (!n) return;
@@ -215,10 +265,24 @@ void SdlBackend::ShowNativeWindow(int id, bool visible, bool minimized) {
     return;
   }
   if (!n->visible) {
+    BringOntoScreen(*n);
     Sync(*n);
     SDL_ShowWindow(n->win);
     n->visible = true;
   }
+  if (!minimized && n->ownIcon) {
+    n->ownIcon = false;
+    Sync(*n);
+  }
+  // Without a window manager nobody would take the window in or give it back:
+  // it would stay on the screen, frozen. The runtime's own icon shows instead,
+  // a small window at the icon's place that a double click restores.
+  if (minimized && !n->minimized && !n->ownIcon && !sdl::X11WindowManagerRuns(n->win)) {
+    n->ownIcon = true;
+    Sync(*n);
+    return;
+  }
+  if (minimized && n->ownIcon) return;
   if (minimized != n->minimized) {
     n->minimized = minimized;
     n->minimizeAsked = true;
@@ -243,7 +307,26 @@ void SdlBackend::RestackNativeWindows(const std::vector<int>& topToBottom) {
   }
   if (top == lastTop_) return;
   lastTop_ = top;
-  if (Native* n = Find(top)) SDL_RaiseWindow(n->win);
+  if (Native* n = Find(top)) {
+    SDL_RaiseWindow(n->win);
+    n->wantsFocus = true;
+    TakeFocus(*n);
+  }
+}
+
+// The window the runtime made active gets the desktop's keyboard focus too: a
+// dialog that appears takes Enter and Esc at once. A window manager may not
+// hand a new window the focus by itself (openbox does not, for a window that
+// was not asked for by a click), and the focus can only go to a mapped window,
+// so a window not yet shown takes it when the desktop reports it shown. Only
+// while the program has the focus, or before it ever had it (its first
+// windows): never taken from another program.
+void SdlBackend::TakeFocus(Native& n) {
+  if (!n.wantsFocus || !n.mapped || !n.visible || n.minimized) return;
+  n.wantsFocus = false;
+  if (!appFocused_ && everFocused_) return;
+  if (GetWindow(n.hwnd, GW_OWNER) && !n.decorated) return;   // menus, lists, balloons
+  SDL_SetWindowInputFocus(n.win);
 }
 
 void SdlBackend::SetNativeTitle(int id, const std::string& title) {
@@ -253,6 +336,8 @@ void SdlBackend::SetNativeTitle(int id, const std::string& title) {
 void SdlBackend::SetNativeIcon(int id, const Surface& icon) {
   Native* n = Find(id);
   if (!n || icon.width <= 0 || icon.height <= 0) return;
+  // The runtime's own icon window shows it; the desktop's task list may too.
+  if (n->ownIcon) Present(id, icon, RECT{0, 0, icon.width, icon.height});
   // The player repaints its icon every second; the desktop hears only of changes.
   if (n->hasIcon && n->icon.width == icon.width && n->icon.height == icon.height && n->icon.pixels == icon.pixels)
     return;
@@ -368,6 +453,15 @@ void SdlBackend::Accept(const SDL_Event& e) {
   q.e = e;
   bool motion = e.type == SDL_MOUSEMOTION;
   bool button = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP;
+  if (e.type == SDL_MOUSEWHEEL) {
+    // X11 reports a wheel turn as a press of button 4 or 5 with its place.
+    if (!haveRoot_) {
+      int x = 0, y = 0;
+      SDL_GetGlobalMouseState(&x, &y);
+      root_ = POINT{x, y};
+    }
+    q.root = root_;
+  }
   if (motion || button) {
     // Without X11's point, the event's point is relative to where the window
     // stands as it is taken from SDL, the nearest we know to when it was made.
@@ -450,6 +544,12 @@ void SdlBackend::Deliver() {
       case SDL_TEXTINPUT:
         for (char c : sdl::AnsiCharsOf(e.text.text)) QueueCharInput(static_cast<BYTE>(c));
         break;
+      case SDL_MOUSEWHEEL: {
+        int turn = e.wheel.y;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) turn = -turn;
+        if (turn) NativeWheel(q.root, turn * WHEEL_DELTA);
+        break;
+      }
       default:
         break;
     }
@@ -489,6 +589,10 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_MOVED: {
       POINT p{e.data1, e.data2};
       if (n->minimized || IsIconic(h)) break;
+      // Under a reparenting window manager (openbox) SDL's report can add the
+      // frame's place to a point that is already the screen's, so the window
+      // would seem twice as far from the corner as it is; the X server knows.
+      if (x11Pointer_) sdl::X11ClientOrigin(n->win, &p);
       if (Same(p, n->asked)) {
         n->recentMoves.clear();   // everything we asked before is history now
         break;
@@ -500,8 +604,15 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& e) {
       NativeWindowMoved(h, POINT{p.x - n->shown.left, p.y - n->shown.top});
       break;
     }
-    case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+      // The user sized it by the desktop's frame; our own sizes echo back.
+      if (n->decorated && !n->ownIcon && !IsIconic(h) && (e.data1 != n->askedSize.cx || e.data2 != n->askedSize.cy)) {
+        n->askedSize = SIZE{e.data1, e.data2};
+        NativeWindowResized(h, n->askedSize);
+      }
+      NativeWindowExposed(h);
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
       NativeWindowExposed(h);
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -521,8 +632,29 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& e) {
       NativeWindowMinimized(h, m);
       break;
     }
+    case SDL_WINDOWEVENT_SHOWN:
+      n->mapped = true;
+      // Made active before it was shown (a dialog activates as it is made).
+      if (GetActiveWindow() == h) n->wantsFocus = true;
+      // A framing window manager puts the frame, not the client area, where
+      // the window was asked to stand, a title bar lower than the runtime has
+      // it (a dialog centred, the pointer parked on its button). Asked once
+      // more, now that the frame is known, it stands where the runtime has it.
+      if (n->decorated && x11Pointer_) {
+        POINT real;
+        if (sdl::X11ClientOrigin(n->win, &real) && !Same(real, n->asked)) {
+          n->recentMoves.push_back(real);
+          SDL_SetWindowPosition(n->win, n->asked.x, n->asked.y);
+        }
+      }
+      TakeFocus(*n);
+      break;
+    case SDL_WINDOWEVENT_HIDDEN:
+      n->mapped = false;
+      break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       n->focused = true;
+      everFocused_ = true;
       focusTarget_ = h;
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:

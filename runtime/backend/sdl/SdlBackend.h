@@ -7,6 +7,14 @@
 // shows the client area only and stands where the runtime's client area stands.
 // Owned borderless pop-ups (menus, lists, balloons) are unmanaged pop-up windows.
 //
+// Under a window manager that frames and places windows the runtime's idea of
+// a window's place follows the X server's (not SDL's move reports, which a
+// reparenting manager can throw off), a framed window is put back where the
+// runtime placed its client area once the frame is known, and the window the
+// runtime activates takes the keyboard focus once it is mapped. Without a
+// window manager nobody would iconify a window: the runtime's own icon window
+// shows instead. A place off every screen is brought back onto one.
+//
 // Pixels reach the screen through the window's framebuffer (no GPU context):
 // each Present copies the dirty part of the surface and updates that part only.
 //
@@ -59,6 +67,7 @@ class SdlBackend : public Backend {
   // For tests and tools.
   SDL_Window* WindowOf(HWND hwnd) const;
   bool Minimized(HWND hwnd) const;         // as last asked of the desktop
+  bool ShowsOwnIcon(HWND hwnd) const;      // minimized without a window manager
   const Surface* IconOf(HWND hwnd) const;  // the last icon set, or nullptr
   Uint32 WakeEventType() const { return wakeEvent_; }
   bool X11Pointer() const { return x11Pointer_; }
@@ -75,8 +84,11 @@ class SdlBackend : public Backend {
     bool visible = false;
     bool minimized = false;
     bool minimizeAsked = false;  // asked of the desktop, not yet confirmed
+    bool ownIcon = false;        // minimized with no window manager: shows the runtime's icon
     DWORD minimizeAskedAt = 0;
     bool focused = false;
+    bool mapped = false;        // the desktop reported it shown
+    bool wantsFocus = false;    // the runtime made it active; the desktop's focus follows once mapped
     std::vector<POINT> recentMoves;   // positions asked lately, to tell our moves' echoes
     Surface icon;
     bool hasIcon = false;
@@ -89,6 +101,8 @@ class SdlBackend : public Backend {
   const Native* FindHwnd(HWND hwnd) const;
   void Sync(Native& n);   // native geometry and frame from the window manager's state
   void PresentRect(Native& n, const RECT& surfaceRect);
+  void BringOntoScreen(Native& n);
+  void TakeFocus(Native& n);
 
   struct Queued {
     SDL_Event e{};
@@ -116,6 +130,7 @@ class SdlBackend : public Backend {
 
   // Application focus as the desktop reports it.
   bool appFocused_ = false;
+  bool everFocused_ = false;
   HWND focusTarget_ = 0;
 
   std::map<int, SDL_Cursor*> systemCursors_;

@@ -61,4 +61,37 @@ bool X11PointerRootPoint(const SDL_Event& e, POINT* out) {
 #endif
 }
 
+bool X11ClientOrigin(SDL_Window* win, POINT* out) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!win || !SDL_GetWindowWMInfo(win, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* d = info.info.x11.display;
+  Window child;
+  int x = 0, y = 0;
+  if (!XTranslateCoordinates(d, info.info.x11.window, DefaultRootWindow(d), 0, 0, &x, &y, &child)) return false;
+  *out = POINT{x, y};
+  return true;
+#else
+  (void)win;
+  (void)out;
+  return false;
+#endif
+}
+
+bool X11WindowManagerRuns(SDL_Window* win) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!win || !SDL_GetWindowWMInfo(win, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  Display* d = info.info.x11.display;
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(d, DefaultRootWindow(d), &a)) return true;
+  return (a.all_event_masks & SubstructureRedirectMask) != 0;
+#else
+  (void)win;
+  return true;
+#endif
+}
+
 }  // namespace rt::sdl

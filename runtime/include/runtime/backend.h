@@ -96,5 +96,9 @@ void NativeCloseRequested(HWND hwnd);           // the user closed the native wi
 void NativeWindowMoved(HWND hwnd, POINT topLeft);
 void NativeWindowMinimized(HWND hwnd, bool minimized);
 void NativeWindowExposed(HWND hwnd);            // shown again: present the whole surface
+// The user gave a framed window's client area a new size (its border).
+void NativeWindowResized(HWND hwnd, SIZE client);
+// A turn of the mouse wheel at a screen point, in WHEEL_DELTA steps.
+void NativeWheel(POINT screenPt, int delta);
 
 }  // namespace rt

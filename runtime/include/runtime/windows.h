@@ -46,6 +46,9 @@
 #if __has_include("runtime/shell.h")
 #include "runtime/shell.h"
 #endif
+#if __has_include("runtime/filename.h")
+#include "runtime/filename.h"
+#endif
 #if __has_include("runtime/lzexpand.h")
 #include "runtime/lzexpand.h"
 #endif
