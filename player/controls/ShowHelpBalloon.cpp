@@ -1,6 +1,6 @@
 #include "player/controls/ShowHelpBalloon.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/module.h"
@@ -31,25 +31,49 @@ void MeasureBalloonLineHeight() {
   DeleteDC(dc);
 }
 
-SIZE BalloonTextBlock(HDC dc, const char* text) {
-  RECT r{0, 0, 1000, 500};
-  double factor = 1.0;
-  double previous = NAN, beforePrevious = NAN;
-  for (int i = 0; i < 100; ++i) {
-    // The block keeps about its area as the width changes, so dividing the
-    // width by the root of its ratio aims straight at four to one.
-    r.right = r.left + static_cast<int>(std::lround((r.right - r.left) / std::sqrt(factor)));
-    DrawText(dc, text, -1, &r, kMeasure);
-    int width = r.right - r.left, height = r.bottom - r.top;
-    if (width <= 0 || height <= 0) break;   // nothing to shape
-    beforePrevious = previous;
-    previous = factor;
-    factor = static_cast<double>(width) / (4.0 * height);
-    // A search that swings between two widths has found its best.
-    if (factor == previous || factor == beforePrevious) break;
-    if (factor > 0.85 && factor < 1.15) break;
-  }
+namespace {
+
+SIZE Measure(HDC dc, const char* text, int width) {
+  RECT r{0, 0, width, 0};
+  DrawText(dc, text, -1, &r, kMeasure);
   return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+}  // namespace
+
+SIZE BalloonTextBlock(HDC dc, const char* text) {
+  constexpr int kWide = 4000;   // wider than any help text on one line
+  RECT lineBox{0, 0, 0, 0};
+  DrawText(dc, "W", 1, &lineBox, DT_CALCRECT);
+  const int line = lineBox.bottom - lineBox.top;
+  SIZE oneLine = Measure(dc, text, kWide);
+  if (oneLine.cx <= 0 || oneLine.cy <= 0 || line <= 0) return oneLine;   // nothing to shape
+
+  // Lines come whole, so the text alone is rarely four to one: the block is
+  // the smallest four-to-one box that holds the text, the text centred in it.
+  // For each line count the text needs, the narrowest width that keeps to it
+  // gives the most even lines; the count whose box is narrowest wins, the
+  // fewer lines on a tie. Once the lines alone are higher than four to one,
+  // more of them only make the box wider.
+  auto boxWidth = [](SIZE s) { return std::max<int>(s.cx, 4 * s.cy); };
+  int bestWidth = boxWidth(oneLine);
+  const int lines = oneLine.cy / line;
+  int widest = oneLine.cx;
+  for (int count = lines + 1; count <= lines + 16; ++count) {
+    int lo = 1, hi = widest;   // Measure(hi) needs at most `count` lines
+    while (lo < hi) {
+      int mid = lo + (hi - lo) / 2;
+      if (Measure(dc, text, mid).cy <= count * line) hi = mid;
+      else lo = mid + 1;
+    }
+    SIZE block = Measure(dc, text, hi);
+    if (block.cy <= (count - 1) * line) break;   // no more places to break
+    if (boxWidth(block) < bestWidth) bestWidth = boxWidth(block);
+    if (block.cx <= 4 * block.cy) break;
+    widest = hi;
+  }
+  SIZE fitted = Measure(dc, text, bestWidth);
+  return SIZE{bestWidth, std::max<int>(fitted.cy, (bestWidth + 2) / 4)};
 }
 
 RECT PlaceBalloon(int x, int y, SIZE size, int W, int H) {
@@ -96,6 +120,10 @@ void ShowHelpBalloon(HWND window, int x, int y, const char* text, bool endOnAnyM
 
   RECT inside = r;
   InflateRect(&inside, -line, -line);
+  // The block may be higher than its lines: they go in its middle.
+  RECT lines = inside;
+  DrawText(dc, text, -1, &lines, kMeasure);
+  inside.top += std::max<int>(0, (inside.bottom - inside.top) - (lines.bottom - lines.top)) / 2;
   SetBkMode(dc, TRANSPARENT);
   DrawText(dc, text, -1, &inside, DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_EXPANDTABS);
 
