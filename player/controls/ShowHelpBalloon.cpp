@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/gdiscope.h"
 #include "runtime/module.h"
 #include "runtime/windows.h"
 
@@ -95,44 +96,40 @@ void ShowHelpBalloon(HWND window, int x, int y, const char* text, bool endOnAnyM
   if (!window || !text) return;
   SetCapture(window);
   int line = LineHeight();
-  HFONT font = CreateFont(line, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
-  HBRUSH yellow = CreateSolidBrush(RGB(255, 255, 0));
-  HDC dc = GetDC(window);
-  RECT client;
-  GetClientRect(window, &client);
-  int W = client.right, H = client.bottom;
-  int dx = x < W / 2 ? kPointer : -kPointer;
-  int dy = y < H / 2 ? kPointer : -kPointer;
+  RECT r{};
+  {
+    rt::Owned font(CreateFont(line, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial"));
+    rt::Owned yellow(CreateSolidBrush(RGB(255, 255, 0)));
+    rt::WindowDC dc(window);
+    RECT client;
+    GetClientRect(window, &client);
+    int W = client.right, H = client.bottom;
+    int dx = x < W / 2 ? kPointer : -kPointer;
+    int dy = y < H / 2 ? kPointer : -kPointer;
 
-  HGDIOBJ oldFont = SelectObject(dc, font);
-  SIZE block = BalloonTextBlock(dc, text);
-  block.cx += 2 * line;
-  block.cy += 2 * line;
-  RECT r = PlaceBalloon(x, y, block, W, H);
+    rt::Selection selectedFont(dc, font);
+    SIZE block = BalloonTextBlock(dc, text);
+    block.cx += 2 * line;
+    block.cy += 2 * line;
+    r = PlaceBalloon(x, y, block, W, H);
 
-  HGDIOBJ oldBrush = SelectObject(dc, yellow);
-  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
-  int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-  POINT pointer[3] = {{x, y}, {cx + dx, cy}, {cx, cy + dy}};
-  Polygon(dc, pointer, 3);
-  Ellipse(dc, r.left - 3, r.top - 3, r.right + 3, r.bottom + 3);
+    rt::Selection brush(dc, yellow);
+    rt::Selection pen(dc, GetStockObject(BLACK_PEN));
+    int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    POINT pointer[3] = {{x, y}, {cx + dx, cy}, {cx, cy + dy}};
+    Polygon(dc, pointer, 3);
+    Ellipse(dc, r.left - 3, r.top - 3, r.right + 3, r.bottom + 3);
 
-  RECT inside = r;
-  InflateRect(&inside, -line, -line);
-  // The block may be higher than its lines: they go in its middle.
-  RECT lines = inside;
-  DrawText(dc, text, -1, &lines, kMeasure);
-  inside.top += std::max<int>(0, (inside.bottom - inside.top) - (lines.bottom - lines.top)) / 2;
-  SetBkMode(dc, TRANSPARENT);
-  DrawText(dc, text, -1, &inside, DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_EXPANDTABS);
-
-  SelectObject(dc, oldPen);
-  SelectObject(dc, oldBrush);
-  SelectObject(dc, oldFont);
-  ReleaseDC(window, dc);
-  DeleteObject(font);
-  DeleteObject(yellow);
+    RECT inside = r;
+    InflateRect(&inside, -line, -line);
+    // The block may be higher than its lines: they go in its middle.
+    RECT lines = inside;
+    DrawText(dc, text, -1, &lines, kMeasure);
+    inside.top += std::max<int>(0, (inside.bottom - inside.top) - (lines.bottom - lines.top)) / 2;
+    SetBkMode(dc, TRANSPARENT);
+    DrawText(dc, text, -1, &inside, DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_EXPANDTABS);
+  }
 
   // Only the message that ends the balloon is taken from the queue; all else
   // waits until the balloon is gone.
