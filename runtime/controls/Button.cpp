@@ -12,7 +12,7 @@
 
 #include "controls/ControlState.h"
 #include "controls/StandardControls.h"
-#include "controls/StylePainter.h"
+#include "controls/ControlLook.h"
 #include "runtime/controls.h"
 #include "runtime/dialogs.h"
 #include "runtime/text.h"

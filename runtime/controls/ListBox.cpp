@@ -18,7 +18,7 @@
 #include "controls/ComboList.h"
 #include "controls/ControlState.h"
 #include "controls/StandardControls.h"
-#include "controls/StylePainter.h"
+#include "controls/ControlLook.h"
 #include "dialogs/DialogManager.h"
 #include "runtime/controls.h"
 #include "runtime/gdi.h"

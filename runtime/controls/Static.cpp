@@ -10,7 +10,7 @@
 
 #include "controls/ControlState.h"
 #include "controls/StandardControls.h"
-#include "controls/StylePainter.h"
+#include "controls/ControlLook.h"
 #include "runtime/controls.h"
 #include "runtime/gdi.h"
 #include "runtime/resource.h"
