@@ -32,16 +32,30 @@ void StylePainter::VLine(HDC dc, int x, int y0, int y1, COLORREF color) {
   Fill(dc, RECT{x, y0, x + 1, y1}, color);
 }
 
+void StylePainter::HLineSys(HDC dc, int x0, int x1, int y, int sysColor) {
+  FillSys(dc, RECT{x0, y, x1, y + 1}, sysColor);
+}
+
+void StylePainter::VLineSys(HDC dc, int x, int y0, int y1, int sysColor) {
+  FillSys(dc, RECT{x, y0, x + 1, y1}, sysColor);
+}
+
+void StylePainter::FrameSys(HDC dc, const RECT& r, int sysColor) {
+  HLineSys(dc, r.left, r.right, r.top, sysColor);
+  HLineSys(dc, r.left, r.right, r.bottom - 1, sysColor);
+  VLineSys(dc, r.left, r.top, r.bottom, sysColor);
+  VLineSys(dc, r.right - 1, r.top, r.bottom, sysColor);
+}
+
 void StylePainter::Bevel(HDC dc, const RECT& r, bool raised, int depth) {
-  COLORREF light = Sys(COLOR_BTNHIGHLIGHT), dark = Sys(COLOR_BTNSHADOW);
-  COLORREF tl = raised ? light : dark, br = raised ? dark : light;
+  int tl = raised ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW, br = raised ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT;
   for (int i = 0; i < depth; ++i) {
     int l = r.left + i, t = r.top + i, rr = r.right - 1 - i, b = r.bottom - 1 - i;
     if (rr < l || b < t) break;
-    HLine(dc, l, rr, t, tl);
-    VLine(dc, l, t, b, tl);
-    HLine(dc, l, rr + 1, b, br);
-    VLine(dc, rr, t, b, br);
+    HLineSys(dc, l, rr, t, tl);
+    VLineSys(dc, l, t, b, tl);
+    HLineSys(dc, l, rr + 1, b, br);
+    VLineSys(dc, rr, t, b, br);
   }
 }
 

@@ -17,6 +17,11 @@ class StylePainter {
   static void FillSys(HDC dc, const RECT& r, int sysColor);
   static void HLine(HDC dc, int x0, int x1, int y, COLORREF color);   // [x0, x1)
   static void VLine(HDC dc, int x, int y0, int y1, COLORREF color);   // [y0, y1)
+  // The same in a system colour, with its shared brush (nothing is created).
+  static void HLineSys(HDC dc, int x0, int x1, int y, int sysColor);
+  static void VLineSys(HDC dc, int x, int y0, int y1, int sysColor);
+  // A one-pixel outline just inside `r`.
+  static void FrameSys(HDC dc, const RECT& r, int sysColor);
 
   // One-pixel-per-step bevel: `raised` puts the light on the top and left.
   static void Bevel(HDC dc, const RECT& r, bool raised, int depth = 1);
