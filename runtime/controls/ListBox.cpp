@@ -151,7 +151,7 @@ void PaintFrame(HWND hwnd, ListState& s) {
     RECT wr;
     GetWindowRect(hwnd, &wr);
     RECT r{0, 0, wr.right - wr.left, wr.bottom - wr.top};
-    if (s.comboList) FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+    if (s.comboList) StylePainter::FrameSys(dc, r, COLOR_WINDOWFRAME);
     else StylePainter::SunkenField(dc, r);
   }
   PaintScrollBar(hwnd, dc, s);

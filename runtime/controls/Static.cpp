@@ -58,9 +58,9 @@ void PaintStatic(HWND hwnd, HDC dc, const StaticState& s) {
     if (type == SS_GRAYRECT || type == SS_GRAYFRAME) color = COLOR_BTNSHADOW;
     if (type == SS_WHITERECT || type == SS_WHITEFRAME) color = COLOR_BTNHIGHLIGHT;
     if (type <= SS_WHITERECT) {
-      FillRect(dc, &rc, GetSysColorBrush(color));
+      StylePainter::FillSys(dc, rc, color);
     } else {
-      FrameRect(dc, &rc, GetSysColorBrush(color));
+      StylePainter::FrameSys(dc, rc, color);
     }
     return;
   }

@@ -41,6 +41,7 @@ void StylePainter::VLineSys(HDC dc, int x, int y0, int y1, int sysColor) {
 }
 
 void StylePainter::FrameSys(HDC dc, const RECT& r, int sysColor) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
   HLineSys(dc, r.left, r.right, r.top, sysColor);
   HLineSys(dc, r.left, r.right, r.bottom - 1, sysColor);
   VLineSys(dc, r.left, r.top, r.bottom, sysColor);
