@@ -13,9 +13,9 @@
 #include <unordered_map>
 
 #include "controls/ComboList.h"
+#include "controls/ControlLook.h"
 #include "controls/ControlState.h"
 #include "controls/StandardControls.h"
-#include "controls/ControlLook.h"
 #include "runtime/controls.h"
 #include "runtime/gdi.h"
 #include "runtime/text.h"

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
+#include "controls/ControlLook.h"
 #include "controls/ControlState.h"
 #include "controls/StandardControls.h"
-#include "controls/ControlLook.h"
 #include "runtime/controls.h"
 #include "runtime/gdi.h"
 #include "runtime/memory.h"

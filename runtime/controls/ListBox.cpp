@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "controls/ComboList.h"
+#include "controls/ControlLook.h"
 #include "controls/ControlState.h"
 #include "controls/StandardControls.h"
-#include "controls/ControlLook.h"
 #include "dialogs/DialogManager.h"
 #include "runtime/controls.h"
 #include "runtime/gdi.h"

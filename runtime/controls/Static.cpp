@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "controls/ControlLook.h"
 #include "controls/ControlState.h"
 #include "controls/StandardControls.h"
-#include "controls/ControlLook.h"
 #include "runtime/controls.h"
 #include "runtime/gdi.h"
 #include "runtime/resource.h"
