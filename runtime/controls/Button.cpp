@@ -67,7 +67,7 @@ void PaintButton(HWND hwnd, HDC dc, const ButtonState& s) {
   RECT rc;
   GetClientRect(hwnd, &rc);
   bool enabled = IsWindowEnabled(hwnd);
-  HGDIOBJ oldFont = SelectObject(dc, ControlFont(s.font));
+  Selection selectedFont(dc, ControlFont(s.font));
   HBRUSH brush = ControlBrush(hwnd, dc, CTLCOLOR_BTN);
   COLORREF textColor = GetTextColor(dc);
   char text[512];
@@ -133,7 +133,6 @@ void PaintButton(HWND hwnd, HDC dc, const ButtonState& s) {
       StylePainter::FocusRect(dc, fr);
     }
   }
-  SelectObject(dc, oldFont);
 }
 
 void Redraw(HWND hwnd, UINT ownerAction) {

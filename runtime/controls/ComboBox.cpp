@@ -18,6 +18,7 @@
 #include "controls/StandardControls.h"
 #include "runtime/controls.h"
 #include "runtime/gdi.h"
+#include "runtime/gdiscope.h"
 #include "runtime/text.h"
 #include "runtime/window.h"
 
@@ -56,12 +57,10 @@ DWORD Kind(HWND hwnd) { return GetWindowStyle(hwnd) & 0x0003; }
 bool HasEdit(HWND hwnd) { return Kind(hwnd) != CBS_DROPDOWNLIST; }
 
 int FontHeight(HWND hwnd, HFONT font) {
-  HDC dc = GetDC(hwnd);
-  HGDIOBJ old = SelectObject(dc, ControlFont(font));
+  WindowDC dc(hwnd);
+  Selection selectedFont(dc, ControlFont(font));
   TEXTMETRIC tm{};
   GetTextMetrics(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
   return std::max(1, static_cast<int>(tm.tmHeight));
 }
 
@@ -224,7 +223,7 @@ bool ComboKey(HWND hwnd, ComboState& s, UINT vk) {
 void PaintCombo(HWND hwnd, HDC dc, ComboState& s) {
   RECT rc;
   GetClientRect(hwnd, &rc);
-  HGDIOBJ oldFont = SelectObject(dc, ControlFont(s.font));
+  Selection selectedFont(dc, ControlFont(s.font));
   HBRUSH brush = ControlBrush(hwnd, dc, CTLCOLOR_EDIT);
   COLORREF textColor = GetTextColor(dc);
   bool enabled = IsWindowEnabled(hwnd);
@@ -245,7 +244,6 @@ void PaintCombo(HWND hwnd, HDC dc, ComboState& s) {
     DrawText(dc, t.c_str(), static_cast<int>(t.size()), &txt, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     if (s.focused && !s.dropped) StylePainter::FocusRect(dc, hr);
   }
-  SelectObject(dc, oldFont);
 }
 
 LRESULT CALLBACK ComboEditProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -16,6 +16,7 @@
 #include "controls/StandardControls.h"
 #include "runtime/controls.h"
 #include "runtime/gdi.h"
+#include "runtime/gdiscope.h"
 #include "runtime/memory.h"
 #include "runtime/text.h"
 #include "runtime/window.h"
@@ -59,11 +60,11 @@ int SelMax(const EditState& s) { return std::max(s.anchor, s.caret); }
 
 void MeasureFont(HWND hwnd, EditState& s) {
   if (s.widthsFor == s.font) return;
-  HDC dc = GetDC(hwnd);
-  HGDIOBJ old = SelectObject(dc, ControlFont(s.font));
-  GetCharWidth(dc, 0, 255, s.widths);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
+  {
+    WindowDC dc(hwnd);
+    Selection selectedFont(dc, ControlFont(s.font));
+    GetCharWidth(dc, 0, 255, s.widths);
+  }
   s.widthsFor = s.font;
 }
 
@@ -271,7 +272,7 @@ void PaintEdit(HWND hwnd, HDC dc, EditState& s) {
   MeasureFont(hwnd, s);
   RECT rc;
   GetClientRect(hwnd, &rc);
-  HGDIOBJ oldFont = SelectObject(dc, ControlFont(s.font));
+  Selection selectedFont(dc, ControlFont(s.font));
   HBRUSH brush = ControlBrush(hwnd, dc, CTLCOLOR_EDIT);
   FillRect(dc, &rc, brush);
   COLORREF textColor = GetTextColor(dc);
@@ -305,7 +306,6 @@ void PaintEdit(HWND hwnd, HDC dc, EditState& s) {
   }
   SelectClipRgn(dc, 0);
   DeleteObject(clip);
-  SelectObject(dc, oldFont);
 }
 
 void KeyDown(HWND hwnd, EditState& s, UINT vk) {

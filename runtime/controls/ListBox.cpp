@@ -22,6 +22,7 @@
 #include "dialogs/DialogManager.h"
 #include "runtime/controls.h"
 #include "runtime/gdi.h"
+#include "runtime/gdiscope.h"
 #include "runtime/text.h"
 #include "runtime/window.h"
 
@@ -73,12 +74,10 @@ int Count(const ListState& s) { return static_cast<int>(s.items.size()); }
 
 int ItemHeight(HWND hwnd, ListState& s) {
   if (s.itemHeight > 0) return s.itemHeight;
-  HDC dc = GetDC(hwnd);
-  HGDIOBJ old = SelectObject(dc, ControlFont(s.font));
+  WindowDC dc(hwnd);
+  Selection selectedFont(dc, ControlFont(s.font));
   TEXTMETRIC tm{};
   GetTextMetrics(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
   return std::max(1, static_cast<int>(tm.tmHeight));
 }
 
@@ -202,7 +201,7 @@ void DrawItemText(HDC dc, const ListState& s, const std::string& text, int x, in
 void PaintList(HWND hwnd, HDC dc, ListState& s) {
   RECT rc;
   GetClientRect(hwnd, &rc);
-  HGDIOBJ oldFont = SelectObject(dc, ControlFont(s.font));
+  Selection selectedFont(dc, ControlFont(s.font));
   HBRUSH brush = ControlBrush(hwnd, dc, CTLCOLOR_LISTBOX);
   FillRect(dc, &rc, brush);
   COLORREF textColor = GetTextColor(dc);
@@ -233,7 +232,6 @@ void PaintList(HWND hwnd, HDC dc, ListState& s) {
     RECT ir{rc.left, rc.top, rc.right, rc.top + h};
     StylePainter::FocusRect(dc, ir);
   }
-  SelectObject(dc, oldFont);
 }
 
 // ---- Selection and scrolling ----

@@ -13,6 +13,7 @@
 #include "controls/StandardControls.h"
 #include "runtime/controls.h"
 #include "runtime/gdi.h"
+#include "runtime/gdiscope.h"
 #include "runtime/resource.h"
 #include "runtime/window.h"
 
@@ -75,7 +76,7 @@ void PaintStatic(HWND hwnd, HDC dc, const StaticState& s) {
   char text[1024];
   int len = GetWindowText(hwnd, text, sizeof text);
   if (len <= 0) return;
-  HGDIOBJ oldFont = SelectObject(dc, ControlFont(s.font));
+  Selection selectedFont(dc, ControlFont(s.font));
   UINT format = DT_EXPANDTABS;
   switch (type) {
     case SS_CENTER: format |= DT_CENTER | DT_WORDBREAK; break;
@@ -86,7 +87,6 @@ void PaintStatic(HWND hwnd, HDC dc, const StaticState& s) {
   }
   if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
   StylePainter::Text(dc, text, len, &rc, format, !IsWindowEnabled(hwnd));
-  SelectObject(dc, oldFont);
 }
 
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
