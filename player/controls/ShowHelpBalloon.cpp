@@ -16,6 +16,13 @@ namespace {
 constexpr UINT kMeasure = DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS;
 constexpr int kPointer = 20;   // how far the pointer's base reaches from the centre
 
+// The text's block broken into lines no wider than `width`.
+SIZE Measure(HDC dc, const char* text, int width) {
+  RECT r{0, 0, width, 0};
+  DrawText(dc, text, -1, &r, kMeasure);
+  return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
 int LineHeight() {
   if (balloonLineHeight <= 0) MeasureBalloonLineHeight();
   return balloonLineHeight;
@@ -31,16 +38,6 @@ void MeasureBalloonLineHeight() {
   balloonLineHeight = r.bottom - r.top;
   DeleteDC(dc);
 }
-
-namespace {
-
-SIZE Measure(HDC dc, const char* text, int width) {
-  RECT r{0, 0, width, 0};
-  DrawText(dc, text, -1, &r, kMeasure);
-  return SIZE{r.right - r.left, r.bottom - r.top};
-}
-
-}  // namespace
 
 SIZE BalloonTextBlock(HDC dc, const char* text) {
   constexpr int kWide = 4000;   // wider than any help text on one line
