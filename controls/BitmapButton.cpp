@@ -15,6 +15,7 @@
 
 #include "BitmapButton.h"
 #include "controls/BitmapButtonFlags.h"
+#include "runtime/gdiscope.h"
 #if CONTROLS_COPY == CONTROLS_COPY_LIBRARY
 #include "EditorBitmap.h"
 #include "Library.h"
@@ -90,13 +91,12 @@ HBITMAP LoadGreyPattern() {
 }
 
 void DrawEdges(HDC dc, const RECT& rc, HBRUSH brush) {
-  HGDIOBJ old = SelectObject(dc, brush);
+  rt::Selection selected(dc, brush);
   int width = rc.right - rc.left, height = rc.bottom - rc.top;
   PatBlt(dc, rc.left, rc.top, width, 1, PATCOPY);
   PatBlt(dc, rc.left, rc.top, 1, height, PATCOPY);
   PatBlt(dc, rc.left, rc.bottom - 1, width, 1, PATCOPY);
   PatBlt(dc, rc.right - 1, rc.top, 1, height, PATCOPY);
-  SelectObject(dc, old);
 }
 
 void DrawButton(HWND hwnd, HDC dc) {
@@ -108,13 +108,7 @@ void DrawButton(HWND hwnd, HDC dc) {
 
   if (flags & BTNF_PICTURE) {
     SIZE size = BitmapSize(bitmap);
-    if (bitmap) {
-      HDC mem = CreateCompatibleDC(dc);
-      HGDIOBJ old = SelectObject(mem, bitmap);
-      BitBlt(dc, o, o, size.cx, size.cy, mem, 0, 0, SRCCOPY);
-      SelectObject(mem, old);
-      DeleteDC(mem);
-    }
+    if (bitmap) BitBlt(dc, o, o, size.cx, size.cy, rt::MemoryDC(dc, bitmap), 0, 0, SRCCOPY);
   } else {
     if constexpr (kFramedImage)
       DrawEdges(dc, rc, GetStockObject((flags & BTNF_DEFAULT) ? BLACK_BRUSH : LTGRAY_BRUSH));
@@ -122,25 +116,20 @@ void DrawButton(HWND hwnd, HDC dc) {
     if (bitmap) {
       int half = size.cy / 2;
       int sourceY = ShowsPressed(flags) ? half : 0;
-      HDC mem = CreateCompatibleDC(dc);
-      HGDIOBJ oldBitmap = SelectObject(mem, bitmap);
+      rt::MemoryDC mem(dc, bitmap);
       if (!(flags & BTNF_DISABLED)) {
         BitBlt(dc, o, o, size.cx, half, mem, 0, sourceY, SRCCOPY);
       } else {
-        HBRUSH grey = CreateSolidBrush(RGB(192, 192, 192));
-        HGDIOBJ oldBrush = SelectObject(dc, grey);
+        // Declared before the selection, so that they are selected out before
+        // they are deleted.
+        rt::Owned grey(CreateSolidBrush(RGB(192, 192, 192)));
+        rt::Owned patternBitmap(LoadGreyPattern());
+        rt::Owned pattern(CreatePatternBrush(patternBitmap));
+        rt::Selection brush(dc, grey);
         PatBlt(dc, o, o, size.cx, half, PATCOPY);
-        HBITMAP patternBitmap = LoadGreyPattern();
-        HBRUSH pattern = CreatePatternBrush(patternBitmap);
         SelectObject(dc, pattern);
         BitBlt(dc, o, o, size.cx, half, mem, 0, sourceY, kGreyRop);
-        SelectObject(dc, oldBrush);
-        DeleteObject(pattern);
-        DeleteObject(patternBitmap);
-        DeleteObject(grey);
       }
-      SelectObject(mem, oldBitmap);
-      DeleteDC(mem);
     }
   }
   // The player's frame marks the focus, over the image's outer pixels.
@@ -149,9 +138,7 @@ void DrawButton(HWND hwnd, HDC dc) {
 }
 
 void Redraw(HWND hwnd) {
-  HDC dc = GetDC(hwnd);
-  DrawButton(hwnd, dc);
-  ReleaseDC(hwnd, dc);
+  DrawButton(hwnd, rt::WindowDC(hwnd));
 }
 
 // Every flag change goes through here and shows at once, through a window

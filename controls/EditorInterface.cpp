@@ -83,14 +83,15 @@ WORD RunStyleDialog(int templateId, DLGPROC proc, HWND parent, HGLOBAL controlSt
   return static_cast<WORD>(result);
 }
 
-// Copies the name as far as the buffer goes. The terminating zero is added
-// only where it still fits: a buffer of `length` bytes is never written past.
+// Copies as much of the name as fits with its terminating zero: an editor
+// always reads a terminated name, and a buffer of `length` bytes is never
+// written past. Answers the characters copied, without the zero.
 WORD CopyStyleName(const char* name, LPSTR buffer, WORD length) {
   if (!buffer || length == 0) return 0;
   size_t n = std::strlen(name);
-  if (n > length) n = length;
+  if (n > static_cast<size_t>(length) - 1) n = static_cast<size_t>(length) - 1;
   std::memcpy(buffer, name, n);
-  if (n < length) buffer[n] = '\0';
+  buffer[n] = '\0';
   return static_cast<WORD>(n);
 }
 

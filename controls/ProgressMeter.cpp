@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "runtime/gdiscope.h"
+
 namespace controls::CONTROLS_NS {
 
 namespace {
@@ -57,37 +59,37 @@ void DrawMeter(HWND hwnd, HDC dc) {
   const int l = rc.left, t = rc.top, r = rc.right, b = rc.bottom;
   meterDrawn = 0;
 
-  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
-  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(LTGRAY_BRUSH));
-  Rectangle(dc, l, t, r, b);
-  SelectObject(dc, oldBrush);
-
-  HPEN shadow = CreatePen(PS_SOLID, 1, kShadow);
-  HGDIOBJ white = GetStockObject(WHITE_PEN);
-  SelectObject(dc, shadow);
-  int x = BarEnd(r, meterValue);
-  if (x < 4) {
-    // The empty groove.
-    Line(dc, l + 5, b - 5, l + 5, t + 4);
-    LineTo(dc, r - 5, t + 4);
-    SelectObject(dc, white);
-    LineTo(dc, r - 5, b - 5);
-    LineTo(dc, l + 5, b - 5);
-  } else {
-    // The raised bar, then what is left of the groove.
-    Line(dc, l + 1, b - 2, x - 1, b - 2);
-    LineTo(dc, x - 1, t + 1);
-    SelectObject(dc, white);
-    LineTo(dc, l + 1, t + 1);
-    LineTo(dc, l + 1, b - 1);
+  {
+    rt::Owned shadow(CreatePen(PS_SOLID, 1, kShadow));   // outlives its selection
+    rt::Selection pen(dc, GetStockObject(BLACK_PEN));
+    {
+      rt::Selection brush(dc, GetStockObject(LTGRAY_BRUSH));
+      Rectangle(dc, l, t, r, b);
+    }
+    HGDIOBJ white = GetStockObject(WHITE_PEN);
     SelectObject(dc, shadow);
-    Line(dc, x + 1, t + 4, r - 5, t + 4);
-    SelectObject(dc, white);
-    LineTo(dc, r - 5, b - 5);
-    LineTo(dc, x + 1, b - 5);
+    int x = BarEnd(r, meterValue);
+    if (x < 4) {
+      // The empty groove.
+      Line(dc, l + 5, b - 5, l + 5, t + 4);
+      LineTo(dc, r - 5, t + 4);
+      SelectObject(dc, white);
+      LineTo(dc, r - 5, b - 5);
+      LineTo(dc, l + 5, b - 5);
+    } else {
+      // The raised bar, then what is left of the groove.
+      Line(dc, l + 1, b - 2, x - 1, b - 2);
+      LineTo(dc, x - 1, t + 1);
+      SelectObject(dc, white);
+      LineTo(dc, l + 1, t + 1);
+      LineTo(dc, l + 1, b - 1);
+      SelectObject(dc, shadow);
+      Line(dc, x + 1, t + 4, r - 5, t + 4);
+      SelectObject(dc, white);
+      LineTo(dc, r - 5, b - 5);
+      LineTo(dc, x + 1, b - 5);
+    }
   }
-  SelectObject(dc, oldPen);
-  DeleteObject(shadow);
 
   // The label names what the bar shows.
   DrawMeterLabel(hwnd, dc, meterValue, false);
@@ -117,22 +119,22 @@ void ExtendMeterBar(HWND hwnd, HDC dc) {
   part.top = 1;
   part.bottom = b - 1;
 
-  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(WHITE_PEN));
-  if (meterDrawn == 0) Line(dc, part.left, part.bottom - 1, part.left, part.top);   // left edge
-  part.left -= 1;
-  if (part.left < 2) part.left = 2;
+  {
+    rt::Owned shadow(CreatePen(PS_SOLID, 1, kShadow));   // outlives its selection
+    rt::Selection pen(dc, GetStockObject(WHITE_PEN));
+    if (meterDrawn == 0) Line(dc, part.left, part.bottom - 1, part.left, part.top);   // left edge
+    part.left -= 1;
+    if (part.left < 2) part.left = 2;
 
-  // The fill also removes the black end line of the previous step.
-  FillRect(dc, &part, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
-  Line(dc, part.left - 1, part.top, part.right - 1, part.top);   // top edge
-  HPEN shadow = CreatePen(PS_SOLID, 1, kShadow);
-  SelectObject(dc, shadow);
-  Line(dc, part.left, part.bottom - 1, part.right - 1, part.bottom - 1);   // bottom edge
-  LineTo(dc, part.right - 1, part.top);                                   // right edge
-  SelectObject(dc, GetStockObject(BLACK_PEN));
-  Line(dc, part.right, 1, part.right, part.bottom);   // the end of the bar
-  SelectObject(dc, oldPen);
-  DeleteObject(shadow);
+    // The fill also removes the black end line of the previous step.
+    FillRect(dc, &part, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+    Line(dc, part.left - 1, part.top, part.right - 1, part.top);   // top edge
+    SelectObject(dc, shadow);
+    Line(dc, part.left, part.bottom - 1, part.right - 1, part.bottom - 1);   // bottom edge
+    LineTo(dc, part.right - 1, part.top);                                   // right edge
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    Line(dc, part.right, 1, part.right, part.bottom);   // the end of the bar
+  }
   meterDrawn = meterValue;
 
   DrawMeterLabel(hwnd, dc, meterValue, false);
@@ -170,12 +172,11 @@ LRESULT ProgressMeterProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       meterValue = MeterValueOfText(reinterpret_cast<LPCSTR>(lParam));
       LRESULT result = DefWindowProc(hwnd, msg, wParam, lParam);
       // At once, through a window DC: the owner may be busy and not painting.
-      HDC dc = GetDC(hwnd);
+      rt::WindowDC dc(hwnd);
       if (meterValue == 0)
         DrawMeter(hwnd, dc);
       else
         ExtendMeterBar(hwnd, dc);
-      ReleaseDC(hwnd, dc);
       return result;
     }
 

@@ -4,6 +4,7 @@
 // client coordinates, y counted from CY; rectangles are filled with the given
 // brush and outlined with the context's default black pen.
 #include <algorithm>
+#include <optional>
 
 #include "player/Catalogue.h"
 #include "player/PlayerModule.h"
@@ -12,6 +13,7 @@
 #include "player/controls/LcdDisplay.h"
 #include "player/controls/ModeSwitch.h"
 #include "player/controls/PlayerButton.h"
+#include "runtime/gdiscope.h"
 #include "runtime/module.h"
 #include "runtime/windows.h"
 
@@ -37,52 +39,20 @@ int CellY(int track) { return 14 * ((track - 1) / 5); }
 class Picture {
  public:
   Picture(HDC dc, const char* name) : bitmap_(LoadBitmap(rt::ProgramInstance(), name)) {
-    if (!bitmap_) return;
-    mem_ = CreateCompatibleDC(dc);
-    old_ = SelectObject(mem_, bitmap_);
+    if (bitmap_) mem_.emplace(dc, bitmap_);
   }
-  ~Picture() {
-    if (mem_) {
-      SelectObject(mem_, old_);
-      DeleteDC(mem_);
-    }
-    if (bitmap_) DeleteObject(bitmap_);
-  }
-  Picture(const Picture&) = delete;
-  Picture& operator=(const Picture&) = delete;
-  explicit operator bool() const { return mem_ != 0; }
-  HDC dc() const { return mem_; }
+  explicit operator bool() const { return mem_ && *mem_; }
+  HDC dc() const { return mem_ ? static_cast<HDC>(*mem_) : HDC(0); }
   HBITMAP bitmap() const { return bitmap_; }
 
  private:
-  HBITMAP bitmap_;
-  HDC mem_ = 0;
-  HGDIOBJ old_ = 0;
-};
-
-// A context for the window, or the one passed in.
-class WindowContext {
- public:
-  WindowContext(HWND hwnd, HDC given = 0) : hwnd_(hwnd), dc_(given), own_(given == 0) {
-    if (own_) dc_ = GetDC(hwnd_);
-  }
-  ~WindowContext() {
-    if (own_ && dc_) ReleaseDC(hwnd_, dc_);
-  }
-  WindowContext(const WindowContext&) = delete;
-  WindowContext& operator=(const WindowContext&) = delete;
-  operator HDC() const { return dc_; }
-
- private:
-  HWND hwnd_;
-  HDC dc_;
-  bool own_;
+  rt::Owned bitmap_;                  // deleted after the context is gone
+  std::optional<rt::MemoryDC> mem_;
 };
 
 void FillBox(HDC dc, int left, int top, int right, int bottom, HBRUSH brush) {
-  HGDIOBJ old = SelectObject(dc, brush);
+  rt::Selection selected(dc, brush);
   Rectangle(dc, left, top, right, bottom);
-  SelectObject(dc, old);
 }
 
 }  // namespace
@@ -178,7 +148,7 @@ void PlayerWindow::SetIconCaption() {
 void PlayerWindow::DrawTitleGrid(int last, bool bright) {
   if (panelMode == kSmallPanel || !Handle()) return;
   if (trackCount > kGridCells) trackCount = kGridCells;
-  WindowContext dc(Handle());
+  rt::WindowDC dc(Handle());
   Picture same(dc, bright ? "BMP_TITLE_BRIGHT" : "BMP_TITLE_DARK");
   Picture other(dc, bright ? "BMP_TITLE_DARK" : "BMP_TITLE_BRIGHT");
   if (!same || !other) return;
@@ -198,7 +168,7 @@ void PlayerWindow::DrawTitleGrid(int last, bool bright) {
 
 void PlayerWindow::DrawGridCell(int track, bool bright) {
   if (panelMode == kSmallPanel || !Handle() || track < 1 || track > kGridCells) return;
-  WindowContext dc(Handle());
+  rt::WindowDC dc(Handle());
   Picture cells(dc, bright ? "BMP_TITLE_BRIGHT" : "BMP_TITLE_DARK");
   if (!cells) return;
   BitBlt(dc, kGridX + CellX(track), CY + kGridY + CellY(track), kCellWidth, kCellHeight, cells.dc(), CellX(track),
@@ -207,7 +177,7 @@ void PlayerWindow::DrawGridCell(int track, bool bright) {
 
 void PlayerWindow::DrawShuffleGrid() {
   if (panelMode == kSmallPanel || !Handle()) return;
-  WindowContext dc(Handle());
+  rt::WindowDC dc(Handle());
   Picture bright(dc, "BMP_TITLE_BRIGHT");
   Picture dark(dc, "BMP_TITLE_DARK");
   if (!bright || !dark) return;
@@ -245,7 +215,7 @@ void PlayerWindow::BlinkCurrentCell(bool bright) {
 
 void PlayerWindow::DrawModeIndicators() {
   if (panelMode == kSmallPanel || !Handle()) return;
-  WindowContext dc(Handle());
+  rt::WindowDC dc(Handle());
   int position = modeSwitch->Position();
   if (Picture p{dc, "BMP_SHUFFLE"}) BitBlt(dc, 89, CY + 74, 28, 7, p.dc(), 0, position == 2 ? 0 : 7, SRCCOPY);
   if (Picture p{dc, "BMP_PROGRAM"}) BitBlt(dc, 89, CY + 84, 44, 9, p.dc(), 0, position == 3 ? 0 : 9, SRCCOPY);
@@ -254,7 +224,7 @@ void PlayerWindow::DrawModeIndicators() {
 
 void PlayerWindow::DrawPlayIndicator() {
   if (!Handle()) return;
-  WindowContext dc(Handle());
+  rt::WindowDC dc(Handle());
   bool running = deviceMode == MCI_MODE_PLAY || deviceMode == MCI_MODE_PAUSE;
   HBRUSH brush = CreateSolidBrush(running ? kLit : kUnlit);
   bool small = panelMode == kSmallPanel;
@@ -306,7 +276,7 @@ std::string PlayerWindow::TrackLineText() const {
 void PlayerWindow::DrawLine(HDC given, bool clear, const RECT& band, const RECT& clip, POINT origin,
                             const std::string& text) {
   if (!Handle()) return;
-  WindowContext dc(Handle(), given);
+  rt::WindowDC dc(Handle(), given);
   int saved = SaveDC(dc);
   FillBox(dc, band.left, band.top, band.right, band.bottom, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   if (!clear && !text.empty()) {
@@ -343,7 +313,7 @@ void PlayerWindow::ShowError() {
     module.errorBlink = 1;
     MessageBeep(MB_ICONEXCLAMATION);
   }
-  WindowContext dc(Handle());
+  rt::WindowDC dc(Handle());
   if (module.errorBlink % 2 == 1) {
     if (Picture p{dc, "BMP_ERROR"}) BitBlt(dc, 156, CY + 38, 31, 7, p.dc(), 0, 0, SRCCOPY);
   } else {
@@ -354,7 +324,7 @@ void PlayerWindow::ShowError() {
 
 void PlayerWindow::DrawEntryIndicator(bool on) {
   if (!Handle()) return;
-  WindowContext dc(Handle());
+  rt::WindowDC dc(Handle());
   if (on) {
     if (Picture p{dc, "BMP_TITEL"}) BitBlt(dc, 154, CY + 74, 25, 7, p.dc(), 0, 0, SRCCOPY);
   } else {

@@ -74,6 +74,39 @@ void BM_FullRepaintWith40Children(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRepaintWith40Children);
 
+// A captioned dialog-like window of standard controls repainted whole, frames
+// included: caption boxes, push, check and radio buttons, a group box, an
+// edit, a list box with its scroll bar, a combo box and static frames.
+void BM_RepaintStandardControls(benchmark::State& state) {
+  RegisterOnce();
+  rt::RegisterStandardControls();
+  HWND w = CreateWindow("BenchPanel", "Bench", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE,
+                        10, 10, 430, 260, 0, 0, 1, nullptr);
+  auto child = [&](const char* cls, const char* text, DWORD style, int x, int y, int cx, int cy) {
+    return CreateWindow(cls, text, WS_CHILD | WS_VISIBLE | style, x, y, cx, cy, w, 0, 1, nullptr);
+  };
+  child("Button", "OK", BS_DEFPUSHBUTTON, 10, 10, 70, 24);
+  child("Button", "Abbrechen", BS_PUSHBUTTON, 90, 10, 70, 24);
+  child("Button", "Gruppe", BS_GROUPBOX, 170, 5, 240, 80);
+  child("Button", "Wiederholen", BS_AUTOCHECKBOX, 180, 25, 100, 16);
+  child("Button", "Zufall", BS_AUTORADIOBUTTON, 180, 45, 100, 16);
+  child("Edit", "Diskora", WS_BORDER, 10, 45, 150, 22);
+  HWND list = child("ListBox", "", WS_BORDER | WS_VSCROLL, 10, 95, 150, 120);
+  for (int i = 0; i < 30; ++i) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Titel einer CD"));
+  HWND combo = child("ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL, 170, 95, 150, 120);
+  for (int i = 0; i < 10; ++i) SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Interpret"));
+  SendMessage(combo, CB_SETCURSEL, 3, 0);
+  child("Static", "", SS_BLACKFRAME, 170, 130, 100, 40);
+  child("Static", "", SS_GRAYFRAME, 280, 130, 100, 40);
+  rt::testing::PumpUntilIdle();
+  for (auto _ : state) {
+    RedrawWindow(w, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    rt::testing::PumpUntilIdle();
+  }
+  DestroyWindow(w);
+}
+BENCHMARK(BM_RepaintStandardControls);
+
 }  // namespace
 
 BENCHMARK_MAIN();

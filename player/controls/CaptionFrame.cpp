@@ -3,6 +3,7 @@
 #include "player/controls/PanelPens.h"
 #include "player/controls/SystemMenuBox.h"
 #include "player/controls/TrackButton.h"
+#include "runtime/gdiscope.h"
 #include "runtime/module.h"
 #include "runtime/windows.h"
 
@@ -167,25 +168,17 @@ void CaptionFrame::DrawCaptionFrame(HDC dc) {
 }
 
 void CaptionFrame::DrawButtonPicture(HDC dc, int picture, int x) {
-  HBITMAP bitmap = LoadBitmap(rt::ProgramInstance(), MAKEINTRESOURCE(picture));
+  rt::Owned bitmap(LoadBitmap(rt::ProgramInstance(), MAKEINTRESOURCE(picture)));
   if (!bitmap) return;
-  HDC mem = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(mem, bitmap);
+  rt::MemoryDC mem(dc, bitmap);
   BitBlt(dc, x, kButtonTop, CXSIZE, CY - 1, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, old);
-  DeleteDC(mem);
-  DeleteObject(bitmap);
 }
 
 void CaptionFrame::DrawSystemMenuPicture(HDC dc) {
-  HBITMAP bitmap = LoadBitmap(rt::ProgramInstance(), MAKEINTRESOURCE(ForSize(kSystemMenuPicture)));
+  rt::Owned bitmap(LoadBitmap(rt::ProgramInstance(), MAKEINTRESOURCE(ForSize(kSystemMenuPicture))));
   if (!bitmap) return;
-  HDC mem = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(mem, bitmap);
+  rt::MemoryDC mem(dc, bitmap);
   BitBlt(dc, 6, 6, CXSIZE, CY, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, old);
-  DeleteDC(mem);
-  DeleteObject(bitmap);
 }
 
 void CaptionFrame::DrawMinimizePicture(HDC dc) { DrawButtonPicture(dc, ForSize(kMinimizeId), W() - 2 * CXSIZE - 5); }
@@ -196,8 +189,8 @@ void CaptionFrame::DrawLayoutPicture(HDC dc) {
 
 void CaptionFrame::DrawCaptionBar(HDC dc) {
   if (!Handle()) return;
-  bool own = dc == 0;
-  if (own) dc = GetDC(Handle());
+  rt::WindowDC window(Handle(), dc);
+  dc = window;
   int saved = SaveDC(dc);
   RECT bar{CXSIZE + 6, 6, W() - 2 * CXSIZE - 5, CY + 5};
   FillRect(dc, &bar, GetSysColorBrush(active_ ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
@@ -223,7 +216,6 @@ void CaptionFrame::DrawCaptionBar(HDC dc) {
   LineTo(dc, right, bottom + 1);
   LineTo(dc, right, top - 1);
   RestoreDC(dc, saved);
-  if (own) ReleaseDC(Handle(), dc);
 }
 
 }  // namespace diskorax

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "player/controls/PanelPens.h"
+#include "runtime/gdiscope.h"
 #include "runtime/module.h"
 #include "runtime/windows.h"
 
@@ -61,15 +62,12 @@ void LcdDisplay::SetValue(LONG n) {
   if (text == text_) return;
   text_ = text;
   if (!Handle()) return;
-  HDC dc = GetDC(Handle());
-  Draw(dc);
-  ReleaseDC(Handle(), dc);
+  Draw(rt::WindowDC(Handle()));
 }
 
 void LcdDisplay::Draw(HDC dc) {
   if (!font_) return;
-  HDC mem = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(mem, font_);
+  rt::MemoryDC mem(dc, font_);
   int origin = framed_ ? kFrame : 0;
   for (int i = 0; i < digits_; ++i) {
     char c = i < static_cast<int>(text_.size()) ? static_cast<char>(std::toupper(static_cast<unsigned char>(text_[i]))) : '/';
@@ -78,22 +76,21 @@ void LcdDisplay::Draw(HDC dc) {
     if (cell < 0 || cell >= kCells) cell = 0;
     BitBlt(dc, origin + i * cellWidth_, origin, cellWidth_, cellHeight_, mem, cell * cellWidth_, 0, SRCCOPY);
   }
-  SelectObject(mem, old);
-  DeleteDC(mem);
 }
 
 void LcdDisplay::DrawFrame(HDC dc) {
   RECT rc;
   GetClientRect(Handle(), &rc);
   int w = rc.right, h = rc.bottom;
-  HGDIOBJ oldPen = SelectObject(dc, PanelPens::Dark());
-  MoveTo(dc, 0, h - 1);
-  LineTo(dc, 0, 0);
-  LineTo(dc, w - 1, 0);
-  SelectObject(dc, GetStockObject(WHITE_PEN));
-  LineTo(dc, w - 1, h - 1);
-  LineTo(dc, 0, h - 1);
-  SelectObject(dc, oldPen);
+  {
+    rt::Selection pen(dc, PanelPens::Dark());
+    MoveTo(dc, 0, h - 1);
+    LineTo(dc, 0, 0);
+    LineTo(dc, w - 1, 0);
+    SelectObject(dc, GetStockObject(WHITE_PEN));
+    LineTo(dc, w - 1, h - 1);
+    LineTo(dc, 0, h - 1);
+  }
   RECT inner{1, 1, w - 1, h - 1};
   FrameRect(dc, &inner, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }

@@ -1,5 +1,6 @@
 #include "player/controls/ModeSwitch.h"
 
+#include "runtime/gdiscope.h"
 #include "runtime/module.h"
 #include "runtime/windows.h"
 
@@ -38,19 +39,14 @@ ModeSwitch::~ModeSwitch() {
 
 void ModeSwitch::Draw(HDC dc) {
   if (!picture_) return;
-  HDC mem = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(mem, picture_);
+  rt::MemoryDC mem(dc, picture_);
   for (int i = 1; i <= positionCount_; ++i)
     BitBlt(dc, 0, (i - 1) * cellHeight_, width_, cellHeight_, mem, 0, i == position_ ? 0 : cellHeight_, SRCCOPY);
-  SelectObject(mem, old);
-  DeleteDC(mem);
 }
 
 void ModeSwitch::Redraw() {
   if (!Handle()) return;
-  HDC dc = GetDC(Handle());
-  Draw(dc);
-  ReleaseDC(Handle(), dc);
+  Draw(rt::WindowDC(Handle()));
 }
 
 void ModeSwitch::SetPosition(int p) {

@@ -1,6 +1,7 @@
 #include "player/controls/PlayerButton.h"
 
 #include "player/controls/ShowHelpBalloon.h"
+#include "runtime/gdiscope.h"
 #include "runtime/module.h"
 #include "runtime/windows.h"
 
@@ -30,28 +31,22 @@ PlayerButton::PlayerButton(fw::Window* parent, int id, const char* text, int x, 
 }
 
 void PlayerButton::Draw(HDC dc, bool focused) {
-  HBITMAP bitmap = LoadBitmap(rt::ProgramInstance(), MAKEINTRESOURCE(pictureNumber_));
+  rt::Owned bitmap(LoadBitmap(rt::ProgramInstance(), MAKEINTRESOURCE(pictureNumber_)));
   if (!bitmap) return;
   BITMAP bm{};
   GetObject(bitmap, sizeof bm, &bm);
   int half = bm.bmHeight / 2;
-  HDC mem = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(mem, bitmap);
+  rt::MemoryDC mem(dc, bitmap);
   BitBlt(dc, 0, 0, bm.bmWidth, half, mem, 0, pressed_ ? half : 0, SRCCOPY);
   if (focused) {
     RECT image{0, 0, bm.bmWidth, half};
     FrameRect(dc, &image, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   }
-  SelectObject(mem, old);
-  DeleteDC(mem);
-  DeleteObject(bitmap);
 }
 
 void PlayerButton::Redraw() {
   if (!Handle()) return;
-  HDC dc = GetDC(Handle());
-  Draw(dc, HasFocus());
-  ReleaseDC(Handle(), dc);
+  Draw(rt::WindowDC(Handle()), HasFocus());
 }
 
 void PlayerButton::SetPicture(int n) {
@@ -129,12 +124,10 @@ void PlayerButton::OnMouseMove(fw::Message& m) {
     GetClientRect(Handle(), &rc);
     POINT p{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
     bool over = PtInRect(&rc, p) != 0;
-    HDC dc = GetDC(Handle());
     bool was = pressed_;
     pressed_ = over;   // drawn as the pointer says, the press itself goes on
-    Draw(dc, HasFocus());
+    Draw(rt::WindowDC(Handle()), HasFocus());
     pressed_ = was;
-    ReleaseDC(Handle(), dc);
   }
   StandardHandling(m);
 }
@@ -164,9 +157,7 @@ void PlayerButton::OnSetFocus(fw::Message& m) {
   if (Parent() && Parent()->Handle())
     SendMessage(Parent()->Handle(), kFocused, static_cast<WPARAM>(Handle()), 0);
   if (Handle()) {
-    HDC dc = GetDC(Handle());
-    Draw(dc, true);
-    ReleaseDC(Handle(), dc);
+    Draw(rt::WindowDC(Handle()), true);
   }
   StandardHandling(m);
 }
@@ -174,9 +165,7 @@ void PlayerButton::OnSetFocus(fw::Message& m) {
 void PlayerButton::OnKillFocus(fw::Message& m) {
   // Losing the focus takes the mouse away from a press.
   if (repeated_ || GetCapture() == Handle()) EndPress();
-  HDC dc = GetDC(Handle());
-  Draw(dc, false);
-  ReleaseDC(Handle(), dc);
+  Draw(rt::WindowDC(Handle()), false);
   StandardHandling(m);
 }
 

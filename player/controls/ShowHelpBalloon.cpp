@@ -1,8 +1,9 @@
 #include "player/controls/ShowHelpBalloon.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
 
+#include "runtime/gdiscope.h"
 #include "runtime/module.h"
 #include "runtime/windows.h"
 
@@ -14,6 +15,13 @@ namespace {
 
 constexpr UINT kMeasure = DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS;
 constexpr int kPointer = 20;   // how far the pointer's base reaches from the centre
+
+// The text's block broken into lines no wider than `width`.
+SIZE Measure(HDC dc, const char* text, int width) {
+  RECT r{0, 0, width, 0};
+  DrawText(dc, text, -1, &r, kMeasure);
+  return SIZE{r.right - r.left, r.bottom - r.top};
+}
 
 int LineHeight() {
   if (balloonLineHeight <= 0) MeasureBalloonLineHeight();
@@ -32,24 +40,38 @@ void MeasureBalloonLineHeight() {
 }
 
 SIZE BalloonTextBlock(HDC dc, const char* text) {
-  RECT r{0, 0, 1000, 500};
-  double factor = 1.0;
-  double previous = NAN, beforePrevious = NAN;
-  for (int i = 0; i < 100; ++i) {
-    // The block keeps about its area as the width changes, so dividing the
-    // width by the root of its ratio aims straight at four to one.
-    r.right = r.left + static_cast<int>(std::lround((r.right - r.left) / std::sqrt(factor)));
-    DrawText(dc, text, -1, &r, kMeasure);
-    int width = r.right - r.left, height = r.bottom - r.top;
-    if (width <= 0 || height <= 0) break;   // nothing to shape
-    beforePrevious = previous;
-    previous = factor;
-    factor = static_cast<double>(width) / (4.0 * height);
-    // A search that swings between two widths has found its best.
-    if (factor == previous || factor == beforePrevious) break;
-    if (factor > 0.85 && factor < 1.15) break;
+  constexpr int kWide = 4000;   // wider than any help text on one line
+  RECT lineBox{0, 0, 0, 0};
+  DrawText(dc, "W", 1, &lineBox, DT_CALCRECT);
+  const int line = lineBox.bottom - lineBox.top;
+  SIZE oneLine = Measure(dc, text, kWide);
+  if (oneLine.cx <= 0 || oneLine.cy <= 0 || line <= 0) return oneLine;   // nothing to shape
+
+  // Lines come whole, so the text alone is rarely four to one: the block is
+  // the smallest four-to-one box that holds the text, the text centred in it.
+  // For each line count the text needs, the narrowest width that keeps to it
+  // gives the most even lines; the count whose box is narrowest wins, the
+  // fewer lines on a tie. Once the lines alone are higher than four to one,
+  // more of them only make the box wider.
+  auto boxWidth = [](SIZE s) { return std::max<int>(s.cx, 4 * s.cy); };
+  int bestWidth = boxWidth(oneLine);
+  const int lines = oneLine.cy / line;
+  int widest = oneLine.cx;
+  for (int count = lines + 1; count <= lines + 16; ++count) {
+    int lo = 1, hi = widest;   // Measure(hi) needs at most `count` lines
+    while (lo < hi) {
+      int mid = lo + (hi - lo) / 2;
+      if (Measure(dc, text, mid).cy <= count * line) hi = mid;
+      else lo = mid + 1;
+    }
+    SIZE block = Measure(dc, text, hi);
+    if (block.cy <= (count - 1) * line) break;   // no more places to break
+    if (boxWidth(block) < bestWidth) bestWidth = boxWidth(block);
+    if (block.cx <= 4 * block.cy) break;
+    widest = hi;
   }
-  return SIZE{r.right - r.left, r.bottom - r.top};
+  SIZE fitted = Measure(dc, text, bestWidth);
+  return SIZE{bestWidth, std::max<int>(fitted.cy, (bestWidth + 2) / 4)};
 }
 
 RECT PlaceBalloon(int x, int y, SIZE size, int W, int H) {
@@ -71,40 +93,40 @@ void ShowHelpBalloon(HWND window, int x, int y, const char* text, bool endOnAnyM
   if (!window || !text) return;
   SetCapture(window);
   int line = LineHeight();
-  HFONT font = CreateFont(line, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
-  HBRUSH yellow = CreateSolidBrush(RGB(255, 255, 0));
-  HDC dc = GetDC(window);
-  RECT client;
-  GetClientRect(window, &client);
-  int W = client.right, H = client.bottom;
-  int dx = x < W / 2 ? kPointer : -kPointer;
-  int dy = y < H / 2 ? kPointer : -kPointer;
+  RECT r{};
+  {
+    rt::Owned font(CreateFont(line, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial"));
+    rt::Owned yellow(CreateSolidBrush(RGB(255, 255, 0)));
+    rt::WindowDC dc(window);
+    RECT client;
+    GetClientRect(window, &client);
+    int W = client.right, H = client.bottom;
+    int dx = x < W / 2 ? kPointer : -kPointer;
+    int dy = y < H / 2 ? kPointer : -kPointer;
 
-  HGDIOBJ oldFont = SelectObject(dc, font);
-  SIZE block = BalloonTextBlock(dc, text);
-  block.cx += 2 * line;
-  block.cy += 2 * line;
-  RECT r = PlaceBalloon(x, y, block, W, H);
+    rt::Selection selectedFont(dc, font);
+    SIZE block = BalloonTextBlock(dc, text);
+    block.cx += 2 * line;
+    block.cy += 2 * line;
+    r = PlaceBalloon(x, y, block, W, H);
 
-  HGDIOBJ oldBrush = SelectObject(dc, yellow);
-  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
-  int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-  POINT pointer[3] = {{x, y}, {cx + dx, cy}, {cx, cy + dy}};
-  Polygon(dc, pointer, 3);
-  Ellipse(dc, r.left - 3, r.top - 3, r.right + 3, r.bottom + 3);
+    rt::Selection brush(dc, yellow);
+    rt::Selection pen(dc, GetStockObject(BLACK_PEN));
+    int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    POINT pointer[3] = {{x, y}, {cx + dx, cy}, {cx, cy + dy}};
+    Polygon(dc, pointer, 3);
+    Ellipse(dc, r.left - 3, r.top - 3, r.right + 3, r.bottom + 3);
 
-  RECT inside = r;
-  InflateRect(&inside, -line, -line);
-  SetBkMode(dc, TRANSPARENT);
-  DrawText(dc, text, -1, &inside, DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_EXPANDTABS);
-
-  SelectObject(dc, oldPen);
-  SelectObject(dc, oldBrush);
-  SelectObject(dc, oldFont);
-  ReleaseDC(window, dc);
-  DeleteObject(font);
-  DeleteObject(yellow);
+    RECT inside = r;
+    InflateRect(&inside, -line, -line);
+    // The block may be higher than its lines: they go in its middle.
+    RECT lines = inside;
+    DrawText(dc, text, -1, &lines, kMeasure);
+    inside.top += std::max<int>(0, (inside.bottom - inside.top) - (lines.bottom - lines.top)) / 2;
+    SetBkMode(dc, TRANSPARENT);
+    DrawText(dc, text, -1, &inside, DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_EXPANDTABS);
+  }
 
   // Only the message that ends the balloon is taken from the queue; all else
   // waits until the balloon is gone.

@@ -12,9 +12,9 @@ namespace diskorax {
 extern int balloonLineHeight;
 void MeasureBalloonLineHeight();
 
-// The text block the balloon is shaped around: the text broken into lines at
-// a width that makes the block about four times as wide as high, in the
-// font selected into `dc`.
+// The text block the balloon is shaped around, four times as wide as high:
+// the smallest such box that holds the text broken into lines at its width,
+// in the font selected into `dc`. The text is drawn centred in it.
 SIZE BalloonTextBlock(HDC dc, const char* text);
 
 // Where a balloon of `size` (margin included) goes for a pointer at (x, y) in

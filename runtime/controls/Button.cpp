@@ -10,13 +10,14 @@
 // draws it in WM_DRAWITEM.
 #include <algorithm>
 
+#include "controls/ControlLook.h"
 #include "controls/ControlState.h"
 #include "controls/StandardControls.h"
-#include "controls/StylePainter.h"
 #include "runtime/controls.h"
 #include "runtime/dialogs.h"
-#include "runtime/text.h"
 #include "runtime/gdi.h"
+#include "runtime/gdiscope.h"
+#include "runtime/text.h"
 #include "runtime/window.h"
 
 namespace rt::ctl {
@@ -66,7 +67,7 @@ void PaintButton(HWND hwnd, HDC dc, const ButtonState& s) {
   RECT rc;
   GetClientRect(hwnd, &rc);
   bool enabled = IsWindowEnabled(hwnd);
-  HGDIOBJ oldFont = SelectObject(dc, ControlFont(s.font));
+  Selection selectedFont(dc, ControlFont(s.font));
   HBRUSH brush = ControlBrush(hwnd, dc, CTLCOLOR_BTN);
   COLORREF textColor = GetTextColor(dc);
   char text[512];
@@ -132,7 +133,6 @@ void PaintButton(HWND hwnd, HDC dc, const ButtonState& s) {
       StylePainter::FocusRect(dc, fr);
     }
   }
-  SelectObject(dc, oldFont);
 }
 
 void Redraw(HWND hwnd, UINT ownerAction) {
@@ -140,9 +140,7 @@ void Redraw(HWND hwnd, UINT ownerAction) {
   if (!s || !IsWindowVisible(hwnd)) return;
   if (TypeOf(hwnd) == BS_OWNERDRAW) {
     // The owner redraws only what changed, at once.
-    HDC dc = GetDC(hwnd);
-    DrawOwner(hwnd, dc, *s, ownerAction);
-    ReleaseDC(hwnd, dc);
+    DrawOwner(hwnd, WindowDC(hwnd), *s, ownerAction);
     return;
   }
   InvalidateRect(hwnd, nullptr, FALSE);
@@ -211,150 +209,186 @@ void Click(HWND hwnd, ButtonState& s) {
   if (IsWindow(hwnd)) Notify(hwnd, BN_CLICKED);
 }
 
+// ---- Message handlers ----
+// A handler that calls out (SetFocus, a notification) looks the state up
+// again afterwards: see StateMap.
+
+LRESULT DialogCode(DWORD type) {
+  switch (type) {
+    case BS_PUSHBUTTON:
+    case BS_USERBUTTON: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+    case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
+    case BS_GROUPBOX: return DLGC_STATIC;
+    default: return DLGC_BUTTON;
+  }
+}
+
+LRESULT OnPaint(HWND hwnd, ButtonState& s) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  if (dc) PaintButton(hwnd, dc, s);
+  EndPaint(hwnd, &ps);
+  return 0;
+}
+
+LRESULT OnSetFont(HWND hwnd, ButtonState& s, WPARAM wParam, LPARAM lParam) {
+  s.font = static_cast<HFONT>(wParam);
+  if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
+  return 0;
+}
+
+LRESULT OnSetText(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return r;
+}
+
+LRESULT OnEnable(HWND hwnd, ButtonState& s, bool enabled) {
+  if (!enabled) {
+    if (s.tracking && GetCapture() == hwnd) ReleaseCapture();
+    s.tracking = s.spaceDown = false;
+    s.pushed = false;
+  }
+  Redraw(hwnd, ODA_DRAWENTIRE);
+  return 0;
+}
+
+LRESULT OnSetFocus(HWND hwnd, ButtonState& s) {
+  s.focused = true;
+  Redraw(hwnd, ODA_FOCUS);
+  return 0;
+}
+
+LRESULT OnKillFocus(HWND hwnd, ButtonState& s) {
+  s.focused = false;
+  if (s.tracking && GetCapture() == hwnd) ReleaseCapture();
+  s.tracking = s.spaceDown = false;
+  if (s.pushed) SetPushed(hwnd, s, false);
+  Redraw(hwnd, ODA_FOCUS);
+  return 0;
+}
+
+LRESULT OnLeftDown(HWND hwnd, ButtonState& s, DWORD type) {
+  if (type == BS_GROUPBOX) return 0;
+  SetCapture(hwnd);
+  s.tracking = true;
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  if (ButtonState* again = States().Find(hwnd)) SetPushed(hwnd, *again, true);
+  return 0;
+}
+
+LRESULT OnMouseMove(HWND hwnd, ButtonState& s, LPARAM lParam) {
+  if (s.tracking && GetCapture() == hwnd) {
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    SetPushed(hwnd, s, PtInRect(&rc, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) != 0);
+  }
+  return 0;
+}
+
+LRESULT OnLeftUp(HWND hwnd, ButtonState& s, LPARAM lParam) {
+  if (!s.tracking) return 0;
+  s.tracking = false;
+  if (GetCapture() == hwnd) ReleaseCapture();
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  bool over = PtInRect(&rc, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) != 0;
+  SetPushed(hwnd, s, false);
+  if (over) Click(hwnd, s);
+  return 0;
+}
+
+LRESULT OnCancelMode(HWND hwnd, ButtonState& s) {
+  if (s.tracking && GetCapture() == hwnd) ReleaseCapture();
+  s.tracking = s.spaceDown = false;
+  SetPushed(hwnd, s, false);
+  return 0;
+}
+
+LRESULT OnKeyDown(HWND hwnd, ButtonState& s, DWORD type, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (wParam != VK_SPACE || type == BS_GROUPBOX || s.tracking) return DefWindowProc(hwnd, msg, wParam, lParam);
+  if (!s.spaceDown) {
+    s.spaceDown = true;
+    SetPushed(hwnd, s, true);
+  }
+  return 0;
+}
+
+LRESULT OnKeyUp(HWND hwnd, ButtonState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (wParam != VK_SPACE || !s.spaceDown) return DefWindowProc(hwnd, msg, wParam, lParam);
+  s.spaceDown = false;
+  SetPushed(hwnd, s, false);
+  Click(hwnd, s);
+  return 0;
+}
+
+// '+' and '-' set and clear a check box, as the keyboard interface allows.
+LRESULT OnChar(HWND hwnd, ButtonState& s, DWORD type, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!IsCheck(type) || !(wParam == '+' || wParam == '=' || wParam == '-'))
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+  UINT want = wParam == '-' ? BST_UNCHECKED : BST_CHECKED;
+  if (type == BS_AUTOCHECKBOX || type == BS_AUTO3STATE) {
+    if (s.check != want) Click(hwnd, s);
+  } else {
+    Notify(hwnd, BN_CLICKED);
+  }
+  return 0;
+}
+
+LRESULT GetState(const ButtonState& s, DWORD type) {
+  return ((IsCheck(type) || IsRadio(type)) ? s.check : 0) | (s.pushed ? BST_PUSHED : 0) |
+         (s.focused ? BST_FOCUS : 0);
+}
+
+LRESULT SetStyle(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  DWORD style = GetWindowStyle(hwnd);
+  DWORD want = (style & ~BS_TYPEMASK) | (static_cast<DWORD>(wParam) & BS_TYPEMASK);
+  if (want != style) {
+    SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(want));
+    if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
+  }
+  return 0;
+}
+
+LRESULT OnNcDestroy(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  States().Erase(hwnd);
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   ButtonState& s = States().Of(hwnd);
   DWORD type = TypeOf(hwnd);
   switch (msg) {
-    case WM_NCCREATE:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_NCCREATE: return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_NCHITTEST:
       // Clicks on a group box go to whatever lies under it.
-      if (type == BS_GROUPBOX) return HTTRANSPARENT;
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_GETDLGCODE:
-      switch (type) {
-        case BS_PUSHBUTTON:
-        case BS_USERBUTTON: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-        case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-        case BS_RADIOBUTTON:
-        case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
-        case BS_GROUPBOX: return DLGC_STATIC;
-        default: return DLGC_BUTTON;
-      }
-    case WM_ERASEBKGND:
-      return 1;   // the paint covers it (an owner-drawn button leaves it to its owner)
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      if (dc) PaintButton(hwnd, dc, s);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_SETFONT:
-      s.font = static_cast<HFONT>(wParam);
-      if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    case WM_GETFONT:
-      return s.font;
-    case WM_SETTEXT: {
-      LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return r;
-    }
-    case WM_ENABLE:
-      if (!wParam) {
-        if (s.tracking && GetCapture() == hwnd) ReleaseCapture();
-        s.tracking = s.spaceDown = false;
-        s.pushed = false;
-      }
-      Redraw(hwnd, ODA_DRAWENTIRE);
-      return 0;
-    case WM_SETFOCUS:
-      s.focused = true;
-      Redraw(hwnd, ODA_FOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      s.focused = false;
-      if (s.tracking && GetCapture() == hwnd) ReleaseCapture();
-      s.tracking = s.spaceDown = false;
-      if (s.pushed) SetPushed(hwnd, s, false);
-      Redraw(hwnd, ODA_FOCUS);
-      return 0;
+      return type == BS_GROUPBOX ? HTTRANSPARENT : DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_GETDLGCODE: return DialogCode(type);
+    case WM_ERASEBKGND: return 1;   // the paint covers it (an owner-drawn button leaves it to its owner)
+    case WM_PAINT: return OnPaint(hwnd, s);
+    case WM_SETFONT: return OnSetFont(hwnd, s, wParam, lParam);
+    case WM_GETFONT: return s.font;
+    case WM_SETTEXT: return OnSetText(hwnd, msg, wParam, lParam);
+    case WM_ENABLE: return OnEnable(hwnd, s, wParam != 0);
+    case WM_SETFOCUS: return OnSetFocus(hwnd, s);
+    case WM_KILLFOCUS: return OnKillFocus(hwnd, s);
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      if (type == BS_GROUPBOX) return 0;
-      SetCapture(hwnd);
-      s.tracking = true;
-      if (GetFocus() != hwnd) SetFocus(hwnd);
-      if (ButtonState* again = States().Find(hwnd)) SetPushed(hwnd, *again, true);
-      return 0;
-    case WM_MOUSEMOVE:
-      if (s.tracking && GetCapture() == hwnd) {
-        RECT rc;
-        GetClientRect(hwnd, &rc);
-        SetPushed(hwnd, s, PtInRect(&rc, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) != 0);
-      }
-      return 0;
-    case WM_LBUTTONUP: {
-      if (!s.tracking) return 0;
-      s.tracking = false;
-      if (GetCapture() == hwnd) ReleaseCapture();
-      RECT rc;
-      GetClientRect(hwnd, &rc);
-      bool over = PtInRect(&rc, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) != 0;
-      SetPushed(hwnd, s, false);
-      if (over) Click(hwnd, s);
-      return 0;
-    }
-    case WM_CANCELMODE:
-      if (s.tracking && GetCapture() == hwnd) ReleaseCapture();
-      s.tracking = s.spaceDown = false;
-      SetPushed(hwnd, s, false);
-      return 0;
-    case WM_KEYDOWN:
-      if (wParam == VK_SPACE && type != BS_GROUPBOX && !s.tracking) {
-        if (!s.spaceDown) {
-          s.spaceDown = true;
-          SetPushed(hwnd, s, true);
-        }
-        return 0;
-      }
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_KEYUP:
-      if (wParam == VK_SPACE && s.spaceDown) {
-        s.spaceDown = false;
-        SetPushed(hwnd, s, false);
-        Click(hwnd, s);
-        return 0;
-      }
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_CHAR:
-      // '+' and '-' set and clear a check box, as the keyboard interface allows.
-      if (IsCheck(type) && (wParam == '+' || wParam == '=' || wParam == '-')) {
-        UINT want = wParam == '-' ? BST_UNCHECKED : BST_CHECKED;
-        if (type == BS_AUTOCHECKBOX || type == BS_AUTO3STATE) {
-          if (s.check != want) Click(hwnd, s);
-        } else {
-          Notify(hwnd, BN_CLICKED);
-        }
-        return 0;
-      }
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case BM_GETCHECK:
-      return (IsCheck(type) || IsRadio(type)) ? s.check : 0;
-    case BM_SETCHECK:
-      SetCheck(hwnd, s, static_cast<UINT>(wParam));
-      return 0;
-    case BM_GETSTATE:
-      return ((IsCheck(type) || IsRadio(type)) ? s.check : 0) | (s.pushed ? BST_PUSHED : 0) |
-             (s.focused ? BST_FOCUS : 0);
-    case BM_SETSTATE:
-      SetPushed(hwnd, s, wParam != 0);
-      return 0;
-    case BM_SETSTYLE: {
-      DWORD style = GetWindowStyle(hwnd);
-      DWORD want = (style & ~BS_TYPEMASK) | (static_cast<DWORD>(wParam) & BS_TYPEMASK);
-      if (want != style) {
-        SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(want));
-        if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
-      }
-      return 0;
-    }
-    case WM_NCDESTROY:
-      States().Erase(hwnd);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_LBUTTONDBLCLK: return OnLeftDown(hwnd, s, type);
+    case WM_MOUSEMOVE: return OnMouseMove(hwnd, s, lParam);
+    case WM_LBUTTONUP: return OnLeftUp(hwnd, s, lParam);
+    case WM_CANCELMODE: return OnCancelMode(hwnd, s);
+    case WM_KEYDOWN: return OnKeyDown(hwnd, s, type, msg, wParam, lParam);
+    case WM_KEYUP: return OnKeyUp(hwnd, s, msg, wParam, lParam);
+    case WM_CHAR: return OnChar(hwnd, s, type, msg, wParam, lParam);
+    case BM_GETCHECK: return (IsCheck(type) || IsRadio(type)) ? s.check : 0;
+    case BM_SETCHECK: SetCheck(hwnd, s, static_cast<UINT>(wParam)); return 0;
+    case BM_GETSTATE: return GetState(s, type);
+    case BM_SETSTATE: SetPushed(hwnd, s, wParam != 0); return 0;
+    case BM_SETSTYLE: return SetStyle(hwnd, wParam, lParam);
+    case WM_NCDESTROY: return OnNcDestroy(hwnd, msg, wParam, lParam);
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 

@@ -13,11 +13,12 @@
 #include <unordered_map>
 
 #include "controls/ComboList.h"
+#include "controls/ControlLook.h"
 #include "controls/ControlState.h"
 #include "controls/StandardControls.h"
-#include "controls/StylePainter.h"
 #include "runtime/controls.h"
 #include "runtime/gdi.h"
+#include "runtime/gdiscope.h"
 #include "runtime/text.h"
 #include "runtime/window.h"
 
@@ -56,12 +57,10 @@ DWORD Kind(HWND hwnd) { return GetWindowStyle(hwnd) & 0x0003; }
 bool HasEdit(HWND hwnd) { return Kind(hwnd) != CBS_DROPDOWNLIST; }
 
 int FontHeight(HWND hwnd, HFONT font) {
-  HDC dc = GetDC(hwnd);
-  HGDIOBJ old = SelectObject(dc, ControlFont(font));
+  WindowDC dc(hwnd);
+  Selection selectedFont(dc, ControlFont(font));
   TEXTMETRIC tm{};
   GetTextMetrics(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
   return std::max(1, static_cast<int>(tm.tmHeight));
 }
 
@@ -224,7 +223,7 @@ bool ComboKey(HWND hwnd, ComboState& s, UINT vk) {
 void PaintCombo(HWND hwnd, HDC dc, ComboState& s) {
   RECT rc;
   GetClientRect(hwnd, &rc);
-  HGDIOBJ oldFont = SelectObject(dc, ControlFont(s.font));
+  Selection selectedFont(dc, ControlFont(s.font));
   HBRUSH brush = ControlBrush(hwnd, dc, CTLCOLOR_EDIT);
   COLORREF textColor = GetTextColor(dc);
   bool enabled = IsWindowEnabled(hwnd);
@@ -245,7 +244,6 @@ void PaintCombo(HWND hwnd, HDC dc, ComboState& s) {
     DrawText(dc, t.c_str(), static_cast<int>(t.size()), &txt, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     if (s.focused && !s.dropped) StylePainter::FocusRect(dc, hr);
   }
-  SelectObject(dc, oldFont);
 }
 
 LRESULT CALLBACK ComboEditProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -264,272 +262,313 @@ LRESULT CALLBACK ComboEditProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam
   return base ? CallWindowProc(base, edit, msg, wParam, lParam) : DefWindowProc(edit, msg, wParam, lParam);
 }
 
-LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  ComboState& s = States().Of(hwnd);
-  switch (msg) {
-    case WM_CREATE: {
-      auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-      s.dropHeight = cs ? cs->cy : 100;
-      DWORD style = GetWindowStyle(hwnd);
-      HINSTANCE inst = GetWindowInstance(hwnd);
-      DWORD listStyle = WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY;
-      if (style & CBS_SORT) listStyle |= LBS_SORT;
-      if (style & CBS_HASSTRINGS) listStyle |= LBS_HASSTRINGS;
-      s.list = CreateWindowEx(WS_EX_TOPMOST, kComboListClass, "", listStyle, 0, 0, 10, 10, hwnd,
-                              static_cast<HMENU>(kListId), inst, nullptr);
-      if (!s.list) return -1;
-      ListOwners()[s.list] = hwnd;
-      if (HasEdit(hwnd)) {
-        DWORD es = WS_CHILD | WS_VISIBLE | ((style & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0);
-        s.edit = CreateWindowEx(0, "Edit", cs && cs->lpszName ? cs->lpszName : "", es, 0, 0, 10, 10, hwnd,
-                                static_cast<HMENU>(kEditId), inst, nullptr);
-        if (!s.edit) return -1;
-        s.editProc = SetWindowProc(s.edit, ComboEditProc);
-      }
-      Layout(hwnd, s);
-      return 0;
-    }
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS | (s.dropped ? DLGC_WANTALLKEYS : 0);
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      if (dc) PaintCombo(hwnd, dc, s);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_SIZE:
-      if (s.edit) {
-        RECT tr = TextRect(hwnd);
-        MoveWindow(s.edit, tr.left + 1, tr.top, tr.right - tr.left - 2, tr.bottom - tr.top, TRUE);
-      }
-      return 0;
-    case WM_SETFONT:
-      s.font = static_cast<HFONT>(wParam);
-      if (s.list) SendMessage(s.list, WM_SETFONT, wParam, FALSE);
-      if (s.edit) SendMessage(s.edit, WM_SETFONT, wParam, FALSE);
-      Layout(hwnd, s);
-      if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    case WM_GETFONT:
-      return s.font;
-    case WM_ENABLE:
-      if (!wParam) CloseUp(hwnd, s, false);
-      if (s.edit) EnableWindow(s.edit, wParam != 0);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    case WM_SETFOCUS:
-      if (s.edit) {
-        SetFocus(s.edit);
-        return 0;
-      }
+// ---- Message handlers ----
+// A handler that calls out (SetFocus, a notification) looks the state up
+// again afterwards: see StateMap.
+
+LRESULT OnCreate(HWND hwnd, ComboState& s, LPARAM lParam) {
+  auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+  s.dropHeight = cs ? cs->cy : 100;
+  DWORD style = GetWindowStyle(hwnd);
+  HINSTANCE inst = GetWindowInstance(hwnd);
+  DWORD listStyle = WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY;
+  if (style & CBS_SORT) listStyle |= LBS_SORT;
+  if (style & CBS_HASSTRINGS) listStyle |= LBS_HASSTRINGS;
+  s.list = CreateWindowEx(WS_EX_TOPMOST, kComboListClass, "", listStyle, 0, 0, 10, 10, hwnd,
+                          static_cast<HMENU>(kListId), inst, nullptr);
+  if (!s.list) return -1;
+  ListOwners()[s.list] = hwnd;
+  if (HasEdit(hwnd)) {
+    DWORD es = WS_CHILD | WS_VISIBLE | ((style & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0);
+    s.edit = CreateWindowEx(0, "Edit", cs && cs->lpszName ? cs->lpszName : "", es, 0, 0, 10, 10, hwnd,
+                            static_cast<HMENU>(kEditId), inst, nullptr);
+    if (!s.edit) return -1;
+    s.editProc = SetWindowProc(s.edit, ComboEditProc);
+  }
+  Layout(hwnd, s);
+  return 0;
+}
+
+LRESULT OnPaint(HWND hwnd, ComboState& s) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  if (dc) PaintCombo(hwnd, dc, s);
+  EndPaint(hwnd, &ps);
+  return 0;
+}
+
+LRESULT OnSize(HWND hwnd, ComboState& s) {
+  if (s.edit) {
+    RECT tr = TextRect(hwnd);
+    MoveWindow(s.edit, tr.left + 1, tr.top, tr.right - tr.left - 2, tr.bottom - tr.top, TRUE);
+  }
+  return 0;
+}
+
+LRESULT OnSetFont(HWND hwnd, ComboState& s, WPARAM wParam, LPARAM lParam) {
+  s.font = static_cast<HFONT>(wParam);
+  if (s.list) SendMessage(s.list, WM_SETFONT, wParam, FALSE);
+  if (s.edit) SendMessage(s.edit, WM_SETFONT, wParam, FALSE);
+  Layout(hwnd, s);
+  if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
+  return 0;
+}
+
+LRESULT OnEnable(HWND hwnd, ComboState& s, bool enabled) {
+  if (!enabled) CloseUp(hwnd, s, false);
+  if (s.edit) EnableWindow(s.edit, enabled);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return 0;
+}
+
+LRESULT OnSetFocus(HWND hwnd, ComboState& s) {
+  if (s.edit) {
+    SetFocus(s.edit);
+    return 0;
+  }
+  s.focused = true;
+  InvalidateRect(hwnd, nullptr, FALSE);
+  Notify(hwnd, CBN_SETFOCUS);
+  return 0;
+}
+
+LRESULT OnKillFocus(HWND hwnd, ComboState& s, HWND gaining) {
+  if (s.edit && gaining == s.edit) return 0;
+  CloseUp(hwnd, s, false);
+  if (!s.edit) {
+    s.focused = false;
+    InvalidateRect(hwnd, nullptr, FALSE);
+    Notify(hwnd, CBN_KILLFOCUS);
+  }
+  return 0;
+}
+
+// From the edit: its focus and changes, in the combo box's terms.
+LRESULT OnEditCommand(HWND hwnd, ComboState& s, LPARAM lParam) {
+  if (!s.edit || static_cast<HWND>(LOWORD(static_cast<uintptr_t>(lParam))) != s.edit) return 0;
+  switch (HIWORD(static_cast<uintptr_t>(lParam))) {
+    case EN_SETFOCUS:
       s.focused = true;
-      InvalidateRect(hwnd, nullptr, FALSE);
       Notify(hwnd, CBN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      if (s.edit && static_cast<HWND>(wParam) == s.edit) return 0;
-      CloseUp(hwnd, s, false);
-      if (!s.edit) {
+      break;
+    case EN_KILLFOCUS: {
+      HWND f = GetFocus();
+      if (f != hwnd) {
+        CloseUp(hwnd, s, false);
         s.focused = false;
-        InvalidateRect(hwnd, nullptr, FALSE);
         Notify(hwnd, CBN_KILLFOCUS);
       }
-      return 0;
-    case WM_COMMAND:
-      // From the edit: its focus and changes, in the combo box's terms.
-      if (s.edit && static_cast<HWND>(LOWORD(static_cast<uintptr_t>(lParam))) == s.edit) {
-        switch (HIWORD(static_cast<uintptr_t>(lParam))) {
-          case EN_SETFOCUS:
-            s.focused = true;
-            Notify(hwnd, CBN_SETFOCUS);
-            break;
-          case EN_KILLFOCUS: {
-            HWND f = GetFocus();
-            if (f != hwnd) {
-              CloseUp(hwnd, s, false);
-              s.focused = false;
-              Notify(hwnd, CBN_KILLFOCUS);
-            }
-            break;
-          }
-          case EN_CHANGE: Notify(hwnd, CBN_EDITCHANGE); break;
-          case EN_UPDATE: Notify(hwnd, CBN_EDITUPDATE); break;
-          default: break;
-        }
-      }
-      return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      RECT b = ButtonRect(hwnd);
-      if (HasEdit(hwnd) && !PtInRect(&b, p)) return 0;
-      HWND want = s.edit ? s.edit : hwnd;
-      if (GetFocus() != want) SetFocus(want);
-      ComboState* st = States().Find(hwnd);
-      if (!st) return 0;
-      if (st->dropped) {
-        CloseUp(hwnd, *st, true);
-      } else {
-        st->buttonDown = true;
-        DropDown(hwnd, *st, true);
-      }
-      return 0;
+      break;
     }
-    case WM_KEYDOWN:
-      ComboKey(hwnd, s, static_cast<UINT>(wParam));
-      return 0;
+    case EN_CHANGE: Notify(hwnd, CBN_EDITCHANGE); break;
+    case EN_UPDATE: Notify(hwnd, CBN_EDITUPDATE); break;
+    default: break;
+  }
+  return 0;
+}
+
+LRESULT OnLeftDown(HWND hwnd, ComboState& s, LPARAM lParam) {
+  POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  RECT b = ButtonRect(hwnd);
+  if (HasEdit(hwnd) && !PtInRect(&b, p)) return 0;
+  HWND want = s.edit ? s.edit : hwnd;
+  if (GetFocus() != want) SetFocus(want);
+  ComboState* st = States().Find(hwnd);
+  if (!st) return 0;
+  if (st->dropped) {
+    CloseUp(hwnd, *st, true);
+  } else {
+    st->buttonDown = true;
+    DropDown(hwnd, *st, true);
+  }
+  return 0;
+}
+
+// A letter chooses the next item that begins with it.
+LRESULT OnChar(HWND hwnd, ComboState& s, WPARAM wParam) {
+  if (s.edit || wParam <= ' ') return 0;
+  char prefix[2] = {static_cast<char>(wParam), 0};
+  int i = static_cast<int>(SendMessage(s.list, LB_FINDSTRING, static_cast<WPARAM>(s.cur), reinterpret_cast<LPARAM>(prefix)));
+  if (i >= 0 && i != s.cur) {
+    SendMessage(s.list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    if (!s.dropped) {
+      s.cur = i;
+      ShowCurrent(hwnd, s);
+      Notify(hwnd, CBN_SELCHANGE);
+    }
+  }
+  return 0;
+}
+
+LRESULT OnSetText(HWND hwnd, ComboState& s, WPARAM wParam, LPARAM lParam) {
+  if (s.edit) return SendMessage(s.edit, WM_SETTEXT, wParam, lParam);
+  int i = static_cast<int>(SendMessage(s.list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), lParam));
+  if (i < 0) return CB_ERR;
+  s.cur = i;
+  SendMessage(s.list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+  ShowCurrent(hwnd, s);
+  return TRUE;
+}
+
+LRESULT OnGetText(ComboState& s, WPARAM wParam, LPARAM lParam) {
+  if (s.edit) return SendMessage(s.edit, WM_GETTEXT, wParam, lParam);
+  auto* buf = reinterpret_cast<char*>(lParam);
+  if (!buf || wParam == 0) return 0;
+  std::string t = ItemText(s, s.cur);
+  size_t n = std::min(t.size(), static_cast<size_t>(wParam) - 1);
+  std::memcpy(buf, t.data(), n);
+  buf[n] = 0;
+  return static_cast<LRESULT>(n);
+}
+
+LRESULT OnGetTextLength(ComboState& s) {
+  if (s.edit) return SendMessage(s.edit, WM_GETTEXTLENGTH, 0, 0);
+  return static_cast<LRESULT>(ItemText(s, s.cur).size());
+}
+
+LRESULT OnDestroy(HWND hwnd, ComboState& s) {
+  CloseUp(hwnd, s, false);
+  ListOwners().erase(s.list);
+  if (s.list && IsWindow(s.list)) DestroyWindow(s.list);
+  s.list = 0;
+  return 0;
+}
+
+LRESULT OnNcDestroy(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  States().Erase(hwnd);
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// ---- CB_ handlers ----
+
+// An item added or inserted (LB_ADDSTRING or LB_INSERTSTRING) before the
+// current one moves it down.
+LRESULT AddItem(ComboState& s, UINT listMsg, WPARAM wParam, LPARAM lParam) {
+  LRESULT r = SendMessage(s.list, listMsg, wParam, lParam);
+  if (r >= 0 && s.cur >= r) ++s.cur;
+  return r;
+}
+
+LRESULT DeleteItem(HWND hwnd, ComboState& s, WPARAM wParam, LPARAM lParam) {
+  int i = static_cast<int16_t>(wParam);
+  LRESULT r = SendMessage(s.list, LB_DELETESTRING, wParam, lParam);
+  if (r >= 0) {
+    if (s.cur == i) {
+      s.cur = -1;
+      ShowCurrent(hwnd, s);
+    } else if (s.cur > i) {
+      --s.cur;
+    }
+  }
+  return r;
+}
+
+LRESULT ResetContent(HWND hwnd, ComboState& s) {
+  SendMessage(s.list, LB_RESETCONTENT, 0, 0);
+  s.cur = -1;
+  if (s.edit) SetWindowText(s.edit, "");
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return CB_OKAY;
+}
+
+LRESULT SetCurSel(HWND hwnd, ComboState& s, int i) {
+  int count = static_cast<int>(SendMessage(s.list, LB_GETCOUNT, 0, 0));
+  s.cur = (i >= 0 && i < count) ? i : -1;
+  SendMessage(s.list, LB_SETCURSEL, static_cast<WPARAM>(s.cur), 0);
+  ShowCurrent(hwnd, s);
+  return s.cur >= 0 ? s.cur : CB_ERR;
+}
+
+LRESULT SelectString(HWND hwnd, ComboState& s, WPARAM wParam, LPARAM lParam) {
+  LRESULT i = SendMessage(s.list, LB_FINDSTRING, wParam, lParam);
+  if (i < 0) return CB_ERR;
+  s.cur = static_cast<int>(i);
+  SendMessage(s.list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+  ShowCurrent(hwnd, s);
+  return i;
+}
+
+LRESULT ShowDropDown(HWND hwnd, ComboState& s, bool show) {
+  if (show) DropDown(hwnd, s, false);
+  else CloseUp(hwnd, s, false);
+  return TRUE;
+}
+
+LRESULT GetDroppedControlRect(HWND hwnd, const ComboState& s, RECT* r) {
+  if (r) {
+    GetWindowRect(hwnd, r);
+    r->bottom = r->top + std::max(s.dropHeight, static_cast<int>(r->bottom - r->top));
+  }
+  return CB_OKAY;
+}
+
+LRESULT LimitText(ComboState& s, WPARAM wParam) {
+  if (!s.edit) return FALSE;
+  SendMessage(s.edit, EM_LIMITTEXT, wParam, 0);
+  return TRUE;
+}
+
+LRESULT SetEditSel(ComboState& s, LPARAM lParam) {
+  if (!s.edit) return CB_ERR;
+  SendMessage(s.edit, EM_SETSEL, 0, lParam);
+  return TRUE;
+}
+
+LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  ComboState& s = States().Of(hwnd);
+  // The list box answers what the combo box only passes on.
+  auto toList = [&](UINT listMsg) { return SendMessage(s.list, listMsg, wParam, lParam); };
+  switch (msg) {
+    case WM_CREATE: return OnCreate(hwnd, s, lParam);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | (s.dropped ? DLGC_WANTALLKEYS : 0);
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: return OnPaint(hwnd, s);
+    case WM_SIZE: return OnSize(hwnd, s);
+    case WM_SETFONT: return OnSetFont(hwnd, s, wParam, lParam);
+    case WM_GETFONT: return s.font;
+    case WM_ENABLE: return OnEnable(hwnd, s, wParam != 0);
+    case WM_SETFOCUS: return OnSetFocus(hwnd, s);
+    case WM_KILLFOCUS: return OnKillFocus(hwnd, s, static_cast<HWND>(wParam));
+    case WM_COMMAND: return OnEditCommand(hwnd, s, lParam);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: return OnLeftDown(hwnd, s, lParam);
+    case WM_KEYDOWN: ComboKey(hwnd, s, static_cast<UINT>(wParam)); return 0;
     case WM_SYSKEYDOWN:
       if ((wParam == VK_DOWN || wParam == VK_UP) && ComboKey(hwnd, s, static_cast<UINT>(wParam))) return 0;
       return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_CHAR: {
-      if (s.edit || wParam <= ' ') return 0;
-      // A letter chooses the next item that begins with it.
-      char prefix[2] = {static_cast<char>(wParam), 0};
-      int i = static_cast<int>(SendMessage(s.list, LB_FINDSTRING, static_cast<WPARAM>(s.cur), reinterpret_cast<LPARAM>(prefix)));
-      if (i >= 0 && i != s.cur) {
-        SendMessage(s.list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
-        if (!s.dropped) {
-          s.cur = i;
-          ShowCurrent(hwnd, s);
-          Notify(hwnd, CBN_SELCHANGE);
-        }
-      }
-      return 0;
-    }
-    case WM_SETTEXT:
-      if (s.edit) return SendMessage(s.edit, WM_SETTEXT, wParam, lParam);
-      {
-        int i = static_cast<int>(SendMessage(s.list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), lParam));
-        if (i < 0) return CB_ERR;
-        s.cur = i;
-        SendMessage(s.list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
-        ShowCurrent(hwnd, s);
-        return TRUE;
-      }
-    case WM_GETTEXT: {
-      if (s.edit) return SendMessage(s.edit, WM_GETTEXT, wParam, lParam);
-      auto* buf = reinterpret_cast<char*>(lParam);
-      if (!buf || wParam == 0) return 0;
-      std::string t = ItemText(s, s.cur);
-      size_t n = std::min(t.size(), static_cast<size_t>(wParam) - 1);
-      std::memcpy(buf, t.data(), n);
-      buf[n] = 0;
-      return static_cast<LRESULT>(n);
-    }
-    case WM_GETTEXTLENGTH:
-      if (s.edit) return SendMessage(s.edit, WM_GETTEXTLENGTH, 0, 0);
-      return static_cast<LRESULT>(ItemText(s, s.cur).size());
+    case WM_CHAR: return OnChar(hwnd, s, wParam);
+    case WM_SETTEXT: return OnSetText(hwnd, s, wParam, lParam);
+    case WM_GETTEXT: return OnGetText(s, wParam, lParam);
+    case WM_GETTEXTLENGTH: return OnGetTextLength(s);
 
-    // ---- CB_ messages ----
-    case CB_ADDSTRING: {
-      LRESULT r = SendMessage(s.list, LB_ADDSTRING, wParam, lParam);
-      if (r >= 0 && s.cur >= r) ++s.cur;
-      return r;
-    }
-    case CB_INSERTSTRING: {
-      LRESULT r = SendMessage(s.list, LB_INSERTSTRING, wParam, lParam);
-      if (r >= 0 && s.cur >= r) ++s.cur;
-      return r;
-    }
-    case CB_DELETESTRING: {
-      int i = static_cast<int16_t>(wParam);
-      LRESULT r = SendMessage(s.list, LB_DELETESTRING, wParam, lParam);
-      if (r >= 0) {
-        if (s.cur == i) {
-          s.cur = -1;
-          ShowCurrent(hwnd, s);
-        } else if (s.cur > i) {
-          --s.cur;
-        }
-      }
-      return r;
-    }
-    case CB_RESETCONTENT:
-      SendMessage(s.list, LB_RESETCONTENT, 0, 0);
-      s.cur = -1;
-      if (s.edit) SetWindowText(s.edit, "");
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return CB_OKAY;
-    case CB_GETCOUNT:
-      return SendMessage(s.list, LB_GETCOUNT, 0, 0);
-    case CB_GETCURSEL:
-      return s.cur >= 0 ? s.cur : CB_ERR;
-    case CB_SETCURSEL: {
-      int i = static_cast<int16_t>(wParam);
-      int count = static_cast<int>(SendMessage(s.list, LB_GETCOUNT, 0, 0));
-      s.cur = (i >= 0 && i < count) ? i : -1;
-      SendMessage(s.list, LB_SETCURSEL, static_cast<WPARAM>(s.cur), 0);
-      ShowCurrent(hwnd, s);
-      return s.cur >= 0 ? s.cur : CB_ERR;
-    }
-    case CB_GETLBTEXT:
-      return SendMessage(s.list, LB_GETTEXT, wParam, lParam);
-    case CB_GETLBTEXTLEN:
-      return SendMessage(s.list, LB_GETTEXTLEN, wParam, lParam);
-    case CB_FINDSTRING:
-      return SendMessage(s.list, LB_FINDSTRING, wParam, lParam);
-    case CB_FINDSTRINGEXACT:
-      return SendMessage(s.list, LB_FINDSTRINGEXACT, wParam, lParam);
-    case CB_SELECTSTRING: {
-      LRESULT i = SendMessage(s.list, LB_FINDSTRING, wParam, lParam);
-      if (i < 0) return CB_ERR;
-      s.cur = static_cast<int>(i);
-      SendMessage(s.list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
-      ShowCurrent(hwnd, s);
-      return i;
-    }
-    case CB_GETITEMDATA:
-      return SendMessage(s.list, LB_GETITEMDATA, wParam, lParam);
-    case CB_SETITEMDATA:
-      return SendMessage(s.list, LB_SETITEMDATA, wParam, lParam);
-    case CB_DIR:
-      return SendMessage(s.list, LB_DIR, wParam, lParam);
-    case CB_SHOWDROPDOWN:
-      if (wParam) DropDown(hwnd, s, false);
-      else CloseUp(hwnd, s, false);
-      return TRUE;
-    case CB_GETDROPPEDSTATE:
-      return s.dropped;
-    case CB_GETDROPPEDCONTROLRECT: {
-      if (auto* r = reinterpret_cast<RECT*>(lParam)) {
-        GetWindowRect(hwnd, r);
-        r->bottom = r->top + std::max(s.dropHeight, static_cast<int>(r->bottom - r->top));
-      }
-      return CB_OKAY;
-    }
-    case CB_LIMITTEXT:
-      if (!s.edit) return FALSE;
-      SendMessage(s.edit, EM_LIMITTEXT, wParam, 0);
-      return TRUE;
-    case CB_GETEDITSEL:
-      return s.edit ? SendMessage(s.edit, EM_GETSEL, 0, 0) : CB_ERR;
-    case CB_SETEDITSEL:
-      if (!s.edit) return CB_ERR;
-      SendMessage(s.edit, EM_SETSEL, 0, lParam);
-      return TRUE;
-    case CB_SETITEMHEIGHT:
-      return SendMessage(s.list, LB_SETITEMHEIGHT, wParam, lParam);
-    case CB_GETITEMHEIGHT:
-      return SendMessage(s.list, LB_GETITEMHEIGHT, wParam, lParam);
-    case CB_SETEXTENDEDUI:
-      s.extendedUi = wParam != 0;
-      return CB_OKAY;
-    case CB_GETEXTENDEDUI:
-      return s.extendedUi;
-    case WM_DESTROY:
-      CloseUp(hwnd, s, false);
-      ListOwners().erase(s.list);
-      if (s.list && IsWindow(s.list)) DestroyWindow(s.list);
-      s.list = 0;
-      return 0;
-    case WM_NCDESTROY:
-      States().Erase(hwnd);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case CB_ADDSTRING: return AddItem(s, LB_ADDSTRING, wParam, lParam);
+    case CB_INSERTSTRING: return AddItem(s, LB_INSERTSTRING, wParam, lParam);
+    case CB_DELETESTRING: return DeleteItem(hwnd, s, wParam, lParam);
+    case CB_RESETCONTENT: return ResetContent(hwnd, s);
+    case CB_GETCOUNT: return SendMessage(s.list, LB_GETCOUNT, 0, 0);
+    case CB_GETCURSEL: return s.cur >= 0 ? s.cur : CB_ERR;
+    case CB_SETCURSEL: return SetCurSel(hwnd, s, static_cast<int16_t>(wParam));
+    case CB_GETLBTEXT: return toList(LB_GETTEXT);
+    case CB_GETLBTEXTLEN: return toList(LB_GETTEXTLEN);
+    case CB_FINDSTRING: return toList(LB_FINDSTRING);
+    case CB_FINDSTRINGEXACT: return toList(LB_FINDSTRINGEXACT);
+    case CB_SELECTSTRING: return SelectString(hwnd, s, wParam, lParam);
+    case CB_GETITEMDATA: return toList(LB_GETITEMDATA);
+    case CB_SETITEMDATA: return toList(LB_SETITEMDATA);
+    case CB_DIR: return toList(LB_DIR);
+    case CB_SHOWDROPDOWN: return ShowDropDown(hwnd, s, wParam != 0);
+    case CB_GETDROPPEDSTATE: return s.dropped;
+    case CB_GETDROPPEDCONTROLRECT: return GetDroppedControlRect(hwnd, s, reinterpret_cast<RECT*>(lParam));
+    case CB_LIMITTEXT: return LimitText(s, wParam);
+    case CB_GETEDITSEL: return s.edit ? SendMessage(s.edit, EM_GETSEL, 0, 0) : CB_ERR;
+    case CB_SETEDITSEL: return SetEditSel(s, lParam);
+    case CB_SETITEMHEIGHT: return toList(LB_SETITEMHEIGHT);
+    case CB_GETITEMHEIGHT: return toList(LB_GETITEMHEIGHT);
+    case CB_SETEXTENDEDUI: s.extendedUi = wParam != 0; return CB_OKAY;
+    case CB_GETEXTENDEDUI: return s.extendedUi;
+    case WM_DESTROY: return OnDestroy(hwnd, s);
+    case WM_NCDESTROY: return OnNcDestroy(hwnd, msg, wParam, lParam);
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 

@@ -9,6 +9,12 @@
 
 namespace rt::ctl {
 
+// The rule for every control: a reference from Of() or a pointer from Find()
+// holds only until the next call that can run a program's code: SetFocus,
+// SendMessage, a notification to the parent, a message box, anything that
+// sends a message. Such code may destroy the window, and WM_NCDESTROY erases
+// its state. After such a call the state is looked up again with Find(), and
+// a null answer means the window is gone: the handler returns at once.
 template <class T>
 class StateMap {
  public:

@@ -11,11 +11,12 @@
 #include <cstring>
 #include <string>
 
+#include "controls/ControlLook.h"
 #include "controls/ControlState.h"
 #include "controls/StandardControls.h"
-#include "controls/StylePainter.h"
 #include "runtime/controls.h"
 #include "runtime/gdi.h"
+#include "runtime/gdiscope.h"
 #include "runtime/memory.h"
 #include "runtime/text.h"
 #include "runtime/window.h"
@@ -59,11 +60,11 @@ int SelMax(const EditState& s) { return std::max(s.anchor, s.caret); }
 
 void MeasureFont(HWND hwnd, EditState& s) {
   if (s.widthsFor == s.font) return;
-  HDC dc = GetDC(hwnd);
-  HGDIOBJ old = SelectObject(dc, ControlFont(s.font));
-  GetCharWidth(dc, 0, 255, s.widths);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
+  {
+    WindowDC dc(hwnd);
+    Selection selectedFont(dc, ControlFont(s.font));
+    GetCharWidth(dc, 0, 255, s.widths);
+  }
   s.widthsFor = s.font;
 }
 
@@ -271,7 +272,7 @@ void PaintEdit(HWND hwnd, HDC dc, EditState& s) {
   MeasureFont(hwnd, s);
   RECT rc;
   GetClientRect(hwnd, &rc);
-  HGDIOBJ oldFont = SelectObject(dc, ControlFont(s.font));
+  Selection selectedFont(dc, ControlFont(s.font));
   HBRUSH brush = ControlBrush(hwnd, dc, CTLCOLOR_EDIT);
   FillRect(dc, &rc, brush);
   COLORREF textColor = GetTextColor(dc);
@@ -305,7 +306,6 @@ void PaintEdit(HWND hwnd, HDC dc, EditState& s) {
   }
   SelectClipRgn(dc, 0);
   DeleteObject(clip);
-  SelectObject(dc, oldFont);
 }
 
 void KeyDown(HWND hwnd, EditState& s, UINT vk) {
@@ -381,226 +381,247 @@ void Char(HWND hwnd, EditState& s, unsigned char ch) {
   ReplaceSelection(hwnd, s, std::string(1, static_cast<char>(ch)), true);
 }
 
+// ---- Message handlers ----
+// A handler that calls out (SetFocus, a notification) looks the state up
+// again afterwards: see StateMap.
+
+LRESULT OnNcCreate(HWND hwnd, EditState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+  if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) {
+    s.text = FirstLine(cs->lpszName);
+    ApplyCase(hwnd, s.text);
+  }
+  DefWindowProc(hwnd, msg, wParam, lParam);
+  SyncWindowText(hwnd, s);
+  return TRUE;
+}
+
+LRESULT OnPaint(HWND hwnd, EditState& s) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  if (dc) PaintEdit(hwnd, dc, s);
+  EndPaint(hwnd, &ps);
+  return 0;
+}
+
+LRESULT OnSetFont(HWND hwnd, EditState& s, WPARAM wParam, LPARAM lParam) {
+  s.font = static_cast<HFONT>(wParam);
+  ScrollToCaret(hwnd, s);
+  if (lParam) Repaint(hwnd);
+  return 0;
+}
+
+LRESULT OnSetText(HWND hwnd, EditState& s, LPCSTR text) {
+  s.text = FirstLine(text);
+  ApplyCase(hwnd, s.text);
+  s.anchor = s.caret = 0;
+  s.scrollX = 0;
+  s.undoCaret = -1;
+  Changed(hwnd, s);
+  if (IsWindow(hwnd)) s.modified = false;
+  return TRUE;
+}
+
+LRESULT OnGetText(const EditState& s, WPARAM wParam, LPARAM lParam) {
+  auto* buf = reinterpret_cast<char*>(lParam);
+  if (!buf || wParam == 0) return 0;
+  size_t n = std::min(s.text.size(), static_cast<size_t>(wParam) - 1);
+  std::memcpy(buf, s.text.data(), n);
+  buf[n] = 0;
+  return static_cast<LRESULT>(n);
+}
+
+LRESULT OnSetFocus(HWND hwnd, EditState& s) {
+  s.focused = true;
+  RestartBlink(hwnd, s);
+  Repaint(hwnd);
+  Notify(hwnd, EN_SETFOCUS);
+  return 0;
+}
+
+LRESULT OnKillFocus(HWND hwnd, EditState& s) {
+  s.focused = false;
+  s.caretOn = false;
+  s.tracking = false;
+  KillTimer(hwnd, kBlinkTimer);
+  Repaint(hwnd);
+  Notify(hwnd, EN_KILLFOCUS);
+  return 0;
+}
+
+LRESULT OnTimer(HWND hwnd, EditState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (wParam != kBlinkTimer) return DefWindowProc(hwnd, msg, wParam, lParam);
+  s.caretOn = !s.caretOn && s.focused;
+  Repaint(hwnd);
+  return 0;
+}
+
+LRESULT OnLeftDown(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  EditState* st = States().Find(hwnd);
+  if (!st || GetFocus() != hwnd) return 0;
+  int pos = CharFromX(hwnd, *st, GET_X_LPARAM(lParam));
+  bool shift = (wParam & MK_SHIFT) != 0;
+  SetSelection(hwnd, *st, shift ? st->anchor : pos, pos);
+  st->tracking = true;
+  SetCapture(hwnd);
+  return 0;
+}
+
+// A double click selects the word under the pointer.
+LRESULT OnLeftDoubleClick(HWND hwnd, EditState& s, LPARAM lParam) {
+  int pos = CharFromX(hwnd, s, GET_X_LPARAM(lParam));
+  int from = pos, to = pos;
+  while (from > 0 && IsWordChar(s.text[static_cast<size_t>(from - 1)])) --from;
+  while (to < static_cast<int>(s.text.size()) && IsWordChar(s.text[static_cast<size_t>(to)])) ++to;
+  SetSelection(hwnd, s, from, to);
+  return 0;
+}
+
+LRESULT OnMouseMove(HWND hwnd, EditState& s, LPARAM lParam) {
+  if (s.tracking && GetCapture() == hwnd) {
+    int pos = CharFromX(hwnd, s, GET_X_LPARAM(lParam));
+    if (pos != s.caret) SetSelection(hwnd, s, s.anchor, pos);
+  }
+  return 0;
+}
+
+LRESULT OnLeftUp(HWND hwnd, EditState& s) {
+  if (s.tracking) {
+    s.tracking = false;
+    if (GetCapture() == hwnd) ReleaseCapture();
+  }
+  return 0;
+}
+
+LRESULT OnCancelMode(HWND hwnd, EditState& s) {
+  if (s.tracking && GetCapture() == hwnd) ReleaseCapture();
+  s.tracking = false;
+  return 0;
+}
+
+LRESULT OnClear(HWND hwnd, EditState& s) {
+  if (!ReadOnly(hwnd) && SelMin(s) != SelMax(s)) ReplaceSelection(hwnd, s, std::string(), true);
+  return 0;
+}
+
+LRESULT OnNcDestroy(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  KillTimer(hwnd, kBlinkTimer);
+  States().Erase(hwnd);
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// ---- EM_ handlers ----
+
+LRESULT SetSel(HWND hwnd, EditState& s, bool scroll, LPARAM lParam) {
+  int start = static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lParam)));
+  int end = HIWORD(static_cast<uintptr_t>(lParam));
+  int n = static_cast<int>(s.text.size());
+  if (start < 0) {
+    SetSelection(hwnd, s, s.caret, s.caret, scroll);   // no selection, caret stays
+    return TRUE;
+  }
+  if (end == 0xFFFF || end > n) end = n;
+  start = std::min(start, n);
+  // The caret goes to the end given last, which may be the smaller.
+  SetSelection(hwnd, s, start, end, scroll);
+  return TRUE;
+}
+
+LRESULT LimitText(EditState& s, int limit) {
+  s.limit = limit <= 0 ? kMaxLimit : std::min(limit, kMaxLimit);
+  return 0;
+}
+
+LRESULT Undo(HWND hwnd, EditState& s) {
+  if (s.undoCaret < 0 || ReadOnly(hwnd)) return FALSE;
+  std::string before = s.text;
+  int caret = s.caret;
+  s.text = s.undoText;
+  s.anchor = s.caret = std::min(s.undoCaret, static_cast<int>(s.text.size()));
+  s.undoText = before;   // undo again redoes
+  s.undoCaret = caret;
+  Changed(hwnd, s);
+  return TRUE;
+}
+
+LRESULT SetReadOnly(HWND hwnd, bool readOnly) {
+  DWORD style = StyleOf(hwnd);
+  SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(readOnly ? (style | ES_READONLY) : (style & ~ES_READONLY)));
+  Repaint(hwnd);
+  return TRUE;
+}
+
+LRESULT SetPasswordChar(HWND hwnd, EditState& s, char c) {
+  s.passwordChar = c;
+  Repaint(hwnd);
+  return 0;
+}
+
+// The buffer's first word gives its size, as the classic message has it.
+LRESULT GetLine(const EditState& s, char* buf) {
+  if (!buf) return 0;
+  WORD size;
+  std::memcpy(&size, buf, sizeof size);
+  size_t n = std::min<size_t>(s.text.size(), size);
+  std::memcpy(buf, s.text.data(), n);
+  return static_cast<LRESULT>(n);
+}
+
 LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   EditState& s = States().Of(hwnd);
   LRESULT nc = 0;
   if ((msg == WM_NCCALCSIZE || msg == WM_NCPAINT) && SunkenBorderMessage(hwnd, msg, wParam, lParam, &nc)) return nc;
   switch (msg) {
-    case WM_NCCREATE: {
-      auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-      if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) {
-        s.text = FirstLine(cs->lpszName);
-        ApplyCase(hwnd, s.text);
-      }
-      DefWindowProc(hwnd, msg, wParam, lParam);
-      SyncWindowText(hwnd, s);
-      return TRUE;
-    }
-    case WM_GETDLGCODE:
-      return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      if (dc) PaintEdit(hwnd, dc, s);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_SIZE:
-      ScrollToCaret(hwnd, s);
-      return 0;
-    case WM_SETFONT:
-      s.font = static_cast<HFONT>(wParam);
-      ScrollToCaret(hwnd, s);
-      if (lParam) Repaint(hwnd);
-      return 0;
-    case WM_GETFONT:
-      return s.font;
-    case WM_SETTEXT: {
-      s.text = FirstLine(reinterpret_cast<LPCSTR>(lParam));
-      ApplyCase(hwnd, s.text);
-      s.anchor = s.caret = 0;
-      s.scrollX = 0;
-      s.undoCaret = -1;
-      Changed(hwnd, s);
-      if (IsWindow(hwnd)) s.modified = false;
-      return TRUE;
-    }
-    case WM_GETTEXT: {
-      auto* buf = reinterpret_cast<char*>(lParam);
-      if (!buf || wParam == 0) return 0;
-      size_t n = std::min(s.text.size(), static_cast<size_t>(wParam) - 1);
-      std::memcpy(buf, s.text.data(), n);
-      buf[n] = 0;
-      return static_cast<LRESULT>(n);
-    }
-    case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(s.text.size());
-    case WM_SETFOCUS:
-      s.focused = true;
-      RestartBlink(hwnd, s);
-      Repaint(hwnd);
-      Notify(hwnd, EN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      s.focused = false;
-      s.caretOn = false;
-      s.tracking = false;
-      KillTimer(hwnd, kBlinkTimer);
-      Repaint(hwnd);
-      Notify(hwnd, EN_KILLFOCUS);
-      return 0;
-    case WM_TIMER:
-      if (wParam == kBlinkTimer) {
-        s.caretOn = !s.caretOn && s.focused;
-        Repaint(hwnd);
-        return 0;
-      }
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_ENABLE:
-      Repaint(hwnd);
-      return 0;
-    case WM_LBUTTONDOWN: {
-      if (GetFocus() != hwnd) SetFocus(hwnd);
-      EditState* st = States().Find(hwnd);
-      if (!st || GetFocus() != hwnd) return 0;
-      int pos = CharFromX(hwnd, *st, GET_X_LPARAM(lParam));
-      bool shift = (wParam & MK_SHIFT) != 0;
-      SetSelection(hwnd, *st, shift ? st->anchor : pos, pos);
-      st->tracking = true;
-      SetCapture(hwnd);
-      return 0;
-    }
-    case WM_LBUTTONDBLCLK: {
-      int pos = CharFromX(hwnd, s, GET_X_LPARAM(lParam));
-      int from = pos, to = pos;
-      while (from > 0 && IsWordChar(s.text[static_cast<size_t>(from - 1)])) --from;
-      while (to < static_cast<int>(s.text.size()) && IsWordChar(s.text[static_cast<size_t>(to)])) ++to;
-      SetSelection(hwnd, s, from, to);
-      return 0;
-    }
-    case WM_MOUSEMOVE:
-      if (s.tracking && GetCapture() == hwnd) {
-        int pos = CharFromX(hwnd, s, GET_X_LPARAM(lParam));
-        if (pos != s.caret) SetSelection(hwnd, s, s.anchor, pos);
-      }
-      return 0;
-    case WM_LBUTTONUP:
-      if (s.tracking) {
-        s.tracking = false;
-        if (GetCapture() == hwnd) ReleaseCapture();
-      }
-      return 0;
-    case WM_CANCELMODE:
-      if (s.tracking && GetCapture() == hwnd) ReleaseCapture();
-      s.tracking = false;
-      return 0;
-    case WM_KEYDOWN:
-      KeyDown(hwnd, s, static_cast<UINT>(wParam));
-      return 0;
-    case WM_CHAR:
-      Char(hwnd, s, static_cast<unsigned char>(wParam));
-      return 0;
-    case WM_CUT:
-      Cut(hwnd, s);
-      return 0;
-    case WM_COPY:
-      CopyToClipboard(hwnd, s);
-      return 0;
-    case WM_PASTE:
-      Paste(hwnd, s);
-      return 0;
-    case WM_CLEAR:
-      if (!ReadOnly(hwnd) && SelMin(s) != SelMax(s)) ReplaceSelection(hwnd, s, std::string(), true);
-      return 0;
-    case EM_GETSEL:
-      return MAKELONG(static_cast<WORD>(SelMin(s)), static_cast<WORD>(SelMax(s)));
-    case EM_SETSEL: {
-      int start = static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lParam)));
-      int end = HIWORD(static_cast<uintptr_t>(lParam));
-      int n = static_cast<int>(s.text.size());
-      if (start < 0) {
-        SetSelection(hwnd, s, s.caret, s.caret, wParam == 0);   // no selection, caret stays
-        return TRUE;
-      }
-      if (end == 0xFFFF || end > n) end = n;
-      start = std::min(start, n);
-      // The caret goes to the end given last, which may be the smaller.
-      SetSelection(hwnd, s, start, end, wParam == 0);
-      return TRUE;
-    }
-    case EM_REPLACESEL: {
-      std::string t = FirstLine(reinterpret_cast<LPCSTR>(lParam));
-      ReplaceSelection(hwnd, s, t, false);
-      return 0;
-    }
-    case EM_LIMITTEXT: {
-      int limit = static_cast<int>(wParam);
-      s.limit = limit <= 0 ? kMaxLimit : std::min(limit, kMaxLimit);
-      return 0;
-    }
-    case EM_GETMODIFY:
-      return s.modified;
-    case EM_SETMODIFY:
-      s.modified = wParam != 0;
-      return 0;
-    case EM_CANUNDO:
-      return s.undoCaret >= 0;
-    case EM_UNDO: {
-      if (s.undoCaret < 0 || ReadOnly(hwnd)) return FALSE;
-      std::string before = s.text;
-      int caret = s.caret;
-      s.text = s.undoText;
-      s.anchor = s.caret = std::min(s.undoCaret, static_cast<int>(s.text.size()));
-      s.undoText = before;   // undo again redoes
-      s.undoCaret = caret;
-      Changed(hwnd, s);
-      return TRUE;
-    }
-    case EM_EMPTYUNDOBUFFER:
-      s.undoCaret = -1;
-      return 0;
-    case EM_SETREADONLY: {
-      DWORD style = StyleOf(hwnd);
-      SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(wParam ? (style | ES_READONLY) : (style & ~ES_READONLY)));
-      Repaint(hwnd);
-      return TRUE;
-    }
-    case EM_SETPASSWORDCHAR:
-      s.passwordChar = static_cast<char>(wParam);
-      Repaint(hwnd);
-      return 0;
-    case EM_GETPASSWORDCHAR:
-      return static_cast<unsigned char>(s.passwordChar);
-    case EM_GETLINECOUNT:
-      return 1;
+    case WM_NCCREATE: return OnNcCreate(hwnd, s, msg, wParam, lParam);
+    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: return OnPaint(hwnd, s);
+    case WM_SIZE: ScrollToCaret(hwnd, s); return 0;
+    case WM_SETFONT: return OnSetFont(hwnd, s, wParam, lParam);
+    case WM_GETFONT: return s.font;
+    case WM_SETTEXT: return OnSetText(hwnd, s, reinterpret_cast<LPCSTR>(lParam));
+    case WM_GETTEXT: return OnGetText(s, wParam, lParam);
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(s.text.size());
+    case WM_SETFOCUS: return OnSetFocus(hwnd, s);
+    case WM_KILLFOCUS: return OnKillFocus(hwnd, s);
+    case WM_TIMER: return OnTimer(hwnd, s, msg, wParam, lParam);
+    case WM_ENABLE: Repaint(hwnd); return 0;
+    case WM_LBUTTONDOWN: return OnLeftDown(hwnd, wParam, lParam);
+    case WM_LBUTTONDBLCLK: return OnLeftDoubleClick(hwnd, s, lParam);
+    case WM_MOUSEMOVE: return OnMouseMove(hwnd, s, lParam);
+    case WM_LBUTTONUP: return OnLeftUp(hwnd, s);
+    case WM_CANCELMODE: return OnCancelMode(hwnd, s);
+    case WM_KEYDOWN: KeyDown(hwnd, s, static_cast<UINT>(wParam)); return 0;
+    case WM_CHAR: Char(hwnd, s, static_cast<unsigned char>(wParam)); return 0;
+    case WM_CUT: Cut(hwnd, s); return 0;
+    case WM_COPY: CopyToClipboard(hwnd, s); return 0;
+    case WM_PASTE: Paste(hwnd, s); return 0;
+    case WM_CLEAR: return OnClear(hwnd, s);
+
+    case EM_GETSEL: return MAKELONG(static_cast<WORD>(SelMin(s)), static_cast<WORD>(SelMax(s)));
+    case EM_SETSEL: return SetSel(hwnd, s, wParam == 0, lParam);
+    case EM_REPLACESEL: ReplaceSelection(hwnd, s, FirstLine(reinterpret_cast<LPCSTR>(lParam)), false); return 0;
+    case EM_LIMITTEXT: return LimitText(s, static_cast<int>(wParam));
+    case EM_GETMODIFY: return s.modified;
+    case EM_SETMODIFY: s.modified = wParam != 0; return 0;
+    case EM_CANUNDO: return s.undoCaret >= 0;
+    case EM_UNDO: return Undo(hwnd, s);
+    case EM_EMPTYUNDOBUFFER: s.undoCaret = -1; return 0;
+    case EM_SETREADONLY: return SetReadOnly(hwnd, wParam != 0);
+    case EM_SETPASSWORDCHAR: return SetPasswordChar(hwnd, s, static_cast<char>(wParam));
+    case EM_GETPASSWORDCHAR: return static_cast<unsigned char>(s.passwordChar);
+    case EM_GETLINECOUNT: return 1;
     case EM_LINEINDEX:
     case EM_LINEFROMCHAR:
-    case EM_GETFIRSTVISIBLELINE:
-      return 0;
-    case EM_LINELENGTH:
-      return static_cast<LRESULT>(s.text.size());
-    case EM_GETLINE: {
-      // The buffer's first word gives its size, as the classic message has it.
-      auto* buf = reinterpret_cast<char*>(lParam);
-      if (!buf) return 0;
-      WORD size;
-      std::memcpy(&size, buf, sizeof size);
-      size_t n = std::min<size_t>(s.text.size(), size);
-      std::memcpy(buf, s.text.data(), n);
-      return static_cast<LRESULT>(n);
-    }
-    case EM_GETRECT: {
+    case EM_GETFIRSTVISIBLELINE: return 0;
+    case EM_LINELENGTH: return static_cast<LRESULT>(s.text.size());
+    case EM_GETLINE: return GetLine(s, reinterpret_cast<char*>(lParam));
+    case EM_GETRECT:
       if (auto* r = reinterpret_cast<RECT*>(lParam)) *r = TextArea(hwnd);
       return 0;
-    }
-    case WM_NCDESTROY:
-      KillTimer(hwnd, kBlinkTimer);
-      States().Erase(hwnd);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_NCDESTROY: return OnNcDestroy(hwnd, msg, wParam, lParam);
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 

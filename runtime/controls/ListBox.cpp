@@ -16,13 +16,14 @@
 #include <vector>
 
 #include "controls/ComboList.h"
-#include "runtime/filename.h"
+#include "controls/ControlLook.h"
 #include "controls/ControlState.h"
 #include "controls/StandardControls.h"
-#include "controls/StylePainter.h"
 #include "dialogs/DialogManager.h"
 #include "runtime/controls.h"
+#include "runtime/filename.h"
 #include "runtime/gdi.h"
+#include "runtime/gdiscope.h"
 #include "runtime/text.h"
 #include "runtime/window.h"
 
@@ -74,12 +75,10 @@ int Count(const ListState& s) { return static_cast<int>(s.items.size()); }
 
 int ItemHeight(HWND hwnd, ListState& s) {
   if (s.itemHeight > 0) return s.itemHeight;
-  HDC dc = GetDC(hwnd);
-  HGDIOBJ old = SelectObject(dc, ControlFont(s.font));
+  WindowDC dc(hwnd);
+  Selection selectedFont(dc, ControlFont(s.font));
   TEXTMETRIC tm{};
   GetTextMetrics(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
   return std::max(1, static_cast<int>(tm.tmHeight));
 }
 
@@ -152,7 +151,7 @@ void PaintFrame(HWND hwnd, ListState& s) {
     RECT wr;
     GetWindowRect(hwnd, &wr);
     RECT r{0, 0, wr.right - wr.left, wr.bottom - wr.top};
-    if (s.comboList) FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+    if (s.comboList) StylePainter::FrameSys(dc, r, COLOR_WINDOWFRAME);
     else StylePainter::SunkenField(dc, r);
   }
   PaintScrollBar(hwnd, dc, s);
@@ -203,7 +202,7 @@ void DrawItemText(HDC dc, const ListState& s, const std::string& text, int x, in
 void PaintList(HWND hwnd, HDC dc, ListState& s) {
   RECT rc;
   GetClientRect(hwnd, &rc);
-  HGDIOBJ oldFont = SelectObject(dc, ControlFont(s.font));
+  Selection selectedFont(dc, ControlFont(s.font));
   HBRUSH brush = ControlBrush(hwnd, dc, CTLCOLOR_LISTBOX);
   FillRect(dc, &rc, brush);
   COLORREF textColor = GetTextColor(dc);
@@ -234,7 +233,6 @@ void PaintList(HWND hwnd, HDC dc, ListState& s) {
     RECT ir{rc.left, rc.top, rc.right, rc.top + h};
     StylePainter::FocusRect(dc, ir);
   }
-  SelectObject(dc, oldFont);
 }
 
 // ---- Selection and scrolling ----
@@ -468,402 +466,443 @@ void ApplyIntegralHeight(HWND hwnd, ListState& s) {
     SetWindowPos(hwnd, 0, 0, 0, wr.right - wr.left, want, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// ---- Message handlers ----
+// A handler that calls out (SetFocus, SendMessage, a notification) looks the
+// state up again afterwards: see StateMap.
+
+LRESULT OnNcCreate(HWND hwnd, ListState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  char cls[16];
+  GetClassName(hwnd, cls, sizeof cls);
+  s.comboList = lstrcmpi(cls, kComboListClass) == 0;
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+LRESULT OnCreate(HWND hwnd, ListState& s, LPARAM lParam) {
+  auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+  if (cs) s.askedHeight = cs->cy;
+  ApplyIntegralHeight(hwnd, s);
+  return 0;
+}
+
+LRESULT OnNcCalcSize(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT r = 0;
+  if (!SunkenBorderMessage(hwnd, msg, wParam, lParam, &r)) r = DefWindowProc(hwnd, msg, wParam, lParam);
+  if ((StyleOf(hwnd) & WS_VSCROLL) && lParam) {
+    auto* rc = reinterpret_cast<RECT*>(lParam);
+    rc->right = std::max(rc->left, rc->right - GetSystemMetrics(SM_CXVSCROLL));
+  }
+  return r;
+}
+
+LRESULT OnNcHitTest(HWND hwnd, ListState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  RECT wr;
+  GetWindowRect(hwnd, &wr);
+  ScrollGeometry g = Geometry(hwnd, s);
+  POINT wp{p.x - wr.left, p.y - wr.top};
+  if (g.present && PtInRect(&g.bar, wp)) return HTVSCROLL;
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// A press on the scroll bar: steps (and repeats) or grabs the thumb.
+LRESULT OnScrollBarDown(HWND hwnd, ListState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (wParam != static_cast<WPARAM>(HTVSCROLL)) return DefWindowProc(hwnd, msg, wParam, lParam);
+  POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  RECT wr;
+  GetWindowRect(hwnd, &wr);
+  POINT wp{p.x - wr.left, p.y - wr.top};
+  s.sbPart = PartAt(hwnd, s, wp);
+  if (s.sbPart == ScrollPart::None) return 0;
+  if (!s.comboList && GetFocus() != hwnd && IsWindowEnabled(hwnd)) SetFocus(hwnd);
+  ListState* st = States().Find(hwnd);
+  if (!st) return 0;
+  st->sbPressed = true;
+  SetCapture(hwnd);
+  if (st->sbPart == ScrollPart::Thumb) {
+    st->thumbGrab = wp.y - Geometry(hwnd, *st).thumb.top;
+  } else {
+    StepPart(hwnd, *st);
+    SetTimer(hwnd, kRepeatTimer, kFirstRepeatMs, nullptr);
+  }
+  PaintFrame(hwnd, *st);
+  return 0;
+}
+
+LRESULT OnTimer(HWND hwnd, ListState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (wParam != kRepeatTimer) return DefWindowProc(hwnd, msg, wParam, lParam);
+  if (!s.sbPressed) {
+    KillTimer(hwnd, kRepeatTimer);
+    return 0;
+  }
+  // Keep stepping while the pointer stays on the part first pressed.
+  POINT p;
+  GetCursorPos(&p);
+  RECT wr;
+  GetWindowRect(hwnd, &wr);
+  if (PartAt(hwnd, s, POINT{p.x - wr.left, p.y - wr.top}) == s.sbPart) StepPart(hwnd, s);
+  SetTimer(hwnd, kRepeatTimer, kRepeatMs, nullptr);
+  PaintFrame(hwnd, s);
+  return 0;
+}
+
+LRESULT OnPaint(HWND hwnd, ListState& s) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  if (dc) PaintList(hwnd, dc, s);
+  EndPaint(hwnd, &ps);
+  return 0;
+}
+
+LRESULT OnSize(HWND hwnd, ListState& s) {
+  SetTop(hwnd, s, s.top);
+  Invalidate(hwnd, s);
+  return 0;
+}
+
+LRESULT OnSetFont(HWND hwnd, ListState& s, WPARAM wParam, LPARAM lParam) {
+  s.font = static_cast<HFONT>(wParam);
+  ApplyIntegralHeight(hwnd, s);
+  if (lParam) Invalidate(hwnd, s);
+  return 0;
+}
+
+LRESULT OnSetRedraw(HWND hwnd, ListState& s, WPARAM wParam) {
+  s.redraw = wParam != 0;
+  if (s.redraw) Invalidate(hwnd, s);
+  return 0;
+}
+
+LRESULT OnFocusChange(HWND hwnd, ListState& s, bool focused) {
+  s.focused = focused;
+  Invalidate(hwnd, s);
+  if (Notifies(hwnd) && !s.comboList) Notify(hwnd, focused ? LBN_SETFOCUS : LBN_KILLFOCUS);
+  return 0;
+}
+
+LRESULT OnLeftDown(HWND hwnd, ListState& s, LPARAM lParam) {
+  if (s.sbPressed) return 0;
+  if (s.comboList) {
+    // A click outside the dropped list closes it unchosen.
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    POINT wp = WindowPointFromClient(hwnd, lParam);
+    RECT wr;
+    GetWindowRect(hwnd, &wr);
+    RECT whole{0, 0, wr.right - wr.left, wr.bottom - wr.top};
+    if (!PtInRect(&whole, wp)) {
+      ComboListEvent(hwnd, ComboListNotice::Cancel);
+      return 0;
+    }
+    if (PartAt(hwnd, s, wp) != ScrollPart::None) {
+      return SendMessage(hwnd, WM_NCLBUTTONDOWN, HTVSCROLL, MAKELPARAM(wr.left + wp.x, wr.top + wp.y));
+    }
+    if (!PtInRect(&rc, p)) return 0;
+  } else if (GetFocus() != hwnd) {
+    SetFocus(hwnd);
+  }
+  ListState* st = States().Find(hwnd);
+  if (!st) return 0;
+  int i = ItemAt(hwnd, *st, GET_Y_LPARAM(lParam));
+  st->tracking = true;
+  if (!st->comboList) SetCapture(hwnd);
+  if (i >= 0 && i < Count(*st)) {
+    if (MultiSel(hwnd) && (StyleOf(hwnd) & LBS_MULTIPLESEL)) {
+      st->items[static_cast<size_t>(i)].selected = !st->items[static_cast<size_t>(i)].selected;
+      st->cur = i;
+      Invalidate(hwnd, *st);
+      NotifySelChange(hwnd, *st);
+    } else if (Choose(hwnd, *st, i)) {
+      NotifySelChange(hwnd, *st);
+    }
+  }
+  return 0;
+}
+
+LRESULT OnLeftDoubleClick(HWND hwnd, ListState& s, LPARAM lParam) {
+  int i = ItemAt(hwnd, s, GET_Y_LPARAM(lParam));
+  if (i < 0 || i >= Count(s) || i != s.cur) return OnLeftDown(hwnd, s, lParam);
+  if (s.comboList) ComboListEvent(hwnd, ComboListNotice::Chosen);
+  else if (Notifies(hwnd)) Notify(hwnd, LBN_DBLCLK);
+  return 0;
+}
+
+LRESULT OnMouseMove(HWND hwnd, ListState& s, LPARAM lParam) {
+  if (s.sbPressed && s.sbPart == ScrollPart::Thumb) {
+    ThumbTo(hwnd, s, WindowPointFromClient(hwnd, lParam));
+    PaintFrame(hwnd, s);
+    return 0;
+  }
+  bool follow = s.tracking || (s.comboList && !s.sbPressed);
+  if (!follow || MultiSel(hwnd)) return 0;
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  int y = GET_Y_LPARAM(lParam);
+  if (s.comboList && !s.tracking && (GET_X_LPARAM(lParam) < rc.left || GET_X_LPARAM(lParam) >= rc.right))
+    return 0;
+  int i;
+  if (y < rc.top) {
+    if (s.comboList && !s.tracking) return 0;
+    i = s.top - 1;   // dragging above scrolls up
+  } else if (y >= rc.bottom) {
+    if (s.comboList && !s.tracking) return 0;
+    i = s.top + PageSize(hwnd, s);
+  } else {
+    i = ItemAt(hwnd, s, y);
+  }
+  i = std::clamp(i, 0, Count(s) - 1);
+  if (Count(s) > 0 && Choose(hwnd, s, i)) NotifySelChange(hwnd, s);
+  return 0;
+}
+
+LRESULT OnLeftUp(HWND hwnd, ListState& s, LPARAM lParam) {
+  if (s.sbPressed) {
+    s.sbPressed = false;
+    s.sbPart = ScrollPart::None;
+    KillTimer(hwnd, kRepeatTimer);
+    if (!s.comboList && GetCapture() == hwnd) ReleaseCapture();
+    PaintFrame(hwnd, s);
+    return 0;
+  }
+  bool was = s.tracking;
+  s.tracking = false;
+  if (!s.comboList && GetCapture() == hwnd) ReleaseCapture();
+  if (s.comboList && was) {
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (PtInRect(&rc, p)) ComboListEvent(hwnd, ComboListNotice::Chosen);
+  }
+  return 0;
+}
+
+LRESULT OnCancelMode(HWND hwnd, ListState& s) {
+  s.tracking = false;
+  s.sbPressed = false;
+  KillTimer(hwnd, kRepeatTimer);
+  if (!s.comboList && GetCapture() == hwnd) ReleaseCapture();
+  return 0;
+}
+
+LRESULT OnNcDestroy(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  KillTimer(hwnd, kRepeatTimer);
+  States().Erase(hwnd);
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// ---- LB_ handlers ----
+
+LRESULT DeleteString(HWND hwnd, ListState& s, int i) {
+  if (i < 0 || i >= Count(s)) return LB_ERR;
+  s.items.erase(s.items.begin() + i);
+  if (s.cur == i) s.cur = -1;
+  else if (s.cur > i) --s.cur;
+  s.top = std::clamp(s.top, 0, MaxTop(hwnd, s));
+  Invalidate(hwnd, s);
+  return Count(s);
+}
+
+LRESULT ResetContent(HWND hwnd, ListState& s) {
+  s.items.clear();
+  s.cur = -1;
+  s.top = 0;
+  Invalidate(hwnd, s);
+  return 0;
+}
+
+LRESULT GetCurSel(HWND hwnd, const ListState& s) {
+  if (MultiSel(hwnd)) return s.cur;
+  return s.cur >= 0 ? s.cur : LB_ERR;
+}
+
+LRESULT SetCurSel(HWND hwnd, ListState& s, int i) {
+  if (MultiSel(hwnd)) return LB_ERR;
+  if (i < 0 || i >= Count(s)) {
+    Choose(hwnd, s, -1, false);
+    return LB_ERR;
+  }
+  Choose(hwnd, s, i);
+  return i;
+}
+
+LRESULT GetText(HWND hwnd, const ListState& s, int i, LPARAM lParam) {
+  if (i < 0 || i >= Count(s) || !lParam) return LB_ERR;
+  if (!HasStrings(hwnd)) {
+    DWORD d = s.items[static_cast<size_t>(i)].data;
+    std::memcpy(reinterpret_cast<void*>(lParam), &d, sizeof d);
+    return sizeof d;
+  }
+  const std::string& t = s.items[static_cast<size_t>(i)].text;
+  std::memcpy(reinterpret_cast<char*>(lParam), t.c_str(), t.size() + 1);
+  return static_cast<LRESULT>(t.size());
+}
+
+LRESULT GetTextLength(HWND hwnd, const ListState& s, int i) {
+  if (i < 0 || i >= Count(s)) return LB_ERR;
+  return HasStrings(hwnd) ? static_cast<LRESULT>(s.items[static_cast<size_t>(i)].text.size()) : 4;
+}
+
+LRESULT SelectString(HWND hwnd, ListState& s, int start, const char* prefix) {
+  int i = FindPrefix(s, start, prefix, false);
+  if (i >= 0) Choose(hwnd, s, i);
+  return i;
+}
+
+LRESULT SetTopIndex(HWND hwnd, ListState& s, int i) {
+  if (i < 0 || i >= std::max(1, Count(s))) return LB_ERR;
+  SetTop(hwnd, s, i);
+  return 0;
+}
+
+LRESULT GetItemData(const ListState& s, int i) {
+  if (i < 0 || i >= Count(s)) return LB_ERR;
+  return static_cast<LRESULT>(s.items[static_cast<size_t>(i)].data);
+}
+
+LRESULT SetItemData(ListState& s, int i, LPARAM data) {
+  if (i < 0 || i >= Count(s)) return LB_ERR;
+  s.items[static_cast<size_t>(i)].data = static_cast<DWORD>(data);
+  return 0;
+}
+
+LRESULT GetItemRect(HWND hwnd, ListState& s, int i, RECT* r) {
+  if (i < 0 || i >= std::max(1, Count(s)) || !r) return LB_ERR;
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  int h = ItemHeight(hwnd, s);
+  *r = RECT{rc.left, (i - s.top) * h, rc.right, (i - s.top + 1) * h};
+  return 0;
+}
+
+LRESULT SetItemHeight(HWND hwnd, ListState& s, LPARAM lParam) {
+  if (LOWORD(static_cast<uintptr_t>(lParam)) == 0 || LOWORD(static_cast<uintptr_t>(lParam)) > 255) return LB_ERR;
+  s.itemHeight = LOWORD(static_cast<uintptr_t>(lParam));
+  Invalidate(hwnd, s);
+  return 0;
+}
+
+LRESULT SetTabStops(HWND hwnd, ListState& s, int n, const int* stops) {
+  // Dialog units of the list box's font, as its dialog measures them.
+  SIZE units = dlg::FontBaseUnits(s.font);
+  s.tabStops.clear();
+  if (n == 0 || !stops) {
+    for (int x = 32; x < 32 * 64; x += 32) s.tabStops.push_back(dlg::Scale(x, units.cx, 4));
+  } else if (n == 1) {
+    int step = std::max(1, stops[0]);
+    for (int x = step; x < step * 64; x += step) s.tabStops.push_back(dlg::Scale(x, units.cx, 4));
+  } else {
+    for (int i = 0; i < n && i < 256; ++i) s.tabStops.push_back(dlg::Scale(stops[i], units.cx, 4));
+    std::sort(s.tabStops.begin(), s.tabStops.end());
+  }
+  Invalidate(hwnd, s);
+  return TRUE;
+}
+
+LRESULT SetSel(HWND hwnd, ListState& s, bool selected, int i) {
+  if (!MultiSel(hwnd)) return LB_ERR;
+  if (i == -1) {
+    for (auto& it : s.items) it.selected = selected;
+  } else if (i >= 0 && i < Count(s)) {
+    s.items[static_cast<size_t>(i)].selected = selected;
+  } else {
+    return LB_ERR;
+  }
+  Invalidate(hwnd, s);
+  return 0;
+}
+
+LRESULT GetSel(HWND hwnd, const ListState& s, int i) {
+  if (i < 0 || i >= Count(s)) return LB_ERR;
+  return MultiSel(hwnd) ? (s.items[static_cast<size_t>(i)].selected ? 1 : 0) : (i == s.cur ? 1 : 0);
+}
+
+LRESULT GetSelCount(HWND hwnd, const ListState& s) {
+  if (!MultiSel(hwnd)) return LB_ERR;
+  return std::count_if(s.items.begin(), s.items.end(), [](const Item& it) { return it.selected; });
+}
+
+LRESULT GetSelItems(HWND hwnd, const ListState& s, int room, int* out) {
+  if (!MultiSel(hwnd) || !out) return LB_ERR;
+  int n = 0;
+  for (int i = 0; i < Count(s) && n < room; ++i)
+    if (s.items[static_cast<size_t>(i)].selected) out[n++] = i;
+  return n;
+}
+
+LRESULT SetCaretIndex(HWND hwnd, ListState& s, int i) {
+  if (i < 0 || i >= Count(s)) return LB_ERR;
+  s.cur = i;
+  ShowItem(hwnd, s, s.cur);
+  Invalidate(hwnd, s);
+  return 0;
+}
+
 LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   ListState& s = States().Of(hwnd);
+  const int index = static_cast<int16_t>(wParam);   // the item of most LB_ messages
+  const char* text = reinterpret_cast<const char*>(lParam);
   switch (msg) {
-    case WM_NCCREATE: {
-      char cls[16];
-      GetClassName(hwnd, cls, sizeof cls);
-      s.comboList = lstrcmpi(cls, kComboListClass) == 0;
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    }
-    case WM_CREATE: {
-      auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-      if (cs) s.askedHeight = cs->cy;
-      ApplyIntegralHeight(hwnd, s);
-      return 0;
-    }
-    case WM_NCCALCSIZE: {
-      LRESULT r = 0;
-      if (!SunkenBorderMessage(hwnd, msg, wParam, lParam, &r)) r = DefWindowProc(hwnd, msg, wParam, lParam);
-      if ((StyleOf(hwnd) & WS_VSCROLL) && lParam) {
-        auto* rc = reinterpret_cast<RECT*>(lParam);
-        rc->right = std::max(rc->left, rc->right - GetSystemMetrics(SM_CXVSCROLL));
-      }
-      return r;
-    }
-    case WM_NCPAINT:
-      PaintFrame(hwnd, s);
-      return 0;
-    case WM_NCHITTEST: {
-      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      RECT wr;
-      GetWindowRect(hwnd, &wr);
-      ScrollGeometry g = Geometry(hwnd, s);
-      POINT wp{p.x - wr.left, p.y - wr.top};
-      if (g.present && PtInRect(&g.bar, wp)) return HTVSCROLL;
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    }
+    case WM_NCCREATE: return OnNcCreate(hwnd, s, msg, wParam, lParam);
+    case WM_CREATE: return OnCreate(hwnd, s, lParam);
+    case WM_NCCALCSIZE: return OnNcCalcSize(hwnd, msg, wParam, lParam);
+    case WM_NCPAINT: PaintFrame(hwnd, s); return 0;
+    case WM_NCHITTEST: return OnNcHitTest(hwnd, s, msg, wParam, lParam);
     case WM_NCLBUTTONDOWN:
-    case WM_NCLBUTTONDBLCLK: {
-      if (wParam != static_cast<WPARAM>(HTVSCROLL)) return DefWindowProc(hwnd, msg, wParam, lParam);
-      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      RECT wr;
-      GetWindowRect(hwnd, &wr);
-      POINT wp{p.x - wr.left, p.y - wr.top};
-      s.sbPart = PartAt(hwnd, s, wp);
-      if (s.sbPart == ScrollPart::None) return 0;
-      if (!s.comboList && GetFocus() != hwnd && IsWindowEnabled(hwnd)) SetFocus(hwnd);
-      ListState* st = States().Find(hwnd);
-      if (!st) return 0;
-      st->sbPressed = true;
-      SetCapture(hwnd);
-      if (st->sbPart == ScrollPart::Thumb) {
-        st->thumbGrab = wp.y - Geometry(hwnd, *st).thumb.top;
-      } else {
-        StepPart(hwnd, *st);
-        SetTimer(hwnd, kRepeatTimer, kFirstRepeatMs, nullptr);
-      }
-      PaintFrame(hwnd, *st);
-      return 0;
-    }
-    case WM_TIMER:
-      if (wParam == kRepeatTimer) {
-        if (!s.sbPressed) {
-          KillTimer(hwnd, kRepeatTimer);
-          return 0;
-        }
-        // Keep stepping while the pointer stays on the part first pressed.
-        POINT p;
-        GetCursorPos(&p);
-        RECT wr;
-        GetWindowRect(hwnd, &wr);
-        if (PartAt(hwnd, s, POINT{p.x - wr.left, p.y - wr.top}) == s.sbPart) StepPart(hwnd, s);
-        SetTimer(hwnd, kRepeatTimer, kRepeatMs, nullptr);
-        PaintFrame(hwnd, s);
-        return 0;
-      }
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_NCLBUTTONDBLCLK: return OnScrollBarDown(hwnd, s, msg, wParam, lParam);
+    case WM_TIMER: return OnTimer(hwnd, s, msg, wParam, lParam);
     case WM_VSCROLL:
       Scroll(hwnd, s, LOWORD(wParam), static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lParam))));
       return 0;
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      if (dc) PaintList(hwnd, dc, s);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_SIZE:
-      SetTop(hwnd, s, s.top);
-      Invalidate(hwnd, s);
-      return 0;
-    case WM_SETFONT:
-      s.font = static_cast<HFONT>(wParam);
-      ApplyIntegralHeight(hwnd, s);
-      if (lParam) Invalidate(hwnd, s);
-      return 0;
-    case WM_GETFONT:
-      return s.font;
-    case WM_SETREDRAW:
-      s.redraw = wParam != 0;
-      if (s.redraw) Invalidate(hwnd, s);
-      return 0;
-    case WM_ENABLE:
-      Invalidate(hwnd, s);
-      return 0;
-    case WM_SETFOCUS:
-      s.focused = true;
-      Invalidate(hwnd, s);
-      if (Notifies(hwnd) && !s.comboList) Notify(hwnd, LBN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      s.focused = false;
-      Invalidate(hwnd, s);
-      if (Notifies(hwnd) && !s.comboList) Notify(hwnd, LBN_KILLFOCUS);
-      return 0;
-    case WM_LBUTTONDOWN: {
-      if (s.sbPressed) return 0;
-      if (s.comboList) {
-        // A click outside the dropped list closes it unchosen.
-        RECT rc;
-        GetClientRect(hwnd, &rc);
-        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        POINT wp = WindowPointFromClient(hwnd, lParam);
-        RECT wr;
-        GetWindowRect(hwnd, &wr);
-        RECT whole{0, 0, wr.right - wr.left, wr.bottom - wr.top};
-        if (!PtInRect(&whole, wp)) {
-          ComboListEvent(hwnd, ComboListNotice::Cancel);
-          return 0;
-        }
-        if (PartAt(hwnd, s, wp) != ScrollPart::None) {
-          return SendMessage(hwnd, WM_NCLBUTTONDOWN, HTVSCROLL, MAKELPARAM(wr.left + wp.x, wr.top + wp.y));
-        }
-        if (!PtInRect(&rc, p)) return 0;
-      } else if (GetFocus() != hwnd) {
-        SetFocus(hwnd);
-      }
-      ListState* st = States().Find(hwnd);
-      if (!st) return 0;
-      int i = ItemAt(hwnd, *st, GET_Y_LPARAM(lParam));
-      st->tracking = true;
-      if (!st->comboList) SetCapture(hwnd);
-      if (i >= 0 && i < Count(*st)) {
-        if (MultiSel(hwnd) && (StyleOf(hwnd) & LBS_MULTIPLESEL)) {
-          st->items[static_cast<size_t>(i)].selected = !st->items[static_cast<size_t>(i)].selected;
-          st->cur = i;
-          Invalidate(hwnd, *st);
-          NotifySelChange(hwnd, *st);
-        } else if (Choose(hwnd, *st, i)) {
-          NotifySelChange(hwnd, *st);
-        }
-      }
-      return 0;
-    }
-    case WM_LBUTTONDBLCLK: {
-      int i = ItemAt(hwnd, s, GET_Y_LPARAM(lParam));
-      if (i >= 0 && i < Count(s) && i == s.cur) {
-        if (s.comboList) ComboListEvent(hwnd, ComboListNotice::Chosen);
-        else if (Notifies(hwnd)) Notify(hwnd, LBN_DBLCLK);
-      } else {
-        return ListBoxProc(hwnd, WM_LBUTTONDOWN, wParam, lParam);
-      }
-      return 0;
-    }
-    case WM_MOUSEMOVE: {
-      if (s.sbPressed && s.sbPart == ScrollPart::Thumb) {
-        ThumbTo(hwnd, s, WindowPointFromClient(hwnd, lParam));
-        PaintFrame(hwnd, s);
-        return 0;
-      }
-      bool follow = s.tracking || (s.comboList && !s.sbPressed);
-      if (!follow || MultiSel(hwnd)) return 0;
-      RECT rc;
-      GetClientRect(hwnd, &rc);
-      int y = GET_Y_LPARAM(lParam);
-      if (s.comboList && !s.tracking && (GET_X_LPARAM(lParam) < rc.left || GET_X_LPARAM(lParam) >= rc.right))
-        return 0;
-      int i;
-      if (y < rc.top) {
-        if (s.comboList && !s.tracking) return 0;
-        i = s.top - 1;   // dragging above scrolls up
-      } else if (y >= rc.bottom) {
-        if (s.comboList && !s.tracking) return 0;
-        i = s.top + PageSize(hwnd, s);
-      } else {
-        i = ItemAt(hwnd, s, y);
-      }
-      i = std::clamp(i, 0, Count(s) - 1);
-      if (Count(s) > 0 && Choose(hwnd, s, i)) NotifySelChange(hwnd, s);
-      return 0;
-    }
-    case WM_LBUTTONUP: {
-      if (s.sbPressed) {
-        s.sbPressed = false;
-        s.sbPart = ScrollPart::None;
-        KillTimer(hwnd, kRepeatTimer);
-        if (!s.comboList && GetCapture() == hwnd) ReleaseCapture();
-        PaintFrame(hwnd, s);
-        return 0;
-      }
-      bool was = s.tracking;
-      s.tracking = false;
-      if (!s.comboList && GetCapture() == hwnd) ReleaseCapture();
-      if (s.comboList && was) {
-        RECT rc;
-        GetClientRect(hwnd, &rc);
-        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        if (PtInRect(&rc, p)) ComboListEvent(hwnd, ComboListNotice::Chosen);
-      }
-      return 0;
-    }
-    case WM_CANCELMODE:
-      s.tracking = false;
-      s.sbPressed = false;
-      KillTimer(hwnd, kRepeatTimer);
-      if (!s.comboList && GetCapture() == hwnd) ReleaseCapture();
-      return 0;
-    case WM_KEYDOWN:
-      KeyDown(hwnd, s, static_cast<UINT>(wParam));
-      return 0;
-    case WM_CHAR:
-      Char(hwnd, s, static_cast<unsigned char>(wParam));
-      return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: return OnPaint(hwnd, s);
+    case WM_SIZE: return OnSize(hwnd, s);
+    case WM_SETFONT: return OnSetFont(hwnd, s, wParam, lParam);
+    case WM_GETFONT: return s.font;
+    case WM_SETREDRAW: return OnSetRedraw(hwnd, s, wParam);
+    case WM_ENABLE: Invalidate(hwnd, s); return 0;
+    case WM_SETFOCUS: return OnFocusChange(hwnd, s, true);
+    case WM_KILLFOCUS: return OnFocusChange(hwnd, s, false);
+    case WM_LBUTTONDOWN: return OnLeftDown(hwnd, s, lParam);
+    case WM_LBUTTONDBLCLK: return OnLeftDoubleClick(hwnd, s, lParam);
+    case WM_MOUSEMOVE: return OnMouseMove(hwnd, s, lParam);
+    case WM_LBUTTONUP: return OnLeftUp(hwnd, s, lParam);
+    case WM_CANCELMODE: return OnCancelMode(hwnd, s);
+    case WM_KEYDOWN: KeyDown(hwnd, s, static_cast<UINT>(wParam)); return 0;
+    case WM_CHAR: Char(hwnd, s, static_cast<unsigned char>(wParam)); return 0;
 
-    // ---- LB_ messages ----
-    case LB_ADDSTRING:
-      return InsertItem(hwnd, s, -1, reinterpret_cast<const char*>(lParam), lParam,
-                        (StyleOf(hwnd) & LBS_SORT) != 0);
-    case LB_INSERTSTRING:
-      return InsertItem(hwnd, s, static_cast<int>(static_cast<int16_t>(wParam)), reinterpret_cast<const char*>(lParam),
-                        lParam, false);
-    case LB_DELETESTRING: {
-      int i = static_cast<int16_t>(wParam);
-      if (i < 0 || i >= Count(s)) return LB_ERR;
-      s.items.erase(s.items.begin() + i);
-      if (s.cur == i) s.cur = -1;
-      else if (s.cur > i) --s.cur;
-      s.top = std::clamp(s.top, 0, MaxTop(hwnd, s));
-      Invalidate(hwnd, s);
-      return Count(s);
-    }
-    case LB_RESETCONTENT:
-      s.items.clear();
-      s.cur = -1;
-      s.top = 0;
-      Invalidate(hwnd, s);
-      return 0;
-    case LB_GETCOUNT:
-      return Count(s);
-    case LB_GETCURSEL:
-      if (MultiSel(hwnd)) return s.cur;
-      return s.cur >= 0 ? s.cur : LB_ERR;
-    case LB_SETCURSEL: {
-      int i = static_cast<int16_t>(wParam);
-      if (MultiSel(hwnd)) return LB_ERR;
-      if (i < 0 || i >= Count(s)) {
-        Choose(hwnd, s, -1, false);
-        return LB_ERR;
-      }
-      Choose(hwnd, s, i);
-      return i;
-    }
-    case LB_GETTEXT: {
-      int i = static_cast<int16_t>(wParam);
-      if (i < 0 || i >= Count(s) || !lParam) return LB_ERR;
-      if (!HasStrings(hwnd)) {
-        DWORD d = s.items[static_cast<size_t>(i)].data;
-        std::memcpy(reinterpret_cast<void*>(lParam), &d, sizeof d);
-        return sizeof d;
-      }
-      const std::string& t = s.items[static_cast<size_t>(i)].text;
-      std::memcpy(reinterpret_cast<char*>(lParam), t.c_str(), t.size() + 1);
-      return static_cast<LRESULT>(t.size());
-    }
-    case LB_GETTEXTLEN: {
-      int i = static_cast<int16_t>(wParam);
-      if (i < 0 || i >= Count(s)) return LB_ERR;
-      return HasStrings(hwnd) ? static_cast<LRESULT>(s.items[static_cast<size_t>(i)].text.size()) : 4;
-    }
-    case LB_FINDSTRING:
-      return FindPrefix(s, static_cast<int16_t>(wParam), reinterpret_cast<const char*>(lParam), false);
-    case LB_FINDSTRINGEXACT:
-      return FindPrefix(s, static_cast<int16_t>(wParam), reinterpret_cast<const char*>(lParam), true);
-    case LB_SELECTSTRING: {
-      int i = FindPrefix(s, static_cast<int16_t>(wParam), reinterpret_cast<const char*>(lParam), false);
-      if (i >= 0) Choose(hwnd, s, i);
-      return i;
-    }
-    case LB_GETTOPINDEX:
-      return s.top;
-    case LB_SETTOPINDEX: {
-      int i = static_cast<int16_t>(wParam);
-      if (i < 0 || i >= std::max(1, Count(s))) return LB_ERR;
-      SetTop(hwnd, s, i);
-      return 0;
-    }
-    case LB_GETITEMDATA: {
-      int i = static_cast<int16_t>(wParam);
-      if (i < 0 || i >= Count(s)) return LB_ERR;
-      return static_cast<LRESULT>(s.items[static_cast<size_t>(i)].data);
-    }
-    case LB_SETITEMDATA: {
-      int i = static_cast<int16_t>(wParam);
-      if (i < 0 || i >= Count(s)) return LB_ERR;
-      s.items[static_cast<size_t>(i)].data = static_cast<DWORD>(lParam);
-      return 0;
-    }
-    case LB_GETITEMRECT: {
-      int i = static_cast<int16_t>(wParam);
-      auto* r = reinterpret_cast<RECT*>(lParam);
-      if (i < 0 || i >= std::max(1, Count(s)) || !r) return LB_ERR;
-      RECT rc;
-      GetClientRect(hwnd, &rc);
-      int h = ItemHeight(hwnd, s);
-      *r = RECT{rc.left, (i - s.top) * h, rc.right, (i - s.top + 1) * h};
-      return 0;
-    }
-    case LB_GETITEMHEIGHT:
-      return ItemHeight(hwnd, s);
-    case LB_SETITEMHEIGHT:
-      if (LOWORD(static_cast<uintptr_t>(lParam)) == 0 || LOWORD(static_cast<uintptr_t>(lParam)) > 255) return LB_ERR;
-      s.itemHeight = LOWORD(static_cast<uintptr_t>(lParam));
-      Invalidate(hwnd, s);
-      return 0;
-    case LB_SETTABSTOPS: {
-      // Dialog units of the list box's font, as its dialog measures them.
-      SIZE units = dlg::FontBaseUnits(s.font);
-      s.tabStops.clear();
-      const int* stops = reinterpret_cast<const int*>(lParam);
-      int n = static_cast<int>(wParam);
-      if (n == 0 || !stops) {
-        for (int x = 32; x < 32 * 64; x += 32) s.tabStops.push_back(dlg::Scale(x, units.cx, 4));
-      } else if (n == 1) {
-        int step = std::max(1, stops[0]);
-        for (int x = step; x < step * 64; x += step) s.tabStops.push_back(dlg::Scale(x, units.cx, 4));
-      } else {
-        for (int i = 0; i < n && i < 256; ++i) s.tabStops.push_back(dlg::Scale(stops[i], units.cx, 4));
-        std::sort(s.tabStops.begin(), s.tabStops.end());
-      }
-      Invalidate(hwnd, s);
-      return TRUE;
-    }
-    case LB_SETSEL: {
-      if (!MultiSel(hwnd)) return LB_ERR;
-      int i = static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lParam)));
-      if (i == -1) {
-        for (auto& it : s.items) it.selected = wParam != 0;
-      } else if (i >= 0 && i < Count(s)) {
-        s.items[static_cast<size_t>(i)].selected = wParam != 0;
-      } else {
-        return LB_ERR;
-      }
-      Invalidate(hwnd, s);
-      return 0;
-    }
-    case LB_GETSEL: {
-      int i = static_cast<int16_t>(wParam);
-      if (i < 0 || i >= Count(s)) return LB_ERR;
-      return MultiSel(hwnd) ? (s.items[static_cast<size_t>(i)].selected ? 1 : 0) : (i == s.cur ? 1 : 0);
-    }
-    case LB_GETSELCOUNT: {
-      if (!MultiSel(hwnd)) return LB_ERR;
-      return std::count_if(s.items.begin(), s.items.end(), [](const Item& it) { return it.selected; });
-    }
-    case LB_GETSELITEMS: {
-      if (!MultiSel(hwnd) || !lParam) return LB_ERR;
-      auto* out = reinterpret_cast<int*>(lParam);
-      int n = 0;
-      for (int i = 0; i < Count(s) && n < static_cast<int>(wParam); ++i)
-        if (s.items[static_cast<size_t>(i)].selected) out[n++] = i;
-      return n;
-    }
-    case LB_SETCARETINDEX:
-      if (static_cast<int16_t>(wParam) < 0 || static_cast<int16_t>(wParam) >= Count(s)) return LB_ERR;
-      s.cur = static_cast<int16_t>(wParam);
-      ShowItem(hwnd, s, s.cur);
-      Invalidate(hwnd, s);
-      return 0;
-    case LB_GETCARETINDEX:
-      return s.cur;
-    case LB_DIR:
-      return FillDir(hwnd, s, static_cast<UINT>(wParam), reinterpret_cast<const char*>(lParam));
+    case LB_ADDSTRING: return InsertItem(hwnd, s, -1, text, lParam, (StyleOf(hwnd) & LBS_SORT) != 0);
+    case LB_INSERTSTRING: return InsertItem(hwnd, s, index, text, lParam, false);
+    case LB_DELETESTRING: return DeleteString(hwnd, s, index);
+    case LB_RESETCONTENT: return ResetContent(hwnd, s);
+    case LB_GETCOUNT: return Count(s);
+    case LB_GETCURSEL: return GetCurSel(hwnd, s);
+    case LB_SETCURSEL: return SetCurSel(hwnd, s, index);
+    case LB_GETTEXT: return GetText(hwnd, s, index, lParam);
+    case LB_GETTEXTLEN: return GetTextLength(hwnd, s, index);
+    case LB_FINDSTRING: return FindPrefix(s, index, text, false);
+    case LB_FINDSTRINGEXACT: return FindPrefix(s, index, text, true);
+    case LB_SELECTSTRING: return SelectString(hwnd, s, index, text);
+    case LB_GETTOPINDEX: return s.top;
+    case LB_SETTOPINDEX: return SetTopIndex(hwnd, s, index);
+    case LB_GETITEMDATA: return GetItemData(s, index);
+    case LB_SETITEMDATA: return SetItemData(s, index, lParam);
+    case LB_GETITEMRECT: return GetItemRect(hwnd, s, index, reinterpret_cast<RECT*>(lParam));
+    case LB_GETITEMHEIGHT: return ItemHeight(hwnd, s);
+    case LB_SETITEMHEIGHT: return SetItemHeight(hwnd, s, lParam);
+    case LB_SETTABSTOPS: return SetTabStops(hwnd, s, static_cast<int>(wParam), reinterpret_cast<const int*>(lParam));
+    case LB_SETSEL: return SetSel(hwnd, s, wParam != 0, static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lParam))));
+    case LB_GETSEL: return GetSel(hwnd, s, index);
+    case LB_GETSELCOUNT: return GetSelCount(hwnd, s);
+    case LB_GETSELITEMS: return GetSelItems(hwnd, s, static_cast<int>(wParam), reinterpret_cast<int*>(lParam));
+    case LB_SETCARETINDEX: return SetCaretIndex(hwnd, s, index);
+    case LB_GETCARETINDEX: return s.cur;
+    case LB_DIR: return FillDir(hwnd, s, static_cast<UINT>(wParam), text);
     case LB_GETHORIZONTALEXTENT:
-      return 0;
     case LB_SETHORIZONTALEXTENT:
-    case LB_SETCOLUMNWIDTH:
-      return 0;
-    case WM_NCDESTROY:
-      KillTimer(hwnd, kRepeatTimer);
-      States().Erase(hwnd);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case LB_SETCOLUMNWIDTH: return 0;
+    case WM_NCDESTROY: return OnNcDestroy(hwnd, msg, wParam, lParam);
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 

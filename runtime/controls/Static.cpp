@@ -8,11 +8,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "controls/ControlLook.h"
 #include "controls/ControlState.h"
 #include "controls/StandardControls.h"
-#include "controls/StylePainter.h"
 #include "runtime/controls.h"
 #include "runtime/gdi.h"
+#include "runtime/gdiscope.h"
 #include "runtime/resource.h"
 #include "runtime/window.h"
 
@@ -58,9 +59,9 @@ void PaintStatic(HWND hwnd, HDC dc, const StaticState& s) {
     if (type == SS_GRAYRECT || type == SS_GRAYFRAME) color = COLOR_BTNSHADOW;
     if (type == SS_WHITERECT || type == SS_WHITEFRAME) color = COLOR_BTNHIGHLIGHT;
     if (type <= SS_WHITERECT) {
-      FillRect(dc, &rc, GetSysColorBrush(color));
+      StylePainter::FillSys(dc, rc, color);
     } else {
-      FrameRect(dc, &rc, GetSysColorBrush(color));
+      StylePainter::FrameSys(dc, rc, color);
     }
     return;
   }
@@ -75,7 +76,7 @@ void PaintStatic(HWND hwnd, HDC dc, const StaticState& s) {
   char text[1024];
   int len = GetWindowText(hwnd, text, sizeof text);
   if (len <= 0) return;
-  HGDIOBJ oldFont = SelectObject(dc, ControlFont(s.font));
+  Selection selectedFont(dc, ControlFont(s.font));
   UINT format = DT_EXPANDTABS;
   switch (type) {
     case SS_CENTER: format |= DT_CENTER | DT_WORDBREAK; break;
@@ -86,7 +87,6 @@ void PaintStatic(HWND hwnd, HDC dc, const StaticState& s) {
   }
   if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
   StylePainter::Text(dc, text, len, &rc, format, !IsWindowEnabled(hwnd));
-  SelectObject(dc, oldFont);
 }
 
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "dialogs/DialogManager.h"
+#include "gdi/StylePainter.h"
 #include "runtime/controls.h"
 #include "runtime/ctl3d.h"
 #include "runtime/gdi.h"
@@ -23,11 +24,7 @@ std::set<HINSTANCE>& AutoSubclassed() {
 }
 constexpr char kFrameProp[] = "Ctl3dFrame";   // 1: 3D frame, 2: leave the frame
 
-void Fill(HDC dc, int l, int t, int r, int b, int color) {
-  if (r <= l || b <= t) return;
-  RECT rc{l, t, r, b};
-  FillRect(dc, &rc, GetSysColorBrush(color));
-}
+using gdi::StylePainter;
 
 }  // namespace
 
@@ -51,19 +48,14 @@ void Paint3DFrame(HWND dialog) {
   HDC dc = GetWindowDC(dialog);
   if (!dc) return;
   // Grey band between a raised outer edge and the black line around the inside.
-  Fill(dc, 0, 0, W, fy, COLOR_BTNFACE);
-  Fill(dc, 0, H - fy, W, H, COLOR_BTNFACE);
-  Fill(dc, 0, 0, fx, H, COLOR_BTNFACE);
-  Fill(dc, W - fx, 0, W, H, COLOR_BTNFACE);
-  Fill(dc, 0, 0, W - 1, 1, COLOR_BTNFACE);
-  Fill(dc, 1, 1, W - 2, 2, COLOR_BTNHIGHLIGHT);
-  Fill(dc, 1, 1, 2, H - 2, COLOR_BTNHIGHLIGHT);
-  Fill(dc, 0, H - 1, W, H, COLOR_WINDOWFRAME);
-  Fill(dc, W - 1, 0, W, H, COLOR_WINDOWFRAME);
-  Fill(dc, 1, H - 2, W - 1, H - 1, COLOR_BTNSHADOW);
-  Fill(dc, W - 2, 1, W - 1, H - 1, COLOR_BTNSHADOW);
-  RECT inner{fx - 1, fy - 1, W - fx + 1, H - fy + 1};
-  FrameRect(dc, &inner, GetSysColorBrush(COLOR_WINDOWFRAME));
+  StylePainter::FillSys(dc, RECT{0, 0, W, fy}, COLOR_BTNFACE);
+  StylePainter::FillSys(dc, RECT{0, H - fy, W, H}, COLOR_BTNFACE);
+  StylePainter::FillSys(dc, RECT{0, 0, fx, H}, COLOR_BTNFACE);
+  StylePainter::FillSys(dc, RECT{W - fx, 0, W, H}, COLOR_BTNFACE);
+  StylePainter::HLineSys(dc, 0, W, H - 1, COLOR_WINDOWFRAME);
+  StylePainter::VLineSys(dc, W - 1, 0, H, COLOR_WINDOWFRAME);
+  StylePainter::Bevel(dc, RECT{1, 1, W - 1, H - 1}, true);
+  StylePainter::FrameSys(dc, RECT{fx - 1, fy - 1, W - fx + 1, H - fy + 1}, COLOR_WINDOWFRAME);
   ReleaseDC(dialog, dc);
 }
 

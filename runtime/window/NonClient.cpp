@@ -9,50 +9,37 @@
 // the caption bar and one separating line.
 #include <algorithm>
 
+#include "gdi/StylePainter.h"
 #include "runtime/gdi.h"
 #include "window/WindowManager.h"
 
 namespace rt::wm {
 namespace {
 
-void Fill(HDC dc, int l, int t, int r, int b, int color) {
-  if (r <= l || b <= t) return;
-  RECT rc{l, t, r, b};
-  FillRect(dc, &rc, static_cast<HBRUSH>(color + 1));
-}
-
-void Frame(HDC dc, const RECT& r, int color) {
-  Fill(dc, r.left, r.top, r.right, r.top + 1, color);
-  Fill(dc, r.left, r.bottom - 1, r.right, r.bottom, color);
-  Fill(dc, r.left, r.top, r.left + 1, r.bottom, color);
-  Fill(dc, r.right - 1, r.top, r.right, r.bottom, color);
-}
+using gdi::StylePainter;
 
 // A raised caption box with a triangle pointing down (minimize) or up (maximize).
 void DrawBox(HDC dc, const RECT& r, bool up) {
-  Fill(dc, r.left, r.top, r.right, r.bottom, COLOR_BTNFACE);
-  Fill(dc, r.left, r.top, r.left + 1, r.bottom, COLOR_WINDOWFRAME);   // separator
-  Fill(dc, r.left + 1, r.top, r.right - 1, r.top + 1, COLOR_BTNHIGHLIGHT);
-  Fill(dc, r.left + 1, r.top, r.left + 2, r.bottom - 1, COLOR_BTNHIGHLIGHT);
-  Fill(dc, r.left + 1, r.bottom - 1, r.right, r.bottom, COLOR_BTNSHADOW);
-  Fill(dc, r.right - 1, r.top, r.right, r.bottom, COLOR_BTNSHADOW);
+  StylePainter::FillSys(dc, r, COLOR_BTNFACE);
+  StylePainter::VLineSys(dc, r.left, r.top, r.bottom, COLOR_WINDOWFRAME);   // separator
+  StylePainter::Bevel(dc, RECT{r.left + 1, r.top, r.right, r.bottom}, true);
   int w = r.right - r.left, h = r.bottom - r.top;
   int half = std::max(1, (w - 6) / 2 - 1);
   int cx = r.left + w / 2, cy = r.top + h / 2;
   for (int i = 0; i < half; ++i) {
     int row = up ? cy - half / 2 + i : cy + half / 2 - i;
-    Fill(dc, cx - i, row, cx + i + 1, row + 1, COLOR_BTNTEXT);
+    StylePainter::HLineSys(dc, cx - i, cx + i + 1, row, COLOR_BTNTEXT);
   }
 }
 
 void DrawSysMenuBox(HDC dc, const RECT& r) {
-  Fill(dc, r.left, r.top, r.right, r.bottom, COLOR_BTNFACE);
-  Fill(dc, r.right - 1, r.top, r.right, r.bottom, COLOR_WINDOWFRAME);   // separator
+  StylePainter::FillSys(dc, r, COLOR_BTNFACE);
+  StylePainter::VLineSys(dc, r.right - 1, r.top, r.bottom, COLOR_WINDOWFRAME);   // separator
   int w = r.right - r.left, h = r.bottom - r.top;
   int bw = std::max(4, w * 2 / 3), bx = r.left + (w - 1 - bw) / 2, by = r.top + h / 2 - 1;
-  Fill(dc, bx + 1, by + 1, bx + bw + 1, by + 4, COLOR_BTNSHADOW);       // shadow
-  Fill(dc, bx, by, bx + bw, by + 3, COLOR_BTNHIGHLIGHT);                // the bar
-  Frame(dc, RECT{bx, by, bx + bw, by + 3}, COLOR_WINDOWFRAME);
+  StylePainter::FillSys(dc, RECT{bx + 1, by + 1, bx + bw + 1, by + 4}, COLOR_BTNSHADOW);   // shadow
+  StylePainter::FillSys(dc, RECT{bx, by, bx + bw, by + 3}, COLOR_BTNHIGHLIGHT);            // the bar
+  StylePainter::FrameSys(dc, RECT{bx, by, bx + bw, by + 3}, COLOR_WINDOWFRAME);
 }
 
 }  // namespace
@@ -136,22 +123,23 @@ void NcPaint(Window* w) {
   bool active = w->ncActive;
   RECT outer{0, 0, W, H};
   if (f.frameX > 0 || f.frameY > 0) {
-    Frame(dc, outer, COLOR_WINDOWFRAME);
+    StylePainter::FrameSys(dc, outer, COLOR_WINDOWFRAME);
     if (f.frameX > 1) {
       bool dlg = !(w->style & WS_THICKFRAME);
       int band = dlg ? (active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION)
                      : (active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER);
-      Fill(dc, 1, 1, W - 1, f.frameY, band);
-      Fill(dc, 1, H - f.frameY, W - 1, H - 1, band);
-      Fill(dc, 1, 1, f.frameX, H - 1, band);
-      Fill(dc, W - f.frameX, 1, W - 1, H - 1, band);
-      Frame(dc, RECT{f.frameX - 1, f.frameY - 1, W - f.frameX + 1, H - f.frameY + 1}, COLOR_WINDOWFRAME);
+      StylePainter::FillSys(dc, RECT{1, 1, W - 1, f.frameY}, band);
+      StylePainter::FillSys(dc, RECT{1, H - f.frameY, W - 1, H - 1}, band);
+      StylePainter::FillSys(dc, RECT{1, 1, f.frameX, H - 1}, band);
+      StylePainter::FillSys(dc, RECT{W - f.frameX, 1, W - 1, H - 1}, band);
+      StylePainter::FrameSys(dc, RECT{f.frameX - 1, f.frameY - 1, W - f.frameX + 1, H - f.frameY + 1},
+                             COLOR_WINDOWFRAME);
     }
   }
   if (f.caption) {
     RECT bar = CaptionBarRect(w);
-    Fill(dc, bar.left, bar.top, bar.right, bar.bottom, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
-    Fill(dc, bar.left, bar.bottom, bar.right, bar.bottom + 1, COLOR_WINDOWFRAME);
+    StylePainter::FillSys(dc, bar, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+    StylePainter::HLineSys(dc, bar.left, bar.right, bar.bottom, COLOR_WINDOWFRAME);
     int size = GetSystemMetrics(SM_CXSIZE);
     RECT text = bar;
     if (w->style & WS_SYSMENU) {

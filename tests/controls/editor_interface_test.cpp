@@ -164,7 +164,7 @@ TEST_F(EditorInterfaceTest, TheDropCursorsAreTheLibrarysTwoCursors) {
   EXPECT_EQ(hot.y, 0);
 }
 
-TEST_F(EditorInterfaceTest, StyleNamesFitTheBufferAndNeverPassIt) {
+TEST_F(EditorInterfaceTest, StyleNamesAreTerminatedInsideTheBufferAndNeverPassIt) {
   HGLOBAL list = Keep(editor->ListClasses(StandInEditor::LoaderId()));
   struct Case {
     int entry;
@@ -175,10 +175,10 @@ TEST_F(EditorInterfaceTest, StyleNamesFitTheBufferAndNeverPassIt) {
   } cases[] = {
       {1, 0x50010001, 64, "BS_DEFPUSHBUTTON", 16}, {1, 0x11, 64, "BS_DEFPUSHBUTTON", 16},
       {1, 0, 64, "BS_PUSHBUTTON", 13},              {1, 0x50010002, 64, "BS_PUSHBUTTON", 13},
-      {1, 0x50010001, 5, "BS_DE", 5},               {1, 0, 13, "BS_PUSHBUTTON", 13},
-      {1, 0, 14, "BS_PUSHBUTTON", 13},              {1, 0, 1, "B", 1},
+      {1, 0x50010001, 5, "BS_D", 4},                {1, 0, 14, "BS_PUSHBUTTON", 13},   // exact fit
+      {1, 0, 13, "BS_PUSHBUTTO", 12},               {1, 0, 1, "", 0},
       {0, 0x0B, 64, "SS_SIMPLE", 9},                {0, 0x12345678, 64, "SS_SIMPLE", 9},
-      {0, 0x0B, 4, "SS_S", 4},                      {1, 1, 0, "", 0},
+      {0, 0x0B, 10, "SS_SIMPLE", 9},                {0, 0x0B, 4, "SS_", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.length));
@@ -187,11 +187,13 @@ TEST_F(EditorInterfaceTest, StyleNamesFitTheBufferAndNeverPassIt) {
     WORD n = editor->CallFlags(list, c.entry, c.style, buffer, c.length);
     EXPECT_EQ(n, c.answer);
     EXPECT_EQ(std::string(buffer, n), c.text);
-    if (n < c.length) {
-      EXPECT_EQ(buffer[n], '\0');
-    }
+    EXPECT_EQ(buffer[n], '\0');
     for (size_t i = c.length; i < sizeof buffer; ++i) ASSERT_EQ(buffer[i], '#') << "byte " << i;
   }
+  // No room at all: nothing is written.
+  char untouched = '#';
+  EXPECT_EQ(editor->CallFlags(list, 1, 1, &untouched, 0), 0);
+  EXPECT_EQ(untouched, '#');
 }
 
 int Stripes(int x, int y) { return (x / 4 + y) % 2 ? 12 : 14; }

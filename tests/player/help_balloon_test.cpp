@@ -110,6 +110,36 @@ TEST_F(HelpBalloonTest, ALongTextIsShapedAboutFourTimesAsWideAsHigh) {
   EXPECT_EQ(shortBlock.cy, oneLine.bottom);   // a word stays on its line
 }
 
+TEST_F(HelpBalloonTest, EveryHelpTextOfThePanelGetsAFourToOneBlockThatHoldsIt) {
+  HDC dc = CreateDC("Display", nullptr, nullptr, nullptr);
+  HFONT font = CreateFont(balloonLineHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+  HGDIOBJ old = SelectObject(dc, font);
+  int shaped = 0;
+  for (UINT id = 200; id <= 221; ++id) {
+    const std::string text = player_test::Text(id);
+    if (text.empty()) continue;   // no key with this number
+    SCOPED_TRACE(text);
+    ++shaped;
+    SIZE block = diskorax::BalloonTextBlock(dc, text.c_str());
+    double ratio = static_cast<double>(block.cx) / block.cy;
+    EXPECT_GT(ratio, 4 * 0.95);
+    EXPECT_LT(ratio, 4 * 1.05);
+    // The text, broken at the block's width, fits in it.
+    RECT drawn{0, 0, block.cx, 0};
+    DrawText(dc, text.c_str(), -1, &drawn, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+    EXPECT_LE(drawn.right, block.cx);
+    EXPECT_LE(drawn.bottom, block.cy);
+    // No wider than the text on one line, or a one-line four-to-one box.
+    RECT oneLine{0, 0, 0, 0};
+    DrawText(dc, text.c_str(), -1, &oneLine, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_LE(block.cx, std::max<int>(oneLine.right, 4 * oneLine.bottom));
+  }
+  EXPECT_EQ(shaped, 21);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  DeleteDC(dc);
+}
+
 TEST_F(HelpBalloonTest, PlacementOpensAwayFromTheNearestEdges) {
   struct Case {
     int x, y;

@@ -40,6 +40,9 @@ wait_for() {
   return 1
 }
 windows() { xdotool search --name "$1" 2>/dev/null | wc -l; }
+# Keys go to the active window: on a busy machine a dialog may show a moment
+# before the window manager gives it the focus.
+active_is() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]; }
 
 export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" DISKORA_AUDIO=null
 unset DISKORA_BACKEND
@@ -54,16 +57,19 @@ sleep 0.5
 setup_pid=$!
 pids+=($setup_pid)
 wait_for '[ "$(windows "^Diskora - Installation$")" -ge 1 ]' || fail "no install dialog"
+wait_for 'active_is "Diskora - Installation"' || fail "the install dialog has no focus"
 sleep 0.5
 # The entry has the focus with the proposal selected: typing replaces it.
 target="$work/Mein Programm/Müller"
 xdotool type --delay 20 "$target"
 xdotool key Return
 wait_for '[ "$(windows "^Diskora - Installation$")" -ge 2 ]' || fail "no question for the new directory"
+wait_for 'active_is "Diskora - Installation"' || fail "the question has no focus"
 sleep 0.3
 xdotool key Return   # Ja
 wait_for '[ -f "$target/bestell.txt" ]' || fail "nothing installed into $target"
 wait_for '[ "$(windows "^Diskora - Installation$")" -ge 2 ]' || fail "no final dialog"
+wait_for 'active_is "Diskora - Installation"' || fail "the final dialog has no focus"
 sleep 0.3
 xdotool key Return   # the final dialog's button
 wait_for '! kill -0 '$setup_pid || fail "install did not end after its final dialog"

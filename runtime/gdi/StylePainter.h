@@ -1,14 +1,15 @@
-// The shared painter of the standard controls: bevels, sunken fields, push
-// button frames, check boxes, radio buttons, arrows, focus rectangles and
-// text that is greyed when disabled, all in the 3D look (grey face, white
-// highlight, dark grey shadow, black outlines).
+// The one painter of the 3D look (grey face, white highlight, dark grey
+// shadow, black outlines), for the window frames, the dialog frames and the
+// standard controls alike: fills and lines in system colours, bevels, frames,
+// sunken fields, push button faces, check boxes, radio buttons, arrows, focus
+// rectangles and text that is greyed when disabled (internal to the runtime).
 #pragma once
 
 #include <string>
 
 #include "runtime/types.h"
 
-namespace rt::ctl {
+namespace rt::gdi {
 
 class StylePainter {
  public:
@@ -16,6 +17,11 @@ class StylePainter {
   static void FillSys(HDC dc, const RECT& r, int sysColor);
   static void HLine(HDC dc, int x0, int x1, int y, COLORREF color);   // [x0, x1)
   static void VLine(HDC dc, int x, int y0, int y1, COLORREF color);   // [y0, y1)
+  // The same in a system colour, with its shared brush (nothing is created).
+  static void HLineSys(HDC dc, int x0, int x1, int y, int sysColor);
+  static void VLineSys(HDC dc, int x, int y0, int y1, int sysColor);
+  // A one-pixel outline just inside `r`.
+  static void FrameSys(HDC dc, const RECT& r, int sysColor);
 
   // One-pixel-per-step bevel: `raised` puts the light on the top and left.
   static void Bevel(HDC dc, const RECT& r, bool raised, int depth = 1);
@@ -49,15 +55,4 @@ class StylePainter {
   static int Text(HDC dc, const char* text, int count, RECT* r, UINT format, bool disabled);
 };
 
-// WS_BORDER of edits, list boxes and combo boxes is the 3D look's sunken
-// field, two pixels wide, in the non-client area: answers WM_NCCALCSIZE and
-// WM_NCPAINT for such a control (true when it did, with *result set).
-bool SunkenBorderMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
-
-// What the parent answers to WM_CTLCOLOR for a control, with the DC's colours
-// set; never 0 (the 3D look's brush when the parent gives none).
-HBRUSH ControlBrush(HWND control, HDC dc, UINT ctlColorType);
-// The font a control draws with (WM_SETFONT's, else the system font).
-HFONT ControlFont(HFONT font);
-
-}  // namespace rt::ctl
+}  // namespace rt::gdi

@@ -1,12 +1,11 @@
-#include "controls/StylePainter.h"
+#include "gdi/StylePainter.h"
 
 #include <algorithm>
 
-#include "runtime/ctl3d.h"
 #include "runtime/gdi.h"
 #include "runtime/window.h"
 
-namespace rt::ctl {
+namespace rt::gdi {
 namespace {
 
 COLORREF Sys(int index) { return GetSysColor(index); }
@@ -33,16 +32,31 @@ void StylePainter::VLine(HDC dc, int x, int y0, int y1, COLORREF color) {
   Fill(dc, RECT{x, y0, x + 1, y1}, color);
 }
 
+void StylePainter::HLineSys(HDC dc, int x0, int x1, int y, int sysColor) {
+  FillSys(dc, RECT{x0, y, x1, y + 1}, sysColor);
+}
+
+void StylePainter::VLineSys(HDC dc, int x, int y0, int y1, int sysColor) {
+  FillSys(dc, RECT{x, y0, x + 1, y1}, sysColor);
+}
+
+void StylePainter::FrameSys(HDC dc, const RECT& r, int sysColor) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  HLineSys(dc, r.left, r.right, r.top, sysColor);
+  HLineSys(dc, r.left, r.right, r.bottom - 1, sysColor);
+  VLineSys(dc, r.left, r.top, r.bottom, sysColor);
+  VLineSys(dc, r.right - 1, r.top, r.bottom, sysColor);
+}
+
 void StylePainter::Bevel(HDC dc, const RECT& r, bool raised, int depth) {
-  COLORREF light = Sys(COLOR_BTNHIGHLIGHT), dark = Sys(COLOR_BTNSHADOW);
-  COLORREF tl = raised ? light : dark, br = raised ? dark : light;
+  int tl = raised ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW, br = raised ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT;
   for (int i = 0; i < depth; ++i) {
     int l = r.left + i, t = r.top + i, rr = r.right - 1 - i, b = r.bottom - 1 - i;
     if (rr < l || b < t) break;
-    HLine(dc, l, rr, t, tl);
-    VLine(dc, l, t, b, tl);
-    HLine(dc, l, rr + 1, b, br);
-    VLine(dc, rr, t, b, br);
+    HLineSys(dc, l, rr, t, tl);
+    VLineSys(dc, l, t, b, tl);
+    HLineSys(dc, l, rr + 1, b, br);
+    VLineSys(dc, rr, t, b, br);
   }
 }
 
@@ -247,41 +261,4 @@ int StylePainter::Text(HDC dc, const char* text, int count, RECT* r, UINT format
   return h;
 }
 
-bool SunkenBorderMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  if (!(GetWindowStyle(hwnd) & WS_BORDER)) return false;
-  if (msg == WM_NCCALCSIZE) {
-    auto* r = reinterpret_cast<RECT*>(lParam);
-    if (r) {
-      r->left += 2;
-      r->top += 2;
-      r->right = std::max(r->left, r->right - 2);
-      r->bottom = std::max(r->top, r->bottom - 2);
-    }
-    *result = 0;
-    return true;
-  }
-  if (msg == WM_NCPAINT) {
-    HDC dc = GetWindowDC(hwnd);
-    if (dc) {
-      RECT wr;
-      GetWindowRect(hwnd, &wr);
-      StylePainter::SunkenField(dc, RECT{0, 0, wr.right - wr.left, wr.bottom - wr.top});
-      ReleaseDC(hwnd, dc);
-    }
-    *result = 0;
-    return true;
-  }
-  return false;
-}
-
-HBRUSH ControlBrush(HWND control, HDC dc, UINT type) {
-  HWND parent = GetParent(control);
-  HBRUSH b = 0;
-  if (parent) b = static_cast<HBRUSH>(SendMessage(parent, WM_CTLCOLOR, dc, MAKELPARAM(control, static_cast<WORD>(type))));
-  if (!b) b = Ctl3dCtlColor(dc, MAKELONG(control, static_cast<WORD>(type)));
-  return b;
-}
-
-HFONT ControlFont(HFONT font) { return font ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)); }
-
-}  // namespace rt::ctl
+}  // namespace rt::gdi
