@@ -397,6 +397,10 @@ TEST(ResourceCompiler, ScriptsInWindows1252AndUtf8WithBomGiveTheSameText) {
 
 TEST(ResourceCompiler, FaultyScriptsFailWithFileLineAndReasonAndWriteNothing) {
   const std::string pattern = kFixtures + "/res_pattern.bmp";
+  // Thirty macros, each naming the one before twice: 2^30 tokens from a few lines.
+  std::string doubling = "#define A0 +1\n";
+  for (int i = 1; i <= 30; ++i)
+    doubling += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" + std::to_string(i - 1) + "\n";
   struct Case { const char* what; std::string script; int line; const char* message; };
   const Case cases[] = {
       {"unknown control", "1 DIALOG 0,0,10,10\nBEGIN\n  BUTTONX \"a\", 1, 0,0,1,1\nEND\n", 3,
@@ -429,6 +433,8 @@ TEST(ResourceCompiler, FaultyScriptsFailWithFileLineAndReasonAndWriteNothing) {
       {"#if product overflow", "#if 0xFFFFFFFF * 0xFFFFFFFF * 0xFFFFFFFF\n#endif\n", 1, "out of range"},
       {"style product wrapping to 0", "1 DIALOG 0,0,10,10\nSTYLE (-0x80000000 * 2) * (-0x80000000 * 2)\nBEGIN\nEND\n",
        2, "out of range"},
+      {"doubling macros in #if", doubling + "#if A30\n#endif\n", 32, "expands to more than"},
+      {"doubling macros in a resource", doubling + "1 DIALOG 0,0,10,1 A30\nBEGIN\nEND\n", 32, "expands to more than"},
   };
   for (const Case& c : cases) {
     TempDir dir;
