@@ -17,6 +17,7 @@ shift || true
 build="${DISKORA_FUZZ_BUILD:-$here/build-fuzz}"
 parallel="${DISKORA_FUZZ_JOBS:-4}"
 
+bash "$here/scripts/install-deps.sh"
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DDISKORA_FUZZ=ON >/dev/null
 cmake --build "$build" -j "${DISKORA_JOBS:-$(nproc)}" --target fuzzers >/dev/null

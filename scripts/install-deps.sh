@@ -13,6 +13,7 @@ PACKAGES=(
   python3 python3-dbf python3-dbfread
   mscompress desktop-file-utils
   x11-apps x11-utils x11-xkb-utils xauth xdotool xvfb
+  clang libclang-rt-14-dev
 )
 
 missing=()
