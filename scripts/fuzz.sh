@@ -25,14 +25,16 @@ cmake --build "$build" -j "${DISKORA_JOBS:-$(nproc)}" --target fuzzers >/dev/nul
 out="$build/fuzz"
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  for t in "$out"/fuzz_*; do targets+=("$(basename "$t")"); done
+  for t in "$out"/fuzz_*; do
+    [ -f "$t" ] && [ -x "$t" ] && targets+=("$(basename "$t")")
+  done
 fi
 
 # Generated seeds: tables made by the engine, compiled resource blocks and
 # dialog templates of the seed scripts, a small shared library.
 gen="$out/generated"
 rm -rf "$gen"
-mkdir -p "$gen"/{table,resource_block,library,scratch}
+mkdir -p "$gen"/{table,resource_block,library,scratch} "$out/logs"
 "$out/make_table_seeds" "$gen/scratch" "$gen/table" || echo "fuzz.sh: no generated table seeds" >&2
 for rc in "$here"/fuzz/corpus/rc_script/*.rc; do
   (cd "$here/tests/runtime/fixtures" &&
@@ -53,7 +55,7 @@ run_one() {
   [ -d "$here/fuzz/corpus/$short" ] && seeds+=("$here/fuzz/corpus/$short")
   [ -d "$gen/$short" ] && seeds+=("$gen/$short")
   (cd "$out" && "./$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=65536 \
-      -print_final_stats=1 -artifact_prefix="$found/" "${seeds[@]}") >"$out/$t.log" 2>&1 || true
+      -print_final_stats=1 -artifact_prefix="$found/" "${seeds[@]}") >"$out/logs/$t.log" 2>&1 || true
 }
 
 running=0
@@ -70,12 +72,12 @@ wait || true
 status=0
 printf '%-24s %12s %9s\n' target runs findings
 for t in "${targets[@]}"; do
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/$t.log" | tail -1)
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/logs/$t.log" | tail -1)
   findings=$(find "$out/findings/$t" -type f | wc -l)
   printf '%-24s %12s %9s\n' "$t" "${runs:-?}" "$findings"
   if [ "$findings" -gt 0 ] || [ -z "$runs" ]; then
     status=1
-    echo "  see $out/$t.log and $out/findings/$t/" >&2
+    echo "  see $out/logs/$t.log and $out/findings/$t/" >&2
   fi
 done
 exit $status
