@@ -404,7 +404,9 @@ TEST_F(ManagerTest, TemplatesInMemoryAreReadNoFurtherThanTheirBlock) {
     HWND d = CreateDialogIndirect(0, GlobalLock(mem), owner, RecordingProc);
     EXPECT_EQ(d != 0, c.made) << c.what;
     if (d) DestroyWindow(d);
-    if (!c.made) EXPECT_EQ(DialogBoxIndirect(0, GlobalLock(mem), owner, RecordingProc), -1) << c.what;
+    if (!c.made) {
+      EXPECT_EQ(DialogBoxIndirect(0, GlobalLock(mem), owner, RecordingProc), -1) << c.what;
+    }
     GlobalFree(mem);
   }
   // Memory the runtime did not hand out has no known end.
@@ -417,6 +419,12 @@ TEST_F(ManagerTest, TemplatesInMemoryAreReadNoFurtherThanTheirBlock) {
   EXPECT_EQ(CreateWindow("DlgTestOwner", "", WS_POPUP, 0, 0, 40000, 10, 0, 0, 1, nullptr), 0);
   HWND wide = CreateWindow("DlgTestOwner", "", WS_POPUP, 0, 0, 32000, 10, 0, 0, 1, nullptr);
   EXPECT_TRUE(wide);
+  // Sized later, a window stays within the same bounds.
+  MoveWindow(wide, 0, 0, 32000, 32000, FALSE);
+  RECT r;
+  GetWindowRect(wide, &r);
+  EXPECT_LE(static_cast<long long>(r.right - r.left) * (r.bottom - r.top), 1LL << 26);
+  EXPECT_EQ(r.right - r.left, 32000);
   DestroyWindow(wide);
   EXPECT_EQ(CreateWindow("BUTTON", "", WS_CHILD, 0, 0, 40000, 10, owner, 0, 1, nullptr), 0);
 }
