@@ -15,6 +15,7 @@ PACKAGES=(
   mscompress desktop-file-utils
   x11-apps x11-utils x11-xkb-utils xauth xdotool xvfb
   openbox libglib2.0-bin
+  clang libclang-rt-14-dev
 )
 
 missing=()

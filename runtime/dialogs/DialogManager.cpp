@@ -16,6 +16,7 @@
 #include "runtime/controls.h"
 #include "runtime/ctl3d.h"
 #include "runtime/gdi.h"
+#include "runtime/memory.h"
 #include "runtime/module.h"
 #include "runtime/text.h"
 #include "runtime/window.h"
@@ -360,9 +361,19 @@ HWND CreateNamed(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPAR
 
 HWND CreateIndirect(HINSTANCE instance, const void* data, HWND owner, DLGPROC proc, LPARAM param, bool modal) {
   if (!data) return 0;
-  // A compiled template knows its own length; the parser stops at its end.
+  // The template is read no further than the memory block it lies in (from
+  // LoadResource or GlobalAlloc): its item count comes from the template, so
+  // the block, not the count, bounds the reading. Memory the runtime did not
+  // hand out has no known end and is refused.
+  HGLOBAL block = GlobalHandle(data);
+  if (!block) return 0;
+  const void* start = GlobalLock(block);
+  DWORD size = GlobalSize(block);
+  GlobalUnlock(block);
+  size_t offset = static_cast<const char*>(data) - static_cast<const char*>(start);
+  if (!start || offset >= size) return 0;
   DialogTemplate tpl;
-  if (!ParseDialogTemplate(data, 0x10000, &tpl)) return 0;
+  if (!ParseDialogTemplate(data, size - offset, &tpl)) return 0;
   return CreateFromTemplate(instance, tpl, owner, proc, param, modal);
 }
 

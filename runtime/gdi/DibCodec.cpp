@@ -91,6 +91,7 @@ bool ParseDibHeader(const BYTE* p, size_t avail, bool palIndexes, DibInfo& info)
     info.height = U16(p + 6);
     info.bitCount = U16(p + 10);
     entryBytes = 3;
+    if (info.width == 0 || info.height == 0) return false;   // as for the larger header
     if (info.bitCount != 1 && info.bitCount != 4 && info.bitCount != 8 && info.bitCount != 24) return false;
   } else if (size >= 40 && size <= 1024) {
     if (avail < size) return false;

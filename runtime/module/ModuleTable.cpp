@@ -6,6 +6,7 @@
 // A module made for the program, the runtime or a library linked at build
 // time is permanent; one made by LoadLibrary lives until its last FreeLibrary.
 #include "module/ModuleTable.h"
+#include "module/ElfCheck.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -393,6 +394,7 @@ HINSTANCE LoadLibrary(LPCSTR fileName) {
   }
   // The code stays mapped after the last FreeLibrary: window classes and
   // procedure ids may still point into it.
+  if (!modules::ElfHoldsItsSegments(found)) return LOADLIBRARY_INVALID_FORMAT;
   void* dl = dlopen(found.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!dl) return LOADLIBRARY_INVALID_FORMAT;
   const void* base = BaseOfHandle(dl);

@@ -86,6 +86,10 @@ ProfileFile::Line ProfileFile::Parse(std::string raw) {
   if (line.name.empty()) return line;
   line.kind = Kind::Entry;
   line.value = Trim(text.substr(eq + 1));
+  // One pair of matching quotes around the value is taken off, so a value
+  // may keep blanks at its ends: k=" x" reads " x".
+  const std::string& v = line.value;
+  if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) line.value = v.substr(1, v.size() - 2);
   return line;
 }
 
@@ -93,6 +97,7 @@ ProfileFile::LoadResult ProfileFile::Load(const std::string& insidePath) {
   const std::string path = DiskName(insidePath);
   lines_.clear();
   eol_ = "\n";
+  bom_.clear();
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return errno == ENOENT || errno == ENOTDIR ? LoadResult::Missing : LoadResult::Unreadable;
   std::string data;
@@ -112,13 +117,19 @@ ProfileFile::LoadResult ProfileFile::Load(const std::string& insidePath) {
   if (failed) return LoadResult::Unreadable;
 
   size_t start = 0;
+  // A UTF-8 byte-order mark is no part of the first line; it is kept for the rewrite.
+  if (data.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    bom_ = data.substr(0, 3);
+    start = 3;
+  }
   bool first = true;
   while (start < data.size()) {
     size_t nl = data.find('\n', start);
     size_t end = nl == npos ? data.size() : nl;
     size_t textEnd = end;
     if (textEnd > start && data[textEnd - 1] == '\r') --textEnd;
-    std::string ending = nl == npos ? "" : textEnd < end ? "\r\n" : "\n";
+    // The last line may end in a CR alone; it is kept as its ending.
+    std::string ending = nl == npos ? (textEnd < end ? "\r" : "") : textEnd < end ? "\r\n" : "\n";
     if (first && nl != npos) eol_ = ending;
     first = false;
     lines_.push_back(Parse(data.substr(start, textEnd - start)));
@@ -180,12 +191,18 @@ bool ProfileFile::Value(const std::string& section, const std::string& key, std:
   return true;
 }
 
+ProfileFile::Line ProfileFile::NewLine(const std::string& raw) const {
+  Line line = Parse(raw);
+  line.ending = eol_;
+  return line;
+}
+
 bool ProfileFile::Set(const std::string& section, const std::string& key, const std::string& value) {
   size_t h = FindSection(section);
   if (h == npos) {
-    if (!lines_.empty() && !Trim(lines_.back().raw).empty()) lines_.push_back(Parse(""));
-    lines_.push_back(Parse("[" + section + "]"));
-    lines_.push_back(Parse(key + "=" + value));
+    if (!lines_.empty() && !Trim(lines_.back().raw).empty()) lines_.push_back(NewLine(""));
+    lines_.push_back(NewLine("[" + section + "]"));
+    lines_.push_back(NewLine(key + "=" + value));
     return true;
   }
   size_t k = FindKey(h, key);
@@ -193,13 +210,14 @@ bool ProfileFile::Set(const std::string& section, const std::string& key, const 
     if (lines_[k].value == value) return false;
     std::string ending = lines_[k].ending;
     lines_[k] = Parse(lines_[k].name + "=" + value);   // the file's spelling of the key stays
-    lines_[k].ending = ending;
+    // A rewritten line ends whole: CR LF after a lone CR, the file's ending after none.
+    lines_[k].ending = ending == "\r" ? "\r\n" : ending.empty() ? eol_ : ending;
     return true;
   }
   size_t at = h + 1;
   for (size_t i = h + 1, end = SectionEnd(h); i < end; ++i)
     if (lines_[i].kind == Kind::Entry) at = i + 1;
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Parse(key + "=" + value));
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), NewLine(key + "=" + value));
   return true;
 }
 
@@ -230,10 +248,16 @@ bool ProfileFile::Save(const std::string& insidePath) const {
   struct stat lst;
   if (lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) && realpath(path.c_str(), real)) target = real;
 
-  std::string data;
-  for (const Line& l : lines_) {
+  // Every line goes out with its own ending; only one that no longer ends the
+  // file gets a whole one (the file's, or a LF after a lone CR).
+  std::string data = bom_;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const Line& l = lines_[i];
     data += l.raw;
-    data += l.ending.empty() ? eol_ : l.ending;
+    bool last = i + 1 == lines_.size();
+    if (l.ending == "\r") data += last ? "\r" : "\r\n";
+    else if (l.ending.empty()) data += last ? "" : eol_;
+    else data += l.ending;
   }
   std::string dir = DirName(target);
   std::string base = target.substr(target.find_last_of('/') + 1);

@@ -7,13 +7,18 @@
 //   "[name]" opens a section (blanks around the name trimmed, text after "]"
 //   ignored; a "[" line without "]" names the section with the rest of the
 //   line). "key=value" in a section is an entry: the first "=" splits it and
-//   blanks (space, tab) around key and value are trimmed. Lines starting with
+//   blanks (space, tab) around key and value are trimmed, then one pair of
+//   matching quotes ("..." or '...') around the value. Lines starting with
 //   ";", lines without "=", blank lines and lines before the first section
 //   carry nothing and are kept as they are.
 //   Names compare without regard to case (Windows-1252 letters). When a
 //   section or a key appears twice, the first counts.
-//   Every line keeps its own line ending; new lines, and a last line that had
-//   none, get the ending of the file's first line (LF for a new file).
+//   A UTF-8 byte-order mark at the start is skipped.
+//   A rewrite keeps every byte outside the lines it changes: the mark, each
+//   line's own ending, a last line without one or ending in a CR alone. New
+//   lines get the ending of the file's first line (LF for a new file), and a
+//   line that is rewritten, or that had none and is followed by a new one,
+//   gets a whole ending (CR LF after a lone CR).
 #pragma once
 
 #include <string>
@@ -50,12 +55,13 @@ class ProfileFile {
   enum class Kind { Other, Section, Entry };
   struct Line {
     std::string raw;     // as in the file, without its line ending
-    std::string ending;  // "\n", "\r\n", or empty: the file's ending when written
+    std::string ending;  // "\n", "\r\n", or for a last line "\r" or none
     Kind kind = Kind::Other;
     std::string name;    // section name or key, trimmed
     std::string value;   // entries: the value, trimmed
   };
   static Line Parse(std::string raw);
+  Line NewLine(const std::string& raw) const;   // with the file's line ending
   // Index of the first header of `section`, or npos.
   size_t FindSection(const std::string& section) const;
   size_t SectionEnd(size_t header) const;   // index of the next header, or lines_.size()
@@ -63,6 +69,7 @@ class ProfileFile {
 
   std::vector<Line> lines_;
   std::string eol_ = "\n";
+  std::string bom_;    // the UTF-8 byte-order mark the file began with, if any
 };
 
 }  // namespace rt

@@ -65,6 +65,18 @@ std::string EscapeValue(const std::string& utf8) {
   return out;
 }
 
+// Whether a command word or a directory can stand in a launcher as it is.
+// Control characters (C0, DEL, and the C1 ones the code page's unassigned
+// bytes become) have no form in a desktop entry's value: written as blanks
+// they would split an argument or change a path, so such an item is refused.
+bool LauncherCanHold(const std::string& ansi) {
+  for (char ch : ansi) {
+    char32_t cp = AnsiToUnicode(static_cast<unsigned char>(ch));
+    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) return false;
+  }
+  return true;
+}
+
 std::string XmlEscape(const std::string& s) {
   std::string out;
   for (char c : s) {
@@ -198,6 +210,9 @@ bool DesktopMenu::AddItem(const std::string& group, const DesktopItem& item) {
   if (!HasGroup(group)) return false;
   std::optional<std::vector<std::string>> words = SplitCommandLine(item.commandLine);
   if (!words || words->empty() || (*words)[0].empty()) return false;
+  for (const std::string& w : *words)
+    if (!LauncherCanHold(w)) return false;
+  if (!LauncherCanHold(item.directory)) return false;
 
   std::string title = item.title;
   if (title.empty()) {

@@ -46,6 +46,10 @@ class DesktopMenu {
 
   bool CreateGroup(const std::string& name);   // true also when it is there already
   bool HasGroup(const std::string& name) const;
+  // False, writing nothing, for a group that does not exist, an empty or
+  // unclosed command line, or a command word or directory with a control
+  // character, which a launcher cannot hold unchanged. The launcher's Exec
+  // line splits back into exactly the item's command words.
   bool AddItem(const std::string& group, const DesktopItem& item);
   bool DeleteGroup(const std::string& name);   // the group's files and launchers
 

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "runtime/filename.h"
 #include "runtime/text.h"
@@ -110,9 +112,10 @@ class Parser {
       std::string_view topicTitle = idEnd == std::string_view::npos ? std::string_view() : Trim(rest.substr(idEnd));
       if (!ValidId(id)) return Fail(no, "@topic needs an id of letters, digits, _ - or .");
       if (topicTitle.empty()) return Fail(no, "@topic " + std::string(id) + " has no title");
-      for (const HelpTopic& t : topics_) {
-        if (SameText(t.id, id)) return Fail(no, "topic " + std::string(id) + " is defined twice");
-      }
+      // Ids and contexts are looked up by key, never against every earlier
+      // topic: a big file must not take time by the square of its topics.
+      if (!ids_.emplace(Folded(id), topics_.size()).second)
+        return Fail(no, "topic " + std::string(id) + " is defined twice");
       HelpTopic t;
       t.id = id;
       t.title = topicTitle;
@@ -126,9 +129,7 @@ class Parser {
         return Fail(no, "@context needs a number");
       long long v = std::stoll(std::string(rest));
       if (v > 0x7FFFFFFF) return Fail(no, "@context number too large");
-      for (const HelpTopic& t : topics_) {
-        if (t.context == v) return Fail(no, "context " + std::string(rest) + " is used twice");
-      }
+      if (!contexts_.insert(v).second) return Fail(no, "context " + std::string(rest) + " is used twice");
       topics_.back().context = static_cast<long>(v);
       return true;
     }
@@ -210,11 +211,15 @@ class Parser {
     return true;
   }
 
+  static std::string Folded(std::string_view id) {
+    std::string f(id);
+    for (char& c : f) c = static_cast<char>(Lower(static_cast<unsigned char>(c)));
+    return f;
+  }
+
   const HelpTopic* Target(std::string_view id) const {
-    for (const HelpTopic& t : topics_) {
-      if (SameText(t.id, id)) return &t;
-    }
-    return nullptr;
+    auto it = ids_.find(Folded(id));
+    return it == ids_.end() ? nullptr : &topics_[it->second];
   }
 
   bool Resolve() {
@@ -240,6 +245,8 @@ class Parser {
   std::vector<HelpTopic>& topics_;
   std::vector<HelpIndexEntry>& index_;
   std::vector<PendingLink> links_;
+  std::unordered_map<std::string, size_t> ids_;   // folded id -> topic
+  std::unordered_set<long long> contexts_;
   std::vector<int> indexLines_;
   std::string error_;
   bool haveTitle_ = false;

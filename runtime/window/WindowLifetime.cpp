@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "gdi/GdiObjects.h"
 #include "runtime/clock.h"
 #include "window/WindowManager.h"
 
@@ -100,6 +101,11 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   if (width == CW_USEDEFAULT) width = height = 0;
   width = std::max(width, 0);
   height = std::max(height, 0);
+  // A window is no larger than a bitmap may be: a top-level one gets a surface
+  // of its size at once, and a size from a template or a caller's arithmetic
+  // must fail the creation, not the allocation.
+  if (width > gdi::kMaxBitmapSide || height > gdi::kMaxBitmapSide) return 0;
+  if (top && static_cast<long long>(width) * height > gdi::kMaxBitmapPixels) return 0;
 
   auto owned = std::make_unique<Window>();
   Window* w = owned.get();

@@ -8,6 +8,7 @@
 // it left.
 #include <algorithm>
 
+#include "gdi/GdiObjects.h"
 #include "window/WindowManager.h"
 
 namespace rt::wm {
@@ -192,8 +193,13 @@ void SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, U
     nr.bottom = nr.top + Height(old);
   }
   if (!(flags & SWP_NOSIZE)) {
-    nr.right = nr.left + std::max(wp.cx, 0);
-    nr.bottom = nr.top + std::max(wp.cy, 0);
+    // No larger than a window may be made (CreateWindowEx): a top-level
+    // window's surface follows its size.
+    int cx = std::clamp(wp.cx, 0, gdi::kMaxBitmapSide), cy = std::clamp(wp.cy, 0, gdi::kMaxBitmapSide);
+    if (IsTopLevel(w) && cx > 0 && static_cast<long long>(cx) * cy > gdi::kMaxBitmapPixels)
+      cy = static_cast<int>(gdi::kMaxBitmapPixels / cx);
+    nr.right = nr.left + cx;
+    nr.bottom = nr.top + cy;
   }
   bool moved = nr.left != old.left || nr.top != old.top;
   bool sized = Width(nr) != Width(old) || Height(nr) != Height(old);

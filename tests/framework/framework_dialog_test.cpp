@@ -24,6 +24,9 @@
 
 namespace {
 
+// Transfer records are packed, as the classic buffers are. The checks read
+// their WORD fields by value (WORD{...}): the assertion macros take references,
+// and a reference to a packed field is misaligned.
 #pragma pack(push, 1)
 struct TransferRecord {
   char title[21];
@@ -110,7 +113,7 @@ TEST_F(FrameworkDialog, TransferFillsControlsAndOkReadsThemBack) {
   EXPECT_EQ(seenCheck, 1);
   EXPECT_EQ(seenCount, 3);
   EXPECT_STREQ(rec.title, "Let It Be");
-  EXPECT_EQ(rec.repeat, 0);
+  EXPECT_EQ(WORD{rec.repeat}, 0);
   EXPECT_EQ(data.selection, 2);
   EXPECT_EQ(dlg.Handle(), 0);
 }
@@ -276,10 +279,10 @@ TEST_F(FrameworkDialog, TransferMovesEveryKindOfControlBothWays) {
   // Get: the controls back into the record.
   EXPECT_STREQ(rec.label, "Neu");
   EXPECT_STREQ(rec.entry, "Getippt");
-  EXPECT_EQ(rec.repeat, 0);
-  EXPECT_EQ(rec.normal, 0);
-  EXPECT_EQ(rec.shuffle, 0);
-  EXPECT_EQ(rec.program, 1);
+  EXPECT_EQ(WORD{rec.repeat}, 0);
+  EXPECT_EQ(WORD{rec.normal}, 0);
+  EXPECT_EQ(WORD{rec.shuffle}, 0);
+  EXPECT_EQ(WORD{rec.program}, 1);
   EXPECT_EQ(list.selection, 0);
   EXPECT_EQ(format.selection, 0);
   EXPECT_EQ(format.text, "Programme");
@@ -310,8 +313,8 @@ TEST_F(FrameworkDialog, AControlMissingFromTheTemplateKeepsItsPlaceInTheRecord) 
   EXPECT_EQ(shuffle, 1u);
   EXPECT_EQ(listSel, 2);
   EXPECT_STREQ(data.rec.entry, "Eingabe");   // no control, no change
-  EXPECT_EQ(data.rec.normal, 1);
-  EXPECT_EQ(data.rec.shuffle, 0);
+  EXPECT_EQ(WORD{data.rec.normal}, 1);
+  EXPECT_EQ(WORD{data.rec.shuffle}, 0);
   EXPECT_EQ(data.list.selection, 0);
   EXPECT_EQ(data.name.text, "Revolver");
 }

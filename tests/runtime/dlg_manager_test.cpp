@@ -1,5 +1,7 @@
 // The dialog manager: dialogs from templates, the keyboard interface, the
 // modal loop and its owner, the dialog procedure's contracts, item helpers.
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -360,6 +362,71 @@ TEST_F(ManagerTest, TemplatesThatCannotBeMadeFail) {
   // The names of templates are found without regard to case.
   HWND d = CreateDialog(0, "dlg_Small", owner, RecordingProc);
   EXPECT_TRUE(d);
+}
+
+// A template in memory: its header's item count is outside input, so the
+// block it lies in bounds the reading; a size too large for any window fails
+// the dialog instead of its allocation.
+TEST_F(ManagerTest, TemplatesInMemoryAreReadNoFurtherThanTheirBlock) {
+  HWND owner = MakeOwner();
+  auto header = [](uint16_t items, int16_t cx, int16_t cy, uint16_t points) {
+    std::vector<uint8_t> t = {0, 0, 0, 0x80, 0, 0, 0, 0};   // WS_POPUP at 0, 0
+    for (int v : {static_cast<int>(cx), static_cast<int>(cy), static_cast<int>(items), static_cast<int>(points)}) {
+      t.push_back(static_cast<uint8_t>(v & 0xFF));
+      t.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+    }
+    t.insert(t.end(), {0, 0, 0});   // no menu, the dialog class, no caption
+    if (points) t.insert(t.end(), {'A', 'r', 'i', 'a', 'l'});
+    t.push_back(0);
+    return t;
+  };
+  auto inBlock = [](const std::vector<uint8_t>& bytes) {
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(bytes.size()));
+    std::memcpy(GlobalLock(mem), bytes.data(), bytes.size());
+    return mem;
+  };
+  HRSRC found = FindResource(0, "DLG_SMALL", RT_DIALOG);
+  ASSERT_TRUE(found);
+  HGLOBAL small = LoadResource(0, found);
+  const auto* smallBytes = static_cast<const uint8_t*>(LockResource(small));
+  std::vector<uint8_t> whole(smallBytes, smallBytes + SizeofResource(0, found));
+
+  struct Case { const char* what; std::vector<uint8_t> bytes; bool made; };
+  const Case cases[] = {
+      {"a compiled template", whole, true},
+      {"a header that claims two items", header(2, 100, 50, 0), false},
+      {"a template cut by one byte", std::vector<uint8_t>(whole.begin(), whole.end() - 1), false},
+      {"no items at all", header(0, 100, 50, 0), true},
+      {"a big font and a big height", header(0, 300, 32000, 512), false},
+  };
+  for (const Case& c : cases) {
+    HGLOBAL mem = inBlock(c.bytes);
+    HWND d = CreateDialogIndirect(0, GlobalLock(mem), owner, RecordingProc);
+    EXPECT_EQ(d != 0, c.made) << c.what;
+    if (d) DestroyWindow(d);
+    if (!c.made) {
+      EXPECT_EQ(DialogBoxIndirect(0, GlobalLock(mem), owner, RecordingProc), -1) << c.what;
+    }
+    GlobalFree(mem);
+  }
+  // Memory the runtime did not hand out has no known end.
+  EXPECT_EQ(CreateDialogIndirect(0, whole.data(), owner, RecordingProc), 0);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  FreeResource(small);
+
+  // Windows are no larger than bitmaps may be.
+  EXPECT_EQ(CreateWindow("DlgTestOwner", "", WS_POPUP, 0, 0, 32000, 32000, 0, 0, 1, nullptr), 0);
+  EXPECT_EQ(CreateWindow("DlgTestOwner", "", WS_POPUP, 0, 0, 40000, 10, 0, 0, 1, nullptr), 0);
+  HWND wide = CreateWindow("DlgTestOwner", "", WS_POPUP, 0, 0, 32000, 10, 0, 0, 1, nullptr);
+  EXPECT_TRUE(wide);
+  // Sized later, a window stays within the same bounds.
+  MoveWindow(wide, 0, 0, 32000, 32000, FALSE);
+  RECT r;
+  GetWindowRect(wide, &r);
+  EXPECT_LE(static_cast<long long>(r.right - r.left) * (r.bottom - r.top), 1LL << 26);
+  EXPECT_EQ(r.right - r.left, 32000);
+  DestroyWindow(wide);
+  EXPECT_EQ(CreateWindow("BUTTON", "", WS_CHILD, 0, 0, 40000, 10, owner, 0, 1, nullptr), 0);
 }
 
 // The classic way to give a dialog a class of its own: the class's procedure

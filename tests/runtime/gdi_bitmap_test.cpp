@@ -142,6 +142,32 @@ TEST(BmpFiles, DamagedDataGivesNoBitmap) {
     std::memcpy(bad.data() + d.offset, d.bytes.data(), d.bytes.size());
     EXPECT_EQ(rt::LoadBmpFromMemory(bad.data(), bad.size()), 0) << d.what;
   }
+  // The 12-byte core header, 1 bit: an empty side is refused as it is in the
+  // larger header, where a sound one loads.
+  auto core = [](unsigned w, unsigned h) {
+    Bytes info;
+    Put32(info, 12);
+    Put16(info, w);
+    Put16(info, h);
+    Put16(info, 1);
+    Put16(info, 1);
+    info.insert(info.end(), {0, 0, 0, 0xFF, 0xFF, 0xFF});
+    Bytes rows(static_cast<size_t>((w + 31) / 32 * 4) * h, 0xAA);
+    Bytes file{'B', 'M'};
+    Put32(file, static_cast<uint32_t>(14 + info.size() + rows.size()));
+    Put32(file, 0);
+    Put32(file, static_cast<uint32_t>(14 + info.size()));
+    file.insert(file.end(), info.begin(), info.end());
+    file.insert(file.end(), rows.begin(), rows.end());
+    return file;
+  };
+  const struct { unsigned w, h; bool loads; } cores[] = {{40, 0, false}, {0, 2, false}, {40, 2, true}};
+  for (const auto& c : cores) {
+    Bytes file = core(c.w, c.h);
+    HBITMAP b = rt::LoadBmpFromMemory(file.data(), file.size());
+    EXPECT_EQ(b != 0, c.loads) << "core header " << c.w << " x " << c.h;
+    if (b) DeleteObject(b);
+  }
   // An RLE stream that runs out before its end.
   Bytes cut = MakeBmp(4, 2, 8, {0, 0xFFFFFF}, {4, 1, 0, 0, 2}, BI_RLE8);
   EXPECT_EQ(rt::LoadBmpFromMemory(cut.data(), cut.size()), 0);

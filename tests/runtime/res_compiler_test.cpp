@@ -397,6 +397,10 @@ TEST(ResourceCompiler, ScriptsInWindows1252AndUtf8WithBomGiveTheSameText) {
 
 TEST(ResourceCompiler, FaultyScriptsFailWithFileLineAndReasonAndWriteNothing) {
   const std::string pattern = kFixtures + "/res_pattern.bmp";
+  // Thirty macros, each naming the one before twice: 2^30 tokens from a few lines.
+  std::string doubling = "#define A0 +1\n";
+  for (int i = 1; i <= 30; ++i)
+    doubling += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" + std::to_string(i - 1) + "\n";
   struct Case { const char* what; std::string script; int line; const char* message; };
   const Case cases[] = {
       {"unknown control", "1 DIALOG 0,0,10,10\nBEGIN\n  BUTTONX \"a\", 1, 0,0,1,1\nEND\n", 3,
@@ -429,6 +433,8 @@ TEST(ResourceCompiler, FaultyScriptsFailWithFileLineAndReasonAndWriteNothing) {
       {"#if product overflow", "#if 0xFFFFFFFF * 0xFFFFFFFF * 0xFFFFFFFF\n#endif\n", 1, "out of range"},
       {"style product wrapping to 0", "1 DIALOG 0,0,10,10\nSTYLE (-0x80000000 * 2) * (-0x80000000 * 2)\nBEGIN\nEND\n",
        2, "out of range"},
+      {"doubling macros in #if", doubling + "#if A30\n#endif\n", 32, "expands to more than"},
+      {"doubling macros in a resource", doubling + "1 DIALOG 0,0,10,1 A30\nBEGIN\nEND\n", 32, "expands to more than"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -440,6 +446,37 @@ TEST(ResourceCompiler, FaultyScriptsFailWithFileLineAndReasonAndWriteNothing) {
     EXPECT_NE(r.errors.find(c.message), std::string::npos) << c.what << ": " << r.errors;
     EXPECT_FALSE(Exists(dir.path() + "/out.cpp")) << c.what;
     EXPECT_FALSE(Exists(dir.path() + "/out.bin")) << c.what;
+  }
+}
+
+// BMP files the runtime refuses are refused by the compiler too, rather than
+// compiled into a bitmap that never loads: a pixel offset back inside the
+// colour table, a small header's height past 32767 (it has no top-down form),
+// a colour count past 4096 on a 24-bit picture.
+TEST(ResourceCompiler, BitmapsTheRuntimeWouldRefuseAreRefused) {
+  std::string pattern = ReadText(kFixtures + "/res_pattern.bmp");
+  ASSERT_GT(pattern.size(), 60u);
+  auto put32 = [](std::string& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  std::string inside = pattern;
+  put32(inside, 10, 14 + 40);   // the first colour
+  std::string core("BM\0\0\0\0\0\0\0\0\x20\0\0\0\x0C\0\0\0\x08\0\xFD\xFF\x01\0\x01\0", 26);
+  core += std::string(6, '\0') + std::string(16, '\x55');
+  std::string truecolour = pattern;
+  truecolour[28] = 24;                 // 24 bits, no table needed ...
+  put32(truecolour, 46, 0x2E2E2E2E);   // ... but a colour count beyond any table
+  struct Case { const char* what; std::string bytes; };
+  const Case cases[] = {{"offset inside the table", inside},
+                        {"small header, height 65533", core},
+                        {"24 bits, colour count 0x2E2E2E2E", truecolour}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("bad.bmp", c.bytes);
+    std::string script = dir.Write("bad.rc", "X BITMAP \"bad.bmp\"\n");
+    RunResult r = Compile(dir, script);
+    EXPECT_EQ(r.exitCode, 1) << c.what;
+    EXPECT_NE(r.errors.find(script + ":1: error: "), std::string::npos) << c.what << ": " << r.errors;
   }
 }
 

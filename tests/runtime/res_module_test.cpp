@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "res_ids.h"
@@ -179,6 +180,41 @@ TEST(Library, FailuresAnswerClassicCodesBelow32) {
   unsetenv("RESTEST_FAIL_INIT");
   EXPECT_EQ(GetModuleHandle("RESTEST"), 0);
   EXPECT_FALSE(GlobalFindAtom("RESTEST_EXIT_FREE")) << "no termination without an initialisation";
+}
+
+// A cut-off copy (a broken download, a full disk) must fail like any bad file
+// rather than be mapped: the loader would map the missing tail and the first
+// touch of it ends the program. So must a library for another machine.
+TEST(Library, TruncatedOrForeignCopiesAreRefusedAsInvalid) {
+  char tmpl[] = "/tmp/res_module_XXXXXX";
+  std::string dir = mkdtemp(tmpl);
+  std::ifstream src(FileName(0).substr(0, FileName(0).find_last_of('/')) + "/RESTEST.DLL", std::ios::binary);
+  std::string whole((std::istreambuf_iterator<char>(src)), std::istreambuf_iterator<char>());
+  ASSERT_GT(whole.size(), 20000u);
+  std::string foreign = whole;
+  foreign[18] = static_cast<char>(foreign[18] ^ 0x55);   // e_machine
+  struct Case { const char* name; std::string bytes; };
+  const Case cases[] = {
+      {"CUT20000.DLL", whole.substr(0, 20000)},
+      {"CUTHALF.DLL", whole.substr(0, whole.size() / 2)},
+      {"CUTLAST.DLL", whole.substr(0, whole.size() - 1)},
+      {"CUTHEAD.DLL", whole.substr(0, 64)},
+      {"CUTMAGIC.DLL", whole.substr(0, 3)},
+      {"FOREIGN.DLL", foreign},
+  };
+  for (const Case& c : cases) {
+    std::string path = dir + "/" + c.name;
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    EXPECT_EQ(LoadLibrary(path.c_str()), LOADLIBRARY_INVALID_FORMAT) << c.name;
+  }
+  std::string copy = dir + "/WHOLE.DLL";
+  std::ofstream(copy, std::ios::binary) << whole;
+  HINSTANCE lib = LoadLibrary(copy.c_str());   // the check refuses nothing sound
+  EXPECT_GE(lib, 32);
+  FreeLibrary(lib);
+  TakeAtom("RESTEST_INIT");
+  TakeAtom("RESTEST_EXIT_FREE");
+  std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 TEST(Library, NotLookedForInTheCurrentDirectory) {

@@ -212,6 +212,51 @@ TEST_F(Profile, DamagedFileIsReadAsFarAsItGoesAndItsBytesSurviveAWrite) {
   EXPECT_EQ(ReadFile(path_), want);
 }
 
+TEST_F(Profile, OnePairOfMatchingQuotesIsTakenOffTheValue) {
+  struct Case { const char* line; const char* want; };
+  const Case cases[] = {
+      {"k=\"a b\"", "a b"},       {"k=\" x\"", " x"},          {"k='y '", "y "},
+      {"k=  \"a\"  ", "a"},       {"k=\"\"", ""},              {"k=\"\"x\"\"", "\"x\""},
+      {"k=\"a'", "\"a'"},         {"k=\"", "\""},              {"k=a\"b\"", "a\"b\""},
+      {"k=\"a\" b", "\"a\" b"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(path_, std::string("[S]\n") + c.line + "\n");
+    EXPECT_EQ(Get("S", "k", "default"), c.want) << c.line;
+  }
+}
+
+TEST_F(Profile, AByteOrderMarkIsSkippedOnReadAndKeptOnWrite) {
+  WriteFile(path_, "\xEF\xBB\xBF[Settings]\r\nA=1\r\n");
+  EXPECT_EQ(Get("Settings", "A", ""), "1");
+  int n;
+  EXPECT_EQ(List(nullptr, 256, &n), std::string("Settings\0", 9));
+  ASSERT_TRUE(WritePrivateProfileString("Settings", "B", "2", path_.c_str()));
+  EXPECT_EQ(ReadFile(path_), "\xEF\xBB\xBF[Settings]\r\nA=1\r\nB=2\r\n");
+}
+
+// A write changes its own line and nothing else: other lines' endings, a last
+// line without one (or ending in a CR alone), stray bytes.
+TEST_F(Profile, AWriteKeepsEveryByteOutsideTheLineItChanges) {
+  struct Case { std::string before; const char* section; const char* key; const char* value; std::string after; };
+  const Case cases[] = {
+      {"[S]\nA=1\n[T]\nZ=0", "S", "A", "2", "[S]\nA=2\n[T]\nZ=0"},
+      {"[S]\nA=1\n[T]\nZ=0\r", "S", "A", "2", "[S]\nA=2\n[T]\nZ=0\r"},
+      {"[S]\r\nA=1\nB=2\r\n", "S", "A", "3", "[S]\r\nA=3\nB=2\r\n"},
+      {"[S]\nA=1", "S", "B", "2", "[S]\nA=1\nB=2\n"},
+      {"[S]\nA=1\r", "S", "B", "2", "[S]\nA=1\r\nB=2\n"},
+      {"; a\rb\n[S]\nA=1\n  ; x  \n", "S", "A", "2", "; a\rb\n[S]\nA=2\n  ; x  \n"},
+      {std::string("[S]\nA=1\n\0\xFF\n", 11), "S", "A", "2", std::string("[S]\nA=2\n\0\xFF\n", 11)},
+      {"\xEF\xBB\xBF[S]\nA=\"1\"\n", "S", "A", "2", "\xEF\xBB\xBF[S]\nA=2\n"},
+      {"[S]\nA=1\n[T]\nZ=0", "T", nullptr, nullptr, "[S]\nA=1\n"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(path_, c.before);
+    ASSERT_TRUE(WritePrivateProfileString(c.section, c.key, c.value, path_.c_str()));
+    EXPECT_EQ(ReadFile(path_), c.after) << testing::PrintToString(c.before);
+  }
+}
+
 TEST_F(Profile, CrLfFilesStayCrLfAndFileNamesMatchWithoutCase) {
   std::string lower = dir_ + "/diskorax.ini";
   WriteFile(lower, "[Settings]\r\nSort=1\r\n");

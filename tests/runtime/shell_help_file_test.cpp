@@ -115,3 +115,29 @@ TEST(HelpFile, RefusesBrokenFilesWithTheLine) {
   EXPECT_FALSE(big.Load("/nonexistent/diskorax.hlp", &error));
   EXPECT_NE(error.find("/nonexistent/diskorax.hlp"), std::string::npos);
 }
+
+// A file as large as allowed, of nothing but small topics that link to each
+// other and all carry contexts: every lookup is by key, so it reads in about
+// the time it takes to scan it (it took minutes when each topic was checked
+// against every earlier one). Its last line repeats an id, written
+// differently, to show the check still sees every earlier topic.
+TEST(HelpFile, AFileOfManyTopicsReadsWholeAndStillFindsTheDuplicate) {
+  std::string text;
+  int n = 0;
+  for (; text.size() < HelpFile::kMaxSize - 64; ++n) {
+    std::string id = "t" + std::to_string(n);
+    text += "@topic " + id + " T\n@context " + std::to_string(n) + "\n{t" + std::to_string(n / 2) + "}\n";
+  }
+  HelpFile f;
+  std::string error;
+  ASSERT_TRUE(f.Parse(text, &error)) << error;
+  ASSERT_EQ(f.Topics().size(), static_cast<size_t>(n));
+  EXPECT_GT(n, 100000);
+  EXPECT_EQ(f.FindContext(n - 1), &f.Topics().back());
+  EXPECT_EQ(f.Topics().back().paragraphs[0].spans.back().link, "t" + std::to_string((n - 1) / 2));
+  EXPECT_EQ(f.Index().size(), static_cast<size_t>(n));
+
+  text += "@topic T0 Nochmal\n";
+  EXPECT_FALSE(f.Parse(text, &error));
+  EXPECT_NE(error.find("topic T0 is defined twice"), std::string::npos) << error;
+}

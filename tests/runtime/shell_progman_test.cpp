@@ -10,7 +10,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "DesktopExecLine.h"
 #include "runtime/shell.h"
+#include "runtime/text.h"
+#include "shell/CommandLine.h"
 #include "shell/DesktopMenu.h"
 #include "shell/ProgmanCommands.h"
 
@@ -170,6 +173,54 @@ TEST_F(MenuHome, AwkwardNamesAndCommandLinesStayValid) {
   EXPECT_NE(Slurp(menu.DirectoryFile(group)).find("Name=Spiele & Zubeh\xC3\xB6r\n"), std::string::npos)
       << "names are written as UTF-8";
   EXPECT_NE(Slurp(second).find("\nName=mixer\nExec=mixer\nIcon=application-x-executable\n"), std::string::npos);
+}
+
+// The launcher's Exec line, read back by the format's own rules, gives the
+// item's command words unchanged; what the format cannot hold (control
+// characters) refuses the item and writes no launcher.
+TEST_F(MenuHome, LauncherWordsAreTheItemsWordsOrTheItemIsRefused) {
+  rt::DesktopMenu menu(data_, config_);
+  ASSERT_TRUE(menu.CreateGroup("G"));
+  struct Case { const char* what; std::string line; std::string directory; bool made; };
+  const Case cases[] = {
+      {"blanks in path and argument", "'/opt/Mein Spiel/run' 'two words'", "", true},
+      {"quotes, backslashes, $ and `", "/bin/echo '\"q\"' 'a\\b\\\\' '$HOME' '`id`' \"\\$x\"", "", true},
+      {"shell characters", "/bin/echo ';' '|' '&&' '<in' '>out' '*' '?' '#' '(x)' '~'", "", true},
+      {"percent signs and an empty word", "/bin/echo 100% %f '' %%", "", true},
+      {"Windows-1252 letters", "/opt/caf\xE9/run \xC4rger", "/opt/caf\xE9", true},
+      {"a control character in an argument", "/bin/echo one\x01two", "", false},
+      {"a tab inside quotes", "/bin/echo 'a\tb'", "", false},
+      {"a newline inside quotes", "/bin/echo 'a\nb'", "", false},
+      {"DEL", "/bin/echo a\x7F", "", false},
+      {"an unassigned code-page byte", "/bin/echo a\x81", "", false},
+      {"a control character in the directory", "/bin/echo", "/tmp/a\x02", false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rt::DesktopItem item;
+    item.commandLine = c.line;
+    item.title = "Item " + std::to_string(++n);
+    item.directory = c.directory;
+    EXPECT_EQ(menu.AddItem("G", item), c.made);
+    std::string file = menu.ItemFile("G", item.title);
+    if (!c.made) {
+      EXPECT_FALSE(fs::exists(file));
+      continue;
+    }
+    ExpectValid(file);
+    std::string entry = Slurp(file);
+    size_t at = entry.find("\nExec=");
+    ASSERT_NE(at, std::string::npos);
+    std::string exec = entry.substr(at + 6, entry.find('\n', at + 1) - at - 6);
+    auto got = desktopexec::ExecWords(exec);
+    ASSERT_TRUE(got) << exec;
+    auto words = rt::SplitCommandLine(c.line);
+    ASSERT_TRUE(words);
+    std::vector<std::string> want;
+    for (const std::string& w : *words) want.push_back(rt::AnsiToUtf8(w));
+    EXPECT_EQ(*got, want) << exec;
+  }
 }
 
 TEST_F(MenuHome, RefusedTextChangesNothing) {

@@ -37,7 +37,7 @@ bool NormaliseDib(const DibSource& src, bool icon, std::vector<uint8_t>* out, in
   size_t entrySize;
   if (headerSize == 12) {
     width = static_cast<int>(U16(p + 4));
-    height = static_cast<int16_t>(U16(p + 6));
+    height = static_cast<int>(U16(p + 6));   // a WORD: the small header has no top-down form
     bits = static_cast<int>(U16(p + 10));
     entrySize = 3;
   } else if (headerSize >= 40 && headerSize <= 124) {
@@ -80,6 +80,16 @@ bool NormaliseDib(const DibSource& src, bool icon, std::vector<uint8_t>* out, in
   uint64_t maskStride = Stride(width, 1);
   uint64_t colorBytes = stride * imageRows;
   uint64_t maskBytes = icon ? maskStride * imageRows : 0;
+  // The runtime reads pixels after the colour table; an offset pointing into
+  // the header or the table would give a bitmap it refuses.
+  // Above 8 bits a colour count names an optional table the pixels follow;
+  // the runtime refuses more than 4096 entries.
+  uint64_t optionalBytes = bits > 8 ? static_cast<uint64_t>(colorsUsed) * entrySize : 0;
+  if (bits > 8 && colorsUsed > 4096) { *error = "colour count out of range"; return false; }
+  if (src.bits && static_cast<uint64_t>(src.bits - p) < headerSize + tableBytes + optionalBytes) {
+    *error = "pixel data offset inside the bitmap header or colour table";
+    return false;
+  }
   const uint8_t* pix = src.bits ? src.bits : p + headerSize + tableBytes;
   size_t avail = src.bits ? src.bitsSize : src.size - static_cast<size_t>(headerSize + tableBytes);
   if (colorBytes + maskBytes > avail) { *error = "pixel data cut short"; return false; }

@@ -16,6 +16,9 @@ namespace {
 
 constexpr int kMaxIncludeDepth = 32;
 constexpr int kMaxExpansionDepth = 64;
+// Tokens one name may expand to. Each macro may name another twice, so depth
+// alone lets a few lines grow into billions of tokens.
+constexpr size_t kMaxExpansionTokens = 1u << 16;
 
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -235,12 +238,16 @@ Token ScriptLexer::Next() {
       pending_.pop_back();
     } else {
       t = Raw();
+      expanded_ = 0;
     }
     if (t.kind != Token::Ident) return t;
     auto m = macros_.find(t.text);
     if (m == macros_.end()) return t;
     if (m->second.functionLike) Fail(t, "function-like macro " + t.text + " cannot be used in a script");
     if (t.depth >= kMaxExpansionDepth) Fail(t, "macro " + t.text + " expands into itself");
+    expanded_ += m->second.body.size();
+    if (expanded_ > kMaxExpansionTokens)
+      Fail(t, "macro " + t.text + " expands to more than " + std::to_string(kMaxExpansionTokens) + " tokens");
     // The body takes the place (file and line) of the name it replaces.
     for (auto it = m->second.body.rbegin(); it != m->second.body.rend(); ++it) {
       Token b = *it;
@@ -540,6 +547,7 @@ int64_t ScriptLexer::EvalCondition(std::vector<Token> in, const std::string& fil
   }
   std::vector<Token> out;
   std::vector<std::pair<Token, int>> work;
+  size_t expanded = 0;
   for (auto it = t.rbegin(); it != t.rend(); ++it) work.push_back({*it, 0});
   while (!work.empty()) {
     auto [tok, depth] = work.back();
@@ -550,6 +558,10 @@ int64_t ScriptLexer::EvalCondition(std::vector<Token> in, const std::string& fil
       continue;
     }
     if (depth >= kMaxExpansionDepth) throw ScriptError(file, line, "macro " + tok.text + " expands into itself");
+    expanded += m->second.body.size();
+    if (expanded > kMaxExpansionTokens)
+      throw ScriptError(file, line,
+                        "macro " + tok.text + " expands to more than " + std::to_string(kMaxExpansionTokens) + " tokens");
     for (auto it = m->second.body.rbegin(); it != m->second.body.rend(); ++it) work.push_back({*it, depth + 1});
   }
   if (out.empty()) throw ScriptError(file, line, "#if without a condition");

@@ -91,6 +91,7 @@ class ScriptLexer {
   std::vector<Cond> conds_;
   std::map<std::string, Macro> macros_;
   std::vector<Token> pending_;         // expanded macro tokens, next one last
+  size_t expanded_ = 0;                // tokens the name being expanded has made so far
   std::vector<std::string> files_;
   Token end_;                          // where the script ended
   Token peek_;

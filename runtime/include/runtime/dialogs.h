@@ -63,7 +63,9 @@ constexpr UINT MB_NOFOCUS = 0x8000;
 // assumed) and WM_QUIT is posted again for the program's own loop.
 int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc);
 int DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param);
-// `templateData` is a compiled template (as FindResource / LoadResource give it).
+// `templateData` is a compiled template in a global memory block (as
+// LoadResource / LockResource or GlobalAlloc give it); it is read no further
+// than that block's end, and a pointer into any other memory is refused.
 int DialogBoxIndirect(HINSTANCE instance, const void* templateData, HWND owner, DLGPROC proc);
 int DialogBoxIndirectParam(HINSTANCE instance, const void* templateData, HWND owner, DLGPROC proc,
                            LPARAM param);
