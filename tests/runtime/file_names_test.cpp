@@ -108,6 +108,16 @@ TEST_F(UmlautFolder, FilesAndDirectoryListsUseTheInsideName) {
   DestroyWindow(list);
 }
 
+TEST_F(UmlautFolder, ASettingsFileThereIsWrittenAndReadUnderItsName) {
+  const std::string ini = Inside("DISKORAX.INI");
+  ASSERT_TRUE(WritePrivateProfileString("Settings", "Mixer", "K\xF6ln", ini.c_str()));
+  EXPECT_TRUE(fs::exists(Disk() / "DISKORAX.INI")) << "written in the folder itself, by its UTF-8 name";
+  char value[64] = {};
+  GetPrivateProfileString("Settings", "Mixer", "", value, sizeof value, ini.c_str());
+  EXPECT_STREQ(value, "K\xF6ln");
+  EXPECT_NE(Slurp(Disk() / "DISKORAX.INI").find("Mixer=K\xF6ln"), std::string::npos) << "the value is the program's own bytes";
+}
+
 TEST_F(UmlautFolder, WinExecStartsAProgramThereWithItsArguments) {
   fs::path script = Disk() / "mixer";
   fs::path out = Disk() / "ran.txt";
