@@ -17,6 +17,8 @@ constexpr const char* kClass = "RtHelpWindow";
 constexpr int kStrip = 26;          // the strip with "Inhalt" and "Zurück"
 constexpr int kStripMargin = 10;
 constexpr int kStripGap = 18;
+constexpr int kBar = 16;            // the scroll bar at the right of the page
+constexpr int kMinThumb = 12;
 constexpr COLORREF kLinkColor = RGB(0, 128, 0);
 constexpr COLORREF kDisabledColor = RGB(128, 128, 128);
 constexpr const char* kIndexPage = "#index";
@@ -39,6 +41,8 @@ struct State {
   int layoutWidth = -1;
   int scroll = 0;
   int focus = -1;                  // index into the page's links, -1 none
+  int dragFrom = -1;               // thumb drag: the mouse's y at its start, -1 none
+  int dragScroll = 0;              // the scroll offset when the drag began
   HFONT body = 0, link = 0, heading = 0;
 };
 
@@ -99,7 +103,9 @@ void Relayout(HWND hwnd, State& s, bool force) {
     }
     return size;
   };
-  s.layout = LayoutHelpPage(Blocks(s), r.right, measure);
+  // The page leaves room for the scroll bar, shown or not, so that lines do
+  // not wrap anew when a page grows longer than the window.
+  s.layout = LayoutHelpPage(Blocks(s), std::max(0, static_cast<int>(r.right) - kBar), measure);
   s.layoutWidth = r.right;
   SelectObject(dc, old);
   ReleaseDC(hwnd, dc);
@@ -112,6 +118,65 @@ void ScrollTo(HWND hwnd, State& s, int y) {
   if (y == s.scroll) return;
   s.scroll = y;
   InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// The scroll bar, present while the page is taller than the view: arrows at
+// both ends, the thumb in the track between them sized by the part in view.
+struct BarGeometry {
+  bool present = false;
+  RECT bar{}, up{}, down{}, thumb{};
+  int travel = 0;   // pixels the thumb can move
+};
+
+BarGeometry Bar(HWND hwnd, const State& s) {
+  BarGeometry g;
+  RECT r;
+  GetClientRect(hwnd, &r);
+  int view = ViewHeight(hwnd), max = MaxScroll(hwnd, s);
+  if (max <= 0 || view < 3 * kBar) return g;
+  g.present = true;
+  g.bar = {r.right - kBar, kStrip, r.right, r.bottom};
+  g.up = {g.bar.left, g.bar.top, g.bar.right, g.bar.top + kBar};
+  g.down = {g.bar.left, g.bar.bottom - kBar, g.bar.right, g.bar.bottom};
+  int track = view - 2 * kBar;
+  int thumb = std::clamp(track * view / std::max(1, s.layout.height), kMinThumb, track);
+  g.travel = track - thumb;
+  int top = g.up.bottom + (g.travel * s.scroll + max / 2) / max;
+  g.thumb = {g.bar.left, top, g.bar.right, top + thumb};
+  return g;
+}
+
+void RaisedBox(HDC dc, const RECT& r) {
+  FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+  RECT line{r.left, r.top, r.right, r.top + 1};
+  FillRect(dc, &line, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+  line = {r.left, r.top, r.left + 1, r.bottom};
+  FillRect(dc, &line, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+  line = {r.left, r.bottom - 1, r.right, r.bottom};
+  FillRect(dc, &line, GetSysColorBrush(COLOR_BTNSHADOW));
+  line = {r.right - 1, r.top, r.right, r.bottom};
+  FillRect(dc, &line, GetSysColorBrush(COLOR_BTNSHADOW));
+}
+
+void Arrow(HDC dc, const RECT& r, bool up) {
+  RaisedBox(dc, r);
+  int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  POINT p[3] = {{cx - 4, up ? cy + 2 : cy - 2}, {cx + 4, up ? cy + 2 : cy - 2}, {cx, up ? cy - 2 : cy + 2}};
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+  Polygon(dc, p, 3);
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+}
+
+void PaintBar(HWND hwnd, HDC dc, const State& s) {
+  BarGeometry g = Bar(hwnd, s);
+  if (!g.present) return;
+  RECT track{g.bar.left, g.up.bottom, g.bar.right, g.down.top};
+  FillRect(dc, &track, GetSysColorBrush(COLOR_SCROLLBAR));
+  Arrow(dc, g.up, true);
+  Arrow(dc, g.down, false);
+  RaisedBox(dc, g.thumb);
 }
 
 struct LinkPlace {
@@ -210,6 +275,8 @@ void Paint(HWND hwnd, State& s) {
     }
   }
 
+  PaintBar(hwnd, dc, s);
+
   // The strip goes over whatever scrolled beneath it.
   RECT strip{0, 0, client.right, kStrip};
   FillRect(dc, &strip, GetSysColorBrush(COLOR_BTNFACE));
@@ -259,6 +326,37 @@ void ScrollBy(HWND hwnd, State& s, int code, int line, int pos) {
 
 void VScroll(HWND hwnd, State& s, int code, int pos) { ScrollBy(hwnd, s, code, 16, pos); }
 
+// A press on the scroll bar: the arrows step a line, the track a page, the
+// thumb is dragged. Answers whether the point was on the bar.
+bool BarDown(HWND hwnd, State& s, POINT pt) {
+  BarGeometry g = Bar(hwnd, s);
+  if (!g.present || !PtInRect(&g.bar, pt)) return false;
+  if (PtInRect(&g.up, pt)) VScroll(hwnd, s, kLineUp, 0);
+  else if (PtInRect(&g.down, pt)) VScroll(hwnd, s, kLineDown, 0);
+  else if (pt.y < g.thumb.top) VScroll(hwnd, s, kPageUp, 0);
+  else if (pt.y >= g.thumb.bottom) VScroll(hwnd, s, kPageDown, 0);
+  else {
+    s.dragFrom = pt.y;
+    s.dragScroll = s.scroll;
+    SetCapture(hwnd);
+  }
+  return true;
+}
+
+void BarDrag(HWND hwnd, State& s, POINT pt) {
+  if (s.dragFrom < 0) return;
+  BarGeometry g = Bar(hwnd, s);
+  if (!g.present || g.travel <= 0) return;
+  int max = MaxScroll(hwnd, s);
+  ScrollTo(hwnd, s, s.dragScroll + (pt.y - s.dragFrom) * max / g.travel);
+}
+
+void EndDrag(State& s) {
+  if (s.dragFrom < 0) return;
+  s.dragFrom = -1;
+  ReleaseCapture();
+}
+
 void Key(HWND hwnd, State& s, WPARAM vk) {
   int line = std::max(1, s.layout.lines.empty() ? 16 : s.layout.lines.back().height);
   switch (vk) {
@@ -294,9 +392,20 @@ LRESULT CALLBACK HelpProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       ScrollTo(hwnd, *s, s->scroll);
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
-    case WM_LBUTTONDOWN:
-      Click(hwnd, *s, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_LBUTTONDOWN: {
+      POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (!BarDown(hwnd, *s, pt)) Click(hwnd, *s, pt);
       return 0;
+    }
+    case WM_MOUSEMOVE:
+      BarDrag(hwnd, *s, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
+    case WM_LBUTTONUP:
+      EndDrag(*s);
+      return 0;
+    case WM_CANCELMODE:
+      EndDrag(*s);
+      return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_KEYDOWN:
       Key(hwnd, *s, wParam);
       return 0;

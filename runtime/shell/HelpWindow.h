@@ -3,9 +3,11 @@
 //
 // A strip at the top holds "Inhalt" (the index) and "Zurück" (the page
 // before); below it the page scrolls. Links are green and underlined, as help
-// links always were. Mouse: a click on a link opens it. Keys: Up, Down, PgUp,
-// PgDn, Home, End scroll; Tab and Shift+Tab move between the visible links
-// and Enter opens the one marked; Backspace goes back; Escape closes.
+// links always were. Mouse: a click on a link opens it; a page taller than the
+// window has a scroll bar at its right (arrows step a line, the track a page,
+// the thumb drags). Keys: Up, Down, PgUp, PgDn, Home, End scroll; Tab
+// and Shift+Tab move between the visible links and Enter opens the one marked;
+// Backspace goes back; Escape closes.
 // WM_VSCROLL with the classic SB_ codes scrolls as well.
 #pragma once
 

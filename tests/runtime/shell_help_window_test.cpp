@@ -179,6 +179,50 @@ TEST_F(HelpWindowTest, ScrollsLongTopics) {
   EXPECT_EQ(rt::testing::CaptureWindow(w).pixels, top) << "back at the top, drawn as before";
 }
 
+TEST_F(HelpWindowTest, TheMouseScrollsALongTopicByItsScrollBar) {
+  ASSERT_TRUE(WinHelp(0, Asked().c_str(), HELP_CONTEXT, 300));
+  rt::testing::PumpUntilIdle();
+  HWND w = Window();
+  ASSERT_EQ(rt::HelpWindow::Page(w), "lang");
+  RECT c;
+  GetClientRect(w, &c);
+  const int x = c.right - 8;   // the middle of the bar
+  auto at = [&](int y) { return rt::testing::ScreenPoint(w, x, y); };
+  struct Step {
+    const char* what;
+    int y;
+    int sign;   // the way the page must move: +1 down, -1 up
+  };
+  // The strip is 26 pixels high; the arrows are 16 pixels square.
+  const Step steps[] = {
+      {"the down arrow steps a line", c.bottom - 8, +1},
+      {"the track below the thumb steps a page", c.bottom - 20, +1},
+      {"the up arrow steps back a line", 26 + 8, -1},
+  };
+  int before = rt::HelpWindow::Scroll(w);
+  EXPECT_EQ(before, 0);
+  for (const Step& st : steps) {
+    rt::testing::Click(at(st.y));
+    int now = rt::HelpWindow::Scroll(w);
+    EXPECT_EQ(now > before ? 1 : now < before ? -1 : 0, st.sign) << st.what;
+    before = now;
+  }
+  EXPECT_EQ(rt::HelpWindow::Page(w), "lang") << "no click on the bar follows a link";
+
+  // Dragging the thumb to the bottom shows the end of the page, with its link.
+  SendMessage(w, WM_VSCROLL, 6 /* SB_TOP */, 0);
+  rt::testing::PumpUntilIdle();
+  rt::testing::Press(at(26 + 16 + 4));
+  rt::testing::MoveTo(at(c.bottom + 200));
+  rt::testing::Release(at(c.bottom + 200));
+  int end = rt::HelpWindow::Scroll(w);
+  rt::testing::KeyPress(VK_END);
+  EXPECT_EQ(rt::HelpWindow::Scroll(w), end) << "the drag reached the end";
+  EXPECT_EQ(GetCapture(), static_cast<HWND>(0)) << "the drag let the mouse go";
+  // The bar is drawn: its arrows in the face colour at the right edge.
+  EXPECT_EQ(rt::testing::ClientPixel(w, x, c.bottom - 3), GetSysColor(COLOR_BTNFACE));
+}
+
 TEST_F(HelpWindowTest, CommandsReuseTheWindowAndQuitCloses) {
   ASSERT_TRUE(WinHelp(0, Asked().c_str(), HELP_CONTEXT, 200));
   HWND w = Window();
