@@ -19,6 +19,7 @@ constexpr int kStripMargin = 10;
 constexpr int kStripGap = 18;
 constexpr int kBar = 16;            // the scroll bar at the right of the page
 constexpr int kMinThumb = 12;
+constexpr int kBarOverlap = 10;     // the page's right margin lies under the bar
 constexpr COLORREF kLinkColor = RGB(0, 128, 0);
 constexpr COLORREF kDisabledColor = RGB(128, 128, 128);
 constexpr const char* kIndexPage = "#index";
@@ -103,9 +104,9 @@ void Relayout(HWND hwnd, State& s, bool force) {
     }
     return size;
   };
-  // The page leaves room for the scroll bar, shown or not, so that lines do
-  // not wrap anew when a page grows longer than the window.
-  s.layout = LayoutHelpPage(Blocks(s), std::max(0, static_cast<int>(r.right) - kBar), measure);
+  // The page's right margin gives way to the scroll bar, shown or not, so
+  // that lines do not wrap anew when a page grows longer than the window.
+  s.layout = LayoutHelpPage(Blocks(s), std::max(0, static_cast<int>(r.right) - kBar + kBarOverlap), measure);
   s.layoutWidth = r.right;
   SelectObject(dc, old);
   ReleaseDC(hwnd, dc);
