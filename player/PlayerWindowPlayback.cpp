@@ -456,6 +456,10 @@ void PlayerWindow::OnPlayNotify(fw::Message& m) {
     return;
   }
   if (playMode == 0 || deviceMode != MCI_MODE_PLAY || m.wParam != MCI_NOTIFY_SUCCESSFUL) return;
+  // Opening the device and setting its time format also report success, and
+  // with autoplay at start those reports arrive after the program's first
+  // track has begun: only a drive that stopped has finished the entry.
+  if (device->GetMode() == MCI_MODE_PLAY) return;
   AdvanceOrder();
 }
 

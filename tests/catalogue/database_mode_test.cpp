@@ -419,6 +419,38 @@ TEST_F(DatabaseModeTest, ACataloguedDiscIsRecognisedWithItsTitlesAndStoredProgra
   EXPECT_EQ(w.catalogue.shownTitle, "Drei");
 }
 
+TEST_F(DatabaseModeTest, WithAutoplayTheStoredProgramStartsAtItsFirstEntry) {
+  Start();
+  diskorax::DiscToc toc;
+  ASSERT_TRUE(diskorax::ReadDiscToc(W(), toc));
+  Close();
+  {
+    auto t = OpenFiles();
+    diskorax::Catalogue c(t.discs.get(), t.tracks.get());
+    diskorax::DiscInfo info{};
+    std::strcpy(info.title, "Drei");
+    ASSERT_TRUE(c.WriteNewDisc(info, toc, {{"Eins", std::nullopt}, {"Zwei", std::nullopt}, {"Drei", std::nullopt}}));
+    ASSERT_TRUE(c.FindDisc(diskorax::DiscIdentity(toc)));
+    ASSERT_TRUE(c.SaveDiscSettings(3, {3, 1}));
+  }
+  WritePrivateProfileString("Settings", "Options", "1", player_test::SettingsPath().c_str());
+  Start();
+  auto& w = W();
+  EXPECT_EQ(w.modeSwitch->Position(), 3);
+  EXPECT_EQ(w.deviceMode, MCI_MODE_PLAY);
+  EXPECT_EQ(w.orderPosition, 1);
+  EXPECT_EQ(w.currentTrack, 3);
+  BYTE t = 0, m = 0, s = 0, f = 0;
+  ASSERT_EQ(w.device->GetPosition(t, m, s, f), 0);
+  EXPECT_EQ(t, 3) << "the drive plays the program's first track";
+  // The end of track 3 (3:20) leads to the second entry.
+  rt::testing::Advance(201000);
+  EXPECT_EQ(w.orderPosition, 2);
+  EXPECT_EQ(w.currentTrack, 1);
+  ASSERT_EQ(w.device->GetPosition(t, m, s, f), 0);
+  EXPECT_EQ(t, 1);
+}
+
 TEST_F(DatabaseModeTest, AfterTheListTheDiscShownIsTheCurrentOneAndGetsTheSettings) {
   Catalogue({{"Erste", "A"}, {"Zweite", "B"}});
   Start();
