@@ -308,7 +308,7 @@ void TbxIndex::Insert(std::string_view fullKey, int32_t r) {
     split = true;
     if (level_ == 1) {
       // The root splits in place: its entries move to a new page below it.
-      CachedPage* moved = GetPage(-1);
+      CachedPage* moved = NewPage();
       if (!moved) return fail();
       std::memcpy(moved->data, pe->data, kPageSize);
       std::memset(pe->data, 0, kPageSize);
@@ -319,7 +319,7 @@ void TbxIndex::Insert(std::string_view fullKey, int32_t r) {
       pe = moved;
       SetPinned(pe, true);
     }
-    CachedPage* se = GetPage(-1);
+    CachedPage* se = NewPage();
     if (!se) return fail();
     SetClean(pe, false);
     SetPinned(pe, false);
