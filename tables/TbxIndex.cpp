@@ -253,6 +253,7 @@ bool TbxIndex::BuildCache() {
     ++inUse_;
     root->page = 1;
     Link(root);
+    ++cleanUnpinned_;  // linked, clean, unpinned, until pinned below
     byPage_.Set(1, root);
     SetClean(root, true);
     SetPinned(root, true);
