@@ -55,7 +55,8 @@
 // written, until Rebuild or Zap makes it anew, so that reindexing repairs what a full disk
 // or a crash left half-written.
 //
-// The cache: after Open five buffers, most recently used first; the root stays pinned.
+// The cache: after Open 512 buffers, most recently used first; the root stays pinned. A
+// page is checked against the bounds when it is first read, not each time it is read again.
 // Pages an operation still needs while it reads others are pinned. While a rebuild runs the
 // cache grows instead of writing pages back. Flush writes changed pages in ascending order,
 // then the header.
@@ -280,6 +281,7 @@ void TbxIndex::ReleaseCache() {
   elements_.clear();
   spare_.clear();
   byPage_.Clear();
+  checked_.clear();
   mru_ = lru_ = nullptr;
   inUse_ = 0;
   cleanUnpinned_ = 0;
@@ -573,10 +575,16 @@ TbxIndex::CachedPage* TbxIndex::ReadPage(uint32_t p) {
     Detach(e);
     return nullptr;
   }
-  if (!ValidPage(p, e->data)) {
-    Detach(e);
-    Damaged();
-    return nullptr;
+  // A page is checked the first time it is read; read again after its buffer went to
+  // another page it holds what this index wrote or found sound before.
+  if (p >= checked_.size() || !checked_[p]) {
+    if (!ValidPage(p, e->data)) {
+      Detach(e);
+      Damaged();
+      return nullptr;
+    }
+    if (p >= checked_.size()) checked_.resize(std::max<size_t>(p + 1, checked_.size() * 2));
+    checked_[p] = true;
   }
   e->page = p;
   byPage_.Set(p, e);
@@ -630,6 +638,7 @@ void TbxIndex::FreePage(uint32_t p) {
   if (!MarkChanging()) return;
   if (!WriteAt(uint64_t(p) * kPageSize, link, kPageSize)) return;
   SetFreeListHead(p);
+  if (p < checked_.size()) checked_[p] = false;  // a free page is no tree page
   if (CachedPage* e = byPage_.Get(p)) Detach(e);
 }
 
@@ -640,6 +649,7 @@ void TbxIndex::ResetToEmptyRoot(CachedPage* root) {
     if (e != root) others.push_back(e);
   for (CachedPage* e : others) Detach(e);
   byPage_.Erase(root->page);
+  checked_.clear();
   root->page = 1;
   byPage_.Set(1, root);
   SetCount(root->data, 0);

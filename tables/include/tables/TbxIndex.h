@@ -169,6 +169,7 @@ class TbxIndex : public DbOrder {
     void Clear() { slots.clear(); }
   };
   PageMap byPage_;
+  std::vector<bool> checked_;  // pages read and found sound since Open
   CachedPage* mru_ = nullptr;
   CachedPage* lru_ = nullptr;
   int inUse_ = 0;
