@@ -81,6 +81,7 @@ constexpr uint8_t kChangeMark = 1;
 // A rebuild's cache grows as far as this instead of writing pages back; beyond it the
 // least recently used pages go to the file (a sorted run touches few of them again).
 constexpr size_t kBulkBuffers = 4096;
+constexpr int kBulkLooks = 32;
 }
 
 // ---- header fields -------------------------------------------------------------------
@@ -512,7 +513,10 @@ TbxIndex::CachedPage* TbxIndex::TakeBuffer() {
     spare_.pop_back();
     ++inUse_;
   } else if (cleanUnpinned_ > 0) {
-    for (CachedPage* c = lru_; c; c = c->newer)
+    // A rebuild's large cache holds long stretches of changed pages at its old end; it
+    // looks at a few of them only and grows or writes the oldest back instead.
+    int looks = bulk_ ? kBulkLooks : INT32_MAX;
+    for (CachedPage* c = lru_; c && looks-- > 0; c = c->newer)
       if (c->clean && !c->pinned) {
         e = c;
         break;
