@@ -702,8 +702,8 @@ std::string TbxIndex::KeyOf(int32_t r) {
   std::string raw = data_->ReadField(r, KeyFieldNumber());
   if (DbError) return std::string();
   switch (static_cast<char>(header_[43])) {
-    case 'N': return NumericKey(raw);
-    case 'C': return CharacterKey(raw);
+    case 'N': return NumericKeyInPlace(std::move(raw));
+    case 'C': return CharacterKeyInPlace(std::move(raw));
     default: return raw;
   }
 }
