@@ -14,6 +14,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -196,6 +197,7 @@ void DbFile::Flush() {
   // Committing is what the close and reopen of the handle achieved on the classic system.
   if (CommitToDisk && ::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS)
     Fail(SystemError(errno), name_);
+  onDisk_ = -1;  // sized again at the next read: another program may have written since
   CrashPoint();
 }
 
@@ -204,16 +206,60 @@ void DbFile::Close() {
   if (buffered_ && !WriteBackAll()) return;
   DropPieces();
   buffered_ = false;
+  Unmap();
   int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR) Fail(SystemError(errno), name_);
 }
 
 void DbFile::ForceClose() {
+  Unmap();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   DropPieces();
   buffered_ = false;
+}
+
+void DbFile::Unmap() {
+  if (map_) ::munmap(const_cast<uint8_t*>(map_), mapLength_);
+  map_ = nullptr;
+  mapLength_ = 0;
+  onDisk_ = -1;
+  mapRefused_ = false;
+}
+
+const uint8_t* DbFile::Mapped(uint64_t offset, size_t n) {
+  if (fd_ < 0 || mapRefused_) return nullptr;
+  int64_t limit;
+  if (buffered_) {
+    limit = diskSize_;
+  } else {
+    if (onDisk_ < 0) {
+      struct stat st;
+      if (::fstat(fd_, &st) != 0) return nullptr;
+      onDisk_ = st.st_size;
+    }
+    limit = onDisk_;
+  }
+  uint64_t end = offset + n;
+  if (end > uint64_t(limit)) return nullptr;
+  if (end > mapLength_) {
+    // Mapped with room to grow, so that a growing file is mapped again now and then rather
+    // than after each write; pages past the end of the file are never touched.
+    constexpr uint64_t kStep = uint64_t(1) << 20;
+    uint64_t want = (uint64_t(limit) + uint64_t(limit) / 2 + kStep) & ~(kStep - 1);
+    if (map_) ::munmap(const_cast<uint8_t*>(map_), mapLength_);
+    map_ = nullptr;
+    mapLength_ = 0;
+    void* m = ::mmap(nullptr, static_cast<size_t>(want), PROT_READ, MAP_SHARED, fd_, 0);
+    if (m == MAP_FAILED) {
+      mapRefused_ = true;
+      return nullptr;
+    }
+    map_ = static_cast<const uint8_t*>(m);
+    mapLength_ = static_cast<size_t>(want);
+  }
+  return map_ + offset;
 }
 
 DbFile::~DbFile() {
@@ -313,6 +359,10 @@ DbFile::Piece* DbFile::PieceAt(uint64_t index) {
   uint64_t start = index * kPiece;
   size_t want = diskSize_ > int64_t(start) ? static_cast<size_t>(std::min<int64_t>(kPiece, diskSize_ - int64_t(start))) : 0;
   size_t done = 0;
+  if (const uint8_t* m = want ? Mapped(start, want) : nullptr) {
+    std::memcpy(p->data.get(), m, want);
+    done = want;
+  }
   while (done < want) {
     ssize_t got = ::pread(fd_, p->data.get() + done, want - done, static_cast<off_t>(start + done));
     if (got < 0 && errno == EINTR) continue;
@@ -344,16 +394,28 @@ bool DbFile::ReadAt(uint64_t offset, void* data, size_t n, bool nameOnError) {
       return false;
     }
     auto* out = static_cast<uint8_t*>(data);
+    // Without pieces held, everything on disk is read from the mapping as it stands.
+    if (where_.empty()) {
+      if (const uint8_t* m = Mapped(offset, n)) {
+        std::memcpy(out, m, n);
+        return true;
+      }
+    }
     while (n > 0) {
-      Piece* p = PieceAt(offset / kPiece);
-      if (!p) return false;
       size_t at = static_cast<size_t>(offset % kPiece);
       size_t take = std::min<size_t>(n, kPiece - at);
-      std::memcpy(out, p->data.get() + at, take);
+      Piece* p = CachedPiece(offset / kPiece);
+      const uint8_t* m = p ? nullptr : Mapped(offset, take);
+      if (!p && !m && !(p = PieceAt(offset / kPiece))) return false;
+      std::memcpy(out, m ? m : p->data.get() + at, take);
       out += take;
       offset += take;
       n -= take;
     }
+    return true;
+  }
+  if (const uint8_t* m = Mapped(offset, n)) {
+    std::memcpy(data, m, n);
     return true;
   }
   size_t done = 0;
@@ -421,6 +483,7 @@ bool DbFile::RawWrite(uint64_t offset, const void* data, size_t n, bool nameOnEr
     }
     done += static_cast<size_t>(put);
   }
+  if (onDisk_ >= 0) onDisk_ = std::max<int64_t>(onDisk_, int64_t(offset + n));
   CrashPoint();
   return true;
 }
@@ -435,6 +498,7 @@ bool DbFile::Truncate(uint64_t size) {
     DropPieces();
     size_ = diskSize_ = int64_t(size);
   }
+  onDisk_ = -1;  // sized again at the next read
   if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
     Fail(SystemError(errno), name_);
     return false;

@@ -12,6 +12,7 @@
 #include "tables/DbTable.h"
 
 #include <algorithm>
+#include <cstring>
 
 using namespace tables;
 
@@ -69,11 +70,17 @@ void DbTable::AddField(const std::string& name, char type, uint8_t length, uint8
 }
 
 uint16_t DbTable::FieldByName(const std::string& name) {
-  std::string wanted = name.substr(0, 10);
-  for (auto& c : wanted)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  for (uint16_t n = 1; n <= data_->Fields(); ++n)
-    if (data_->Field(n).Name() == wanted) return n;
+  // Compared in place: names are looked up for every field a program reads or writes.
+  char wanted[10];
+  size_t length = std::min<size_t>(name.size(), 10);
+  for (size_t i = 0; i < length; ++i) {
+    char c = name[i];
+    wanted[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  }
+  for (uint16_t n = 1; n <= data_->Fields(); ++n) {
+    const auto& b = data_->Field(n).bytes;
+    if (std::min<size_t>(b[0], 10) == length && std::memcmp(b.data() + 1, wanted, length) == 0) return n;
+  }
   Fail(dbeNoSuchField);
   return 0;
 }

@@ -160,6 +160,66 @@ void DbTable::WriteMemoHeader() {
   memo_->WriteAt(0, next, 4);
 }
 
+namespace {
+
+// The new memo file as PackMemo fills it: copied memos one after another from block 1,
+// each starting on a block, and the relocation records in the blocks between them.
+struct MemoPackWriter {
+  DbFile& work;
+  uint8_t relocation[kBlock] = {};
+  int fill = 1;                  // the entry place of the next relocation
+  int64_t relocationBlock = 0;   // where the relocation record being filled goes
+  int64_t size = kBlock;         // bytes written so far
+
+  explicit MemoPackWriter(DbFile& w) : work(w) {}
+
+  bool Pad() {
+    if (size % kBlock == 0) return true;
+    uint8_t zero[kBlock] = {};
+    size_t missing = static_cast<size_t>(kBlock - size % kBlock);
+    if (!work.WriteAt(static_cast<uint64_t>(size), zero, missing)) return false;
+    size += static_cast<int64_t>(missing);
+    return true;
+  }
+  bool WriteRelocation(int64_t next) {
+    Put32(relocation, static_cast<uint32_t>(next));
+    if (relocationBlock == 0) std::memcpy(relocation + kPackMarkAt, kPackMark, sizeof kPackMark);
+    return work.WriteAt(static_cast<uint64_t>(relocationBlock * kBlock), relocation, kBlock);
+  }
+  // Record r's field n starts at the next block: noted in the relocation record.
+  bool StartMemo(int32_t r, uint16_t n) {
+    if (!Pad()) return false;
+    uint8_t* entry = relocation + 4 + (fill - 1) * 10;
+    Put32(entry, static_cast<uint32_t>(r));
+    Put16(entry + 4, n);
+    Put32(entry + 6, static_cast<uint32_t>(size / kBlock));
+    return true;
+  }
+  bool Append(const uint8_t* bytes, size_t n) {
+    if (!work.WriteAt(static_cast<uint64_t>(size), bytes, n)) return false;
+    size += static_cast<int64_t>(n);
+    return true;
+  }
+  // After a memo: a full relocation record goes out, with a block kept for the next one.
+  bool EndMemo() {
+    if (fill < kRelocations) {
+      ++fill;
+      return true;
+    }
+    if (!Pad()) return false;
+    uint8_t zero[kBlock] = {};
+    int64_t next = size / kBlock;
+    if (!Append(zero, kBlock) || !WriteRelocation(next)) return false;
+    relocationBlock = next;
+    std::memset(relocation, 0, kBlock);
+    fill = 1;
+    return true;
+  }
+  bool Finish() { return fill == 1 || WriteRelocation(0); }
+};
+
+}  // namespace
+
 void DbTable::PackMemo() {
   if (!Ready()) return;
   if (!data_->IsOpen()) return Fail(dbeNotOpen, data_->FileName());
@@ -169,31 +229,32 @@ void DbTable::PackMemo() {
   std::string workName = DirectoryOf(memo_->FileName()) + "PACK.TMP";
   std::unique_ptr<DbFile> work = DbFile::Make(workName);
   if (!work) return;
-  uint8_t block[kBlock] = {};
-  if (!work->CreateOnDisk() || !work->WriteAt(0, block, kBlock)) {
-    DbErrorFile = work->FileName();
+  int32_t current = data_->Current();
+  if (!CopyMemos(*work) || !SwapMemoFile(*work)) {
     work->RemoveFromDisk();
     return;
   }
-  int32_t current = data_->Current();
-  uint8_t relocation[kBlock] = {};
-  int fill = 1;
-  int64_t relocationBlock = 0;
-  int64_t workSize = kBlock;
+  work.reset();
+  memo_->Open();
+  if (!DbError) FinishMemoPack();
+  if (current >= 1 && current <= data_->Count()) data_->GoTo(current);
+  // The channel comes last: a channel that cannot be rewritten must not keep the records
+  // from learning where their memos went.
+  if (!Ready()) return;
+  if (int e = MemoText.Rewrite()) Fail(static_cast<uint16_t>(e), MemoText.Name());
+}
+
+// Every record's memos, in record and field order, into the work file with the relocation
+// records that say where each went; committed and closed, as is the memo file. False
+// (DbError set) on any failure.
+bool DbTable::CopyMemos(DbFile& work) {
+  uint8_t block[kBlock] = {};
+  if (!work.CreateOnDisk() || !work.WriteAt(0, block, kBlock)) {
+    DbErrorFile = work.FileName();
+    return false;
+  }
+  MemoPackWriter out(work);
   int64_t memoSize = memo_->Size(false);
-  auto pad = [&]() {
-    if (workSize % kBlock == 0) return true;
-    std::memset(block, 0, kBlock);
-    size_t missing = static_cast<size_t>(kBlock - workSize % kBlock);
-    if (!work->WriteAt(static_cast<uint64_t>(workSize), block, missing)) return false;
-    workSize += static_cast<int64_t>(missing);
-    return true;
-  };
-  auto writeRelocation = [&](int64_t next) {
-    Put32(relocation, static_cast<uint32_t>(next));
-    if (relocationBlock == 0) std::memcpy(relocation + kPackMarkAt, kPackMark, sizeof kPackMark);
-    return work->WriteAt(static_cast<uint64_t>(relocationBlock * kBlock), relocation, kBlock);
-  };
   bool ok = memoSize >= 0;
   int32_t count = data_->Count();
   for (int32_t r = 1; r <= count && ok; ++r) {
@@ -206,11 +267,7 @@ void DbTable::PackMemo() {
       }
       int64_t b;
       if (!BlockNumber(text, b) || b < 1) continue;
-      if (!(ok = pad())) break;
-      uint8_t* entry = relocation + 4 + (fill - 1) * 10;
-      Put32(entry, static_cast<uint32_t>(r));
-      Put16(entry + 4, n);
-      Put32(entry + 6, static_cast<uint32_t>(workSize / kBlock));
+      if (!(ok = out.StartMemo(r, n))) break;
       for (int64_t pos = b * kBlock;; pos += kBlock) {
         if (pos >= memoSize) {
           // A memo without its end mark: the copy would run into the next one.
@@ -219,60 +276,38 @@ void DbTable::PackMemo() {
           break;
         }
         size_t piece = static_cast<size_t>(std::min<int64_t>(kBlock, memoSize - pos));
-        if (!memo_->ReadAt(static_cast<uint64_t>(pos), block, piece, false) ||
-            !work->WriteAt(static_cast<uint64_t>(workSize), block, piece)) {
+        if (!memo_->ReadAt(static_cast<uint64_t>(pos), block, piece, false) || !out.Append(block, piece)) {
           ok = false;
           break;
         }
-        workSize += static_cast<int64_t>(piece);
         if (std::memchr(block, 0x1A, piece)) break;
       }
-      if (!ok) break;
-      if (fill == kRelocations) {
-        if (!(ok = pad())) break;
-        std::memset(block, 0, kBlock);
-        int64_t next = workSize / kBlock;
-        if (!(ok = work->WriteAt(static_cast<uint64_t>(workSize), block, kBlock))) break;
-        workSize += kBlock;
-        if (!(ok = writeRelocation(next))) break;
-        relocationBlock = next;
-        std::memset(relocation, 0, kBlock);
-        fill = 1;
-      } else {
-        ++fill;
-      }
+      if (ok) ok = out.EndMemo();
     }
   }
-  if (ok && fill > 1) ok = writeRelocation(0);
+  if (ok) ok = out.Finish();
   if (ok) {
     // On the disk before the rename: a crash must not leave the memo file's name on
     // blocks that were never written.
-    work->Flush();
-    work->Close();
+    work.Flush();
+    work.Close();
     memo_->Close();
     ok = DbError == 0;
   }
-  if (!ok) {
-    work->RemoveFromDisk();
-    return;
-  }
-  // rename() replaces the old memo file in one step; from here on the pack mark in block 0
-  // has the next open finish the relocation should this program die before it does.
-  work->RenameTo(memo_->FileName());
+  return ok;
+}
+
+// The work file takes the memo file's name. rename() replaces the old memo file in one
+// step; from then on the pack mark in block 0 has the next open finish the relocation should
+// this program die before it does.
+bool DbTable::SwapMemoFile(DbFile& work) {
+  work.RenameTo(memo_->FileName());
   if (DbError) {
-    work->RemoveFromDisk();
     memo_->Open();
-    return;
+    return false;
   }
   SyncDirectoryOf(memo_->FileName());
-  work.reset();
-  memo_->Open();
-  if (!DbError) FinishMemoPack();
-  if (current >= 1 && current <= data_->Count()) data_->GoTo(current);
-  // The channel comes last: a channel that cannot be rewritten must not keep the records
-  // from learning where their memos went.
-  if (!Ready()) return;
-  if (int e = MemoText.Rewrite()) Fail(static_cast<uint16_t>(e), MemoText.Name());
+  return true;
 }
 
 void DbTable::FinishMemoPack() {

@@ -126,6 +126,41 @@ std::string RightAligned(const std::string& text, size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
+
+// The stored form of a plain decimal text (sign, digits, point, digits; no exponent) with
+// `decimals` places, written out digit by digit: what printf gives for its value, without
+// the round trip through a double. False when the text is not of that kind, has more
+// places than the field or more digits than a double holds exactly, so that printf decides.
+bool FormatPlainDecimal(std::string_view text, int decimals, std::string& out) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  size_t whole = i;
+  while (i < text.size() && IsDigit(text[i])) ++i;
+  size_t wholeEnd = i, fraction = i, fractionEnd = i;
+  if (i < text.size() && text[i] == '.') {
+    fraction = ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+    fractionEnd = i;
+  }
+  size_t digits = (wholeEnd - whole) + (fractionEnd - fraction);
+  if (i != text.size() || digits == 0 || fractionEnd - fraction > size_t(decimals)) return false;
+  while (whole < wholeEnd && text[whole] == '0') ++whole;
+  if ((wholeEnd - whole) + size_t(decimals) > 15) return false;
+  bool zero = whole == wholeEnd;
+  for (size_t k = fraction; k < fractionEnd; ++k) zero = zero && text[k] == '0';
+  out.clear();
+  if (negative && !zero) out += '-';  // a negative zero is stored as zero
+  if (whole == wholeEnd) out += '0';
+  out.append(text.substr(whole, wholeEnd - whole));
+  if (decimals > 0) {
+    out += '.';
+    out.append(text.substr(fraction, fractionEnd - fraction));
+    out.append(size_t(decimals) - (fractionEnd - fraction), '0');
+  }
+  return true;
+}
 }  // namespace
 
 // ---- construction --------------------------------------------------------------------
@@ -491,6 +526,13 @@ void DbfFile::PutField(uint16_t n, std::string_view value) {
   if (!blank) {
     switch (d.Type()) {
       case 'N': {
+        std::string plain;
+        if (FormatPlainDecimal(text, d.Decimals(), plain)) {
+          if (plain.size() > len) return Fail(dbeBadValue);
+          text.assign(len - plain.size(), ' ');
+          text += plain;
+          break;
+        }
         double v;
         if (!ParseDecimal(text, v)) return Fail(dbeBadValue);
         // 1e999 parses to infinity, which must not be stored as the text "inf".

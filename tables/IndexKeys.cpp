@@ -11,8 +11,10 @@ namespace {
 constexpr size_t kMaxKey = 255;
 }
 
-std::string NumericKey(std::string_view text) {
-  std::string s(text);
+std::string NumericKey(std::string_view text) { return NumericKeyInPlace(std::string(text)); }
+
+std::string NumericKeyInPlace(std::string&& text) {
+  std::string s(std::move(text));
   size_t lead = 0;
   while (lead < s.size() && s[lead] == ' ') ++lead;
   s.erase(0, lead);
@@ -28,8 +30,10 @@ std::string NumericKey(std::string_view text) {
   return s;
 }
 
-std::string CharacterKey(std::string_view text) {
-  std::string s(text);
+std::string CharacterKey(std::string_view text) { return CharacterKeyInPlace(std::string(text)); }
+
+std::string CharacterKeyInPlace(std::string&& text) {
+  std::string s(std::move(text));
   while (!s.empty() && s.back() == ' ') s.pop_back();
   size_t lead = 0;
   while (lead < s.size() && s[lead] == ' ') ++lead;

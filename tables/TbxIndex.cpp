@@ -55,13 +55,15 @@
 // written, until Rebuild or Zap makes it anew, so that reindexing repairs what a full disk
 // or a crash left half-written.
 //
-// The cache: after Open five buffers, most recently used first; the root stays pinned.
+// The cache: after Open 512 buffers, most recently used first; the root stays pinned. A
+// page is checked against the bounds when it is first read, not each time it is read again.
 // Pages an operation still needs while it reads others are pinned. While a rebuild runs the
 // cache grows instead of writing pages back. Flush writes changed pages in ascending order,
 // then the header.
 #include "tables/TbxIndex.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 
@@ -79,6 +81,7 @@ constexpr uint8_t kChangeMark = 1;
 // A rebuild's cache grows as far as this instead of writing pages back; beyond it the
 // least recently used pages go to the file (a sorted run touches few of them again).
 constexpr size_t kBulkBuffers = 4096;
+constexpr int kBulkLooks = 32;
 }
 
 // ---- header fields -------------------------------------------------------------------
@@ -252,6 +255,7 @@ bool TbxIndex::BuildCache() {
     ++inUse_;
     root->page = 1;
     Link(root);
+    ++cleanUnpinned_;  // linked, clean, unpinned, until pinned below
     byPage_.Set(1, root);
     SetClean(root, true);
     SetPinned(root, true);
@@ -278,6 +282,7 @@ void TbxIndex::ReleaseCache() {
   elements_.clear();
   spare_.clear();
   byPage_.Clear();
+  checked_.clear();
   mru_ = lru_ = nullptr;
   inUse_ = 0;
   cleanUnpinned_ = 0;
@@ -309,6 +314,8 @@ void TbxIndex::Flush() {
   if (DbError) return;
   std::memcpy(diskHeader_, header_, 64);
   changing_ = stale_;
+  CheckCache();
+  assert(dirty.empty() || std::none_of(dirty.begin(), dirty.end(), [](const CachedPage* e) { return !e->clean; }));
 }
 
 // Runs of consecutive pages go out in one write each.
@@ -378,6 +385,7 @@ void TbxIndex::Unlink(CachedPage* e) {
 }
 
 void TbxIndex::SetPinned(CachedPage* e, bool pinned) {
+  assert(!pinned || (e->linked && e->page != 0));
   bool was = e->linked && e->clean && !e->pinned;
   e->pinned = pinned;
   bool now = e->linked && e->clean && !e->pinned;
@@ -385,6 +393,7 @@ void TbxIndex::SetPinned(CachedPage* e, bool pinned) {
 }
 
 void TbxIndex::SetClean(CachedPage* e, bool clean) {
+  assert(clean || (e->linked && e->page != 0));  // only a page in use can be changed
   bool was = e->linked && e->clean && !e->pinned;
   e->clean = clean;
   bool now = e->linked && e->clean && !e->pinned;
@@ -405,6 +414,29 @@ void TbxIndex::Detach(CachedPage* e) {
   e->page = 0;
   e->clean = true;
   e->pinned = false;
+  CheckCache();
+}
+
+// The recency list runs both ways and holds exactly the elements in use; each holds a
+// distinct page that the page map finds it by (or none, for a moment, inside TakeBuffer's
+// caller); the count of clean unpinned ones is right; spare ones are unlinked, clean and
+// unpinned. Walks the whole cache: debug builds only.
+void TbxIndex::CheckCache() const {
+#ifndef NDEBUG
+  int linked = 0, cleanUnpinned = 0;
+  const CachedPage* newer = nullptr;
+  for (const CachedPage* e = mru_; e; e = e->older) {
+    assert(e->linked && e->newer == newer);
+    assert(e->page == 0 || byPage_.Get(e->page) == e);
+    if (e->clean && !e->pinned) ++cleanUnpinned;
+    ++linked;
+    newer = e;
+  }
+  assert(lru_ == newer);
+  assert(linked == inUse_ && cleanUnpinned == cleanUnpinned_);
+  for (const CachedPage* e : spare_) assert(!e->linked && !e->pinned && e->clean && e->page == 0);
+  assert(size_t(inUse_) + spare_.size() == elements_.size());
+#endif
 }
 
 void TbxIndex::UnpinAllButRoot() {
@@ -451,27 +483,40 @@ void TbxIndex::Damaged() {
   Fail(dbeIndexDamaged, name_);
 }
 
-TbxIndex::CachedPage* TbxIndex::GetPage(int64_t p) {
-  if (p >= 1) {
-    if (CachedPage* e = byPage_.Get(static_cast<uint32_t>(p))) {
-      if (e != mru_) {
-        Unlink(e);
-        Link(e);
-      }
-      return e;
-    }
-    if (uint64_t(p) > PageCount()) {
-      Damaged();
-      return nullptr;
-    }
+TbxIndex::CachedPage* TbxIndex::GetPage(uint32_t p) {
+  if (CachedPage* e = LookUpPage(p)) return e;
+  if (p == 0 || p > PageCount()) {
+    Damaged();
+    return nullptr;
   }
+  return ReadPage(p);
+}
+
+// The cached element of page p, made the most recently used; nullptr when not cached.
+TbxIndex::CachedPage* TbxIndex::LookUpPage(uint32_t p) {
+  CachedPage* e = byPage_.Get(p);
+  if (e && e != mru_) {
+    Unlink(e);
+    Link(e);
+  }
+  return e;
+}
+
+// An element to hold a page: a spare one, else the least recently used clean one; while a
+// rebuild runs, a new one; else the least recently used unpinned one written back first
+// (or, every buffer pinned, a new one). It comes back holding no page, clean, unpinned and
+// most recently used; nullptr (DbError set) when a write-back fails or memory runs out.
+TbxIndex::CachedPage* TbxIndex::TakeBuffer() {
   CachedPage* e = nullptr;
   if (!spare_.empty()) {
     e = spare_.back();
     spare_.pop_back();
     ++inUse_;
   } else if (cleanUnpinned_ > 0) {
-    for (CachedPage* c = lru_; c; c = c->newer)
+    // A rebuild's large cache holds long stretches of changed pages at its old end; it
+    // looks at a few of them only and grows or writes the oldest back instead.
+    int looks = bulk_ ? kBulkLooks : INT32_MAX;
+    for (CachedPage* c = lru_; c && looks-- > 0; c = c->newer)
       if (c->clean && !c->pinned) {
         e = c;
         break;
@@ -521,50 +566,70 @@ TbxIndex::CachedPage* TbxIndex::GetPage(int64_t p) {
   e->pinned = false;
   Link(e);
   cleanUnpinned_ += 1;  // linked, clean, unpinned
+  CheckCache();
+  return e;
+}
 
-  if (p < 0) {
-    uint32_t fresh;
-    uint32_t head = FreeListHead();
-    if (head != 0) {
-      uint8_t link[4];
-      if (!ValidChild(head) || byPage_.Get(head)) {
-        Detach(e);
-        Damaged();
-        return nullptr;
-      }
-      if (!ReadAt(uint64_t(head) * kPageSize, link, 4)) {
-        Detach(e);
-        return nullptr;
-      }
-      uint32_t next = Get32(link);
-      if (next != 0 && !ValidChild(next)) {
-        Detach(e);
-        Damaged();
-        return nullptr;
-      }
-      SetFreeListHead(next);
-      fresh = head;
-    } else {
-      SetPageCount(PageCount() + 1);
-      fresh = PageCount();
-    }
-    e->data[0] = 0;
-    SetChild(e->data, 0, 0);
-    SetCount(e->data, 0);
-    e->page = fresh;
-    SetClean(e, false);
-  } else {
-    if (!ReadAt(uint64_t(p) * kPageSize, e->data, kPageSize)) {
-      Detach(e);
-      return nullptr;
-    }
-    if (!ValidPage(static_cast<uint32_t>(p), e->data)) {
+// Page p read from the file into a buffer and checked; a page that breaks the bounds makes
+// the index damaged.
+TbxIndex::CachedPage* TbxIndex::ReadPage(uint32_t p) {
+  CachedPage* e = TakeBuffer();
+  if (!e) return nullptr;
+  if (!ReadAt(uint64_t(p) * kPageSize, e->data, kPageSize)) {
+    Detach(e);
+    return nullptr;
+  }
+  // A page is checked the first time it is read; read again after its buffer went to
+  // another page it holds what this index wrote or found sound before.
+  if (p >= checked_.size() || !checked_[p]) {
+    if (!ValidPage(p, e->data)) {
       Detach(e);
       Damaged();
       return nullptr;
     }
-    e->page = static_cast<uint32_t>(p);
+    if (p >= checked_.size()) checked_.resize(std::max<size_t>(p + 1, checked_.size() * 2));
+    checked_[p] = true;
   }
+  e->page = p;
+  byPage_.Set(p, e);
+  return e;
+}
+
+// A new empty leaf, dirty: the head of the free list when there is one, else a page past
+// the last.
+TbxIndex::CachedPage* TbxIndex::NewPage() {
+  CachedPage* e = TakeBuffer();
+  if (!e) return nullptr;
+  uint32_t fresh;
+  uint32_t head = FreeListHead();
+  if (head != 0) {
+    uint8_t link[4];
+    if (!ValidChild(head) || byPage_.Get(head)) {
+      Detach(e);
+      Damaged();
+      return nullptr;
+    }
+    if (!ReadAt(uint64_t(head) * kPageSize, link, 4)) {
+      Detach(e);
+      return nullptr;
+    }
+    uint32_t next = Get32(link);
+    if (next != 0 && !ValidChild(next)) {
+      Detach(e);
+      Damaged();
+      return nullptr;
+    }
+    SetFreeListHead(next);
+    fresh = head;
+  } else {
+    SetPageCount(PageCount() + 1);
+    fresh = PageCount();
+  }
+  e->data[0] = 0;
+  SetChild(e->data, 0, 0);
+  SetCount(e->data, 0);
+  e->page = fresh;
+  SetClean(e, false);
   byPage_.Set(e->page, e);
   return e;
 }
@@ -577,6 +642,7 @@ void TbxIndex::FreePage(uint32_t p) {
   if (!MarkChanging()) return;
   if (!WriteAt(uint64_t(p) * kPageSize, link, kPageSize)) return;
   SetFreeListHead(p);
+  if (p < checked_.size()) checked_[p] = false;  // a free page is no tree page
   if (CachedPage* e = byPage_.Get(p)) Detach(e);
 }
 
@@ -587,6 +653,7 @@ void TbxIndex::ResetToEmptyRoot(CachedPage* root) {
     if (e != root) others.push_back(e);
   for (CachedPage* e : others) Detach(e);
   byPage_.Erase(root->page);
+  checked_.clear();
   root->page = 1;
   byPage_.Set(1, root);
   SetCount(root->data, 0);
@@ -596,6 +663,8 @@ void TbxIndex::ResetToEmptyRoot(CachedPage* root) {
   SetRootPage(1);
   SetFreeListHead(0);
   SetPageCount(1);
+  CheckCache();
+  assert(inUse_ == 1 && root->pinned);
   empty_ = true;
   current_ = 0;
   path_[1] = 1;
@@ -633,8 +702,8 @@ std::string TbxIndex::KeyOf(int32_t r) {
   std::string raw = data_->ReadField(r, KeyFieldNumber());
   if (DbError) return std::string();
   switch (static_cast<char>(header_[43])) {
-    case 'N': return NumericKey(raw);
-    case 'C': return CharacterKey(raw);
+    case 'N': return NumericKeyInPlace(std::move(raw));
+    case 'C': return CharacterKeyInPlace(std::move(raw));
     default: return raw;
   }
 }

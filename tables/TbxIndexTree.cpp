@@ -308,7 +308,7 @@ void TbxIndex::Insert(std::string_view fullKey, int32_t r) {
     split = true;
     if (level_ == 1) {
       // The root splits in place: its entries move to a new page below it.
-      CachedPage* moved = GetPage(-1);
+      CachedPage* moved = NewPage();
       if (!moved) return fail();
       std::memcpy(moved->data, pe->data, kPageSize);
       std::memset(pe->data, 0, kPageSize);
@@ -319,7 +319,7 @@ void TbxIndex::Insert(std::string_view fullKey, int32_t r) {
       pe = moved;
       SetPinned(pe, true);
     }
-    CachedPage* se = GetPage(-1);
+    CachedPage* se = NewPage();
     if (!se) return fail();
     SetClean(pe, false);
     SetPinned(pe, false);
@@ -522,7 +522,8 @@ void SwapEntries(int a, int b) {
 // which sorts the same way with a bounded stack.
 void TbxIndex::SortRun(int lo, int hi) {
   while (lo < hi) {
-    std::string pivot(RunKey((lo + hi) / 2));
+    // Only the entries move; the key texts stay where they are.
+    std::string_view pivot = RunKey((lo + hi) / 2);
     int i = lo, j = hi;
     do {
       while (CompareKeys(RunKey(i), pivot) < 0) ++i;
@@ -547,8 +548,7 @@ bool TbxIndex::InsertRun(int entries, bool forward, int32_t& inserted) {
   SortRun(1, entries);
   for (int n = 0; n < entries; ++n) {
     int k = forward ? n + 1 : entries - n;
-    std::string key(RunKey(k));
-    Insert(key, static_cast<int32_t>(Get32(SortBuffer + (k - 1) * 6 + 2)));
+    Insert(RunKey(k), static_cast<int32_t>(Get32(SortBuffer + (k - 1) * 6 + 2)));
     if (DbError) return false;
     Progress(++inserted);
   }

@@ -2,9 +2,9 @@
 // same indexes: 100 000 discs with four indexes, 1 200 000 tracks with one. Each benchmark
 // is one phase, run once per repetition (three), in registration order; both engines run in
 // one process and the summary at the end gives each phase's ratio (engine / SQLite, medians).
-// phase_peak_mb is how far the process's resident memory rose above its level at the
-// phase's start (the peak is reset before each phase); the engine maps no files, so this is
-// anonymous memory on both sides.
+// phase_peak_mb is how far the process's anonymous memory rose above its level at the
+// phase's start; phase_rss_peak_mb the same for all resident memory, pages of the files the
+// engine maps included.
 //
 // Profiling one phase: DISKORA_BENCH_DIR=/some/dir keeps the files there; a later run with
 // --benchmark_filter=Tables_Seek (or Walk, Reindex) then opens them instead of appending.
@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tables/DbTable.h"
@@ -49,15 +51,45 @@ double StatusMegabytes(const char* key) {
   return 0;
 }
 
-// Per-phase peak memory: the kernel's high-water mark is reset at the phase's start.
+// Per-phase peak of anonymous memory (heap and stacks): what the phase itself holds. Pages of
+// a file mapping are the kernel's cache of the file, as SQLite's pages in the kernel's cache
+// are, and are not counted. The kernel keeps no high-water mark of anonymous memory, so a
+// thread samples it every millisecond; the phase's resident peak (mapped files included) is
+// given beside it from the kernel's own mark.
 struct PhaseMemory {
   double start;
+  double rssStart;
+  std::atomic<double> peak{0};
+  std::atomic<bool> running{true};
+  std::thread sampler;
   PhaseMemory() {
     malloc_trim(0);  // what an earlier phase freed is not counted as this one's
     std::ofstream("/proc/self/clear_refs") << "5";
-    start = StatusMegabytes("VmRSS:");
+    start = StatusMegabytes("RssAnon:");
+    rssStart = StatusMegabytes("VmRSS:");
+    peak = start;
+    sampler = std::thread([this] {
+      while (running) {
+        Sample();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
   }
-  double Peak() const { return StatusMegabytes("VmHWM:") - start; }
+  ~PhaseMemory() { Stop(); }
+  void Sample() {
+    double now = StatusMegabytes("RssAnon:");
+    if (now > peak) peak = now;
+  }
+  void Stop() {
+    running = false;
+    if (sampler.joinable()) sampler.join();
+  }
+  double Peak() {
+    Stop();
+    Sample();
+    return peak - start;
+  }
+  double ResidentPeak() const { return StatusMegabytes("VmHWM:") - rssStart; }
 };
 
 // Wall times of every repetition, for the summary.
@@ -233,6 +265,7 @@ void Tables_AppendAutoFlushOff(benchmark::State& state) {
   Check(state);
   state.counters["records"] = kDiscs * (1.0 + kTracksPerDisc);
   state.counters["phase_peak_mb"] = memory.Peak();
+  state.counters["phase_rss_peak_mb"] = memory.ResidentPeak();
 }
 
 // Not the same durability as SQLite's commit per record: AutoFlush commits the table file
@@ -275,6 +308,7 @@ void Tables_SeekIdentities(benchmark::State& state) {
   Check(state);
   state.counters["found"] = found;
   state.counters["phase_peak_mb"] = memory.Peak();
+  state.counters["phase_rss_peak_mb"] = memory.ResidentPeak();
 }
 
 void Tables_WalkInIndexOrder(benchmark::State& state) {
@@ -301,6 +335,7 @@ void Tables_WalkInIndexOrder(benchmark::State& state) {
   Check(state);
   state.counters["records"] = static_cast<double>(rows);
   state.counters["phase_peak_mb"] = memory.Peak();
+  state.counters["phase_rss_peak_mb"] = memory.ResidentPeak();
 }
 
 void Tables_Reindex(benchmark::State& state) {
@@ -314,6 +349,7 @@ void Tables_Reindex(benchmark::State& state) {
   }
   Check(state);
   state.counters["phase_peak_mb"] = memory.Peak();
+  state.counters["phase_rss_peak_mb"] = memory.ResidentPeak();
 }
 
 void Tables_Close(benchmark::State& state) {
@@ -406,6 +442,7 @@ void Sqlite_AppendOneTransaction(benchmark::State& state) {
   }
   state.counters["records"] = kDiscs * (1.0 + kTracksPerDisc);
   state.counters["phase_peak_mb"] = memory.Peak();
+  state.counters["phase_rss_peak_mb"] = memory.ResidentPeak();
 }
 
 void Sqlite_AppendCommitEachRecord(benchmark::State& state) {
@@ -452,6 +489,7 @@ void Sqlite_SeekIdentities(benchmark::State& state) {
   state.SetLabel(inTransaction ? "one read transaction" : "autocommit");
   state.counters["found"] = found;
   state.counters["phase_peak_mb"] = memory.Peak();
+  state.counters["phase_rss_peak_mb"] = memory.ResidentPeak();
 }
 
 void Sqlite_WalkInIndexOrder(benchmark::State& state) {
@@ -473,6 +511,7 @@ void Sqlite_WalkInIndexOrder(benchmark::State& state) {
   }
   state.counters["records"] = static_cast<double>(rows);
   state.counters["phase_peak_mb"] = memory.Peak();
+  state.counters["phase_rss_peak_mb"] = memory.ResidentPeak();
 }
 
 void Sqlite_Reindex(benchmark::State& state) {
@@ -484,6 +523,7 @@ void Sqlite_Reindex(benchmark::State& state) {
     clock.Stop();
   }
   state.counters["phase_peak_mb"] = memory.Peak();
+  state.counters["phase_rss_peak_mb"] = memory.ResidentPeak();
 }
 
 void Sqlite_Close(benchmark::State& state) {

@@ -1,4 +1,6 @@
 // Table file layout, structure rules, field formatting and record I/O.
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "TableFixture.h"
@@ -140,6 +142,9 @@ TEST_F(TableTest, PutFieldFormatsAndRefusesByType) {
       {2, "123456", nullptr},  {2, "42", "   42"},    {2, "-7", "   -7"},  {2, "4.6", "    5"},
       // Rounded to zero a negative value is zero, not "-0", which would sort below 0.
       {2, "-0.4", "    0"},  {1, "-0.001", " 0.00"}, {2, "1e999", nullptr},
+      {1, "-0.00", " 0.00"},   {2, "-0", "    0"},    {1, "007", " 7.00"}, {1, ".5", " 0.50"},
+      {1, "+5.", " 5.00"},     {1, "99.99", "99.99"}, {1, "100", nullptr}, {2, "-1234", "-1234"},
+      {2, "00012", "   12"},   {1, ".", nullptr},     {1, "-", nullptr},   {1, "1.2.3", nullptr},
       {3, "20240229", "20240229"}, {3, "2024 1 5", "20240105"}, {3, "20241301", nullptr},
       {3, "20240230", "20240230"}, {3, "2024AB01", nullptr},    {3, "20240100", nullptr},
       {4, "t", "T"},           {4, "F", "F"},         {4, "x", nullptr},   {4, " ", " "},
@@ -160,6 +165,36 @@ TEST_F(TableTest, PutFieldFormatsAndRefusesByType) {
   }
   DbError = 0;
   EXPECT_TRUE(t->IsModified());
+}
+
+// Numbers are stored as printf writes their value with the field's places, whichever way
+// the engine gets there.
+TEST_F(TableTest, NumericTextsAreStoredAsTheirFormattedValue) {
+  auto t = OpenTable(Path("numbers"), {FieldDescriptor::Make("N", 'N', 12, 3), FieldDescriptor::Make("I", 'N', 12, 0)});
+  t->AppendBlank();
+  const char* wholes[] = {"", "0", "7", "-7", "+12", "00042", "123456789", "-999999", "12345678901"};
+  const char* fractions[] = {"", ".", ".0", ".5", ".25", ".125", ".1234", ".0005", ".9999"};
+  for (const char* w : wholes)
+    for (const char* f : fractions) {
+      std::string text = std::string(w) + f;
+      if (text.empty()) continue;  // a blank field, not a number
+      char* end = nullptr;
+      double v = std::strtod(text.c_str(), &end);
+      bool number = *end == '\0' && text.find_first_of("0123456789") != std::string::npos;
+      for (uint16_t field : {1, 2}) {
+        DbError = 0;
+        t->PutField(field, text);
+        char want[64];
+        int n = std::snprintf(want, sizeof want, "%12.*f", field == 1 ? 3 : 0, v == 0 ? 0.0 : v);
+        if (!number || n > 12) {
+          EXPECT_EQ(DbError, 315) << text;
+          continue;
+        }
+        EXPECT_EQ(DbError, 0) << text;
+        EXPECT_EQ(t->GetField(field), std::string(want, n)) << text << " in field " << field;
+      }
+    }
+  DbError = 0;
 }
 
 TEST_F(TableTest, RecordIoAndRanges) {

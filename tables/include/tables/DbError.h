@@ -4,6 +4,10 @@
 // back to 0. Codes below 300 (other than 100..103) are operating-system errors in their
 // classic numbering (2 file not found, 3 path not found, 5 access denied, ...); see
 // SystemError().
+//
+// One thread: this state, like the whole engine, belongs to the one thread that uses the
+// tables (the program's own). Nothing here is locked, and a second thread calling into the
+// engine would see and set the first one's errors.
 #pragma once
 
 #include <cstdint>

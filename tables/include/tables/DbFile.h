@@ -36,11 +36,15 @@ class DbFile {
   bool Truncate(uint64_t size);
   int64_t Size(bool nameOnError = true);  // -1 on failure
 
-  // Buffered I/O while open (the table file turns it on). Reads are served from a cache
-  // of 8 KB pieces of the file; writes go to the file at once while AutoFlush is on, and
-  // otherwise stay in the cache until Flush, Close, a truncation or the cache's need for
-  // room writes them. Flush also empties the cache, so that what other programs wrote
-  // since is read again.
+  // Reads of an open file are served from a read-only shared mapping of it: the kernel's
+  // cache of the file, so a read costs a copy and no call into the kernel, and what this
+  // handle or another program wrote is seen at once. The mapping covers what the file held
+  // when it was last sized (at the first read, after each write that extends it, after a
+  // truncation and at Flush); a read beyond that, or where mapping failed, is a plain read.
+  //
+  // Buffered I/O while open (the table file turns it on): writes go to the file at once
+  // while AutoFlush is on, and otherwise stay in a cache of 4 KB pieces until Flush, Close,
+  // a truncation or the cache's need for room writes them; reads see those pieces first.
   void SetBuffered();
   bool Buffered() const { return buffered_; }
 
@@ -73,6 +77,15 @@ class DbFile {
   bool WriteBackAll();
   void DropPieces();
   bool RawWrite(uint64_t offset, const void* data, size_t n, bool nameOnError);
+  // The mapped bytes [offset, offset + n), nullptr when they are not all on disk as far as
+  // this handle knows or the file cannot be mapped.
+  const uint8_t* Mapped(uint64_t offset, size_t n);
+  void Unmap();
+
+  const uint8_t* map_ = nullptr;
+  size_t mapLength_ = 0;
+  int64_t onDisk_ = -1;  // the file's length as this handle last knew it; -1 not known
+  bool mapRefused_ = false;  // the system would not map it: plain reads until Close
 
   bool buffered_ = false;
   std::vector<Piece> pieces_;

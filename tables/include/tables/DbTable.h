@@ -107,6 +107,8 @@ class DbTable {
   // Completes a memo pack that a crash interrupted after the new memo file took the old
   // one's place, from the relocation records it carries.
   void FinishMemoPack();
+  bool CopyMemos(DbFile& work);    // PackMemo's steps: copy,
+  bool SwapMemoFile(DbFile& work); // swap, then FinishMemoPack relocates
   uint16_t FieldByName(const std::string& name);
   bool IsMemoField(uint16_t n);
   std::string ReadMemo(uint16_t n);

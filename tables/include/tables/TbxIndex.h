@@ -99,7 +99,14 @@ class TbxIndex : public DbOrder {
   bool Prepare(const std::string& name, DbfFile* data);
 
   // Storage layer.
-  CachedPage* GetPage(int64_t p);  // p = -1: a new page
+  // Page p through the cache (read and checked on a miss); nullptr with DbError set.
+  CachedPage* GetPage(uint32_t p);
+  CachedPage* NewPage();  // a fresh empty leaf, dirty
+  CachedPage* LookUpPage(uint32_t p);
+  CachedPage* TakeBuffer();
+  CachedPage* ReadPage(uint32_t p);
+  // Debug builds: the cache's bookkeeping holds together (no-op with NDEBUG).
+  void CheckCache() const;
   void FreePage(uint32_t p);
   bool BuildCache();
   void ReleaseCache();
@@ -162,6 +169,7 @@ class TbxIndex : public DbOrder {
     void Clear() { slots.clear(); }
   };
   PageMap byPage_;
+  std::vector<bool> checked_;  // pages read and found sound since Open
   CachedPage* mru_ = nullptr;
   CachedPage* lru_ = nullptr;
   int inUse_ = 0;
