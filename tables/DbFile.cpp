@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "MappedCopy.h"
 #include "tables/DbError.h"
 
 using tables::Fail;
@@ -262,6 +263,15 @@ const uint8_t* DbFile::Mapped(uint64_t offset, size_t n) {
   return map_ + offset;
 }
 
+bool DbFile::FromMapping(void* to, const uint8_t* from, size_t n) {
+  if (CopyFromMapping(to, from, n)) return true;
+  // Someone cut the file: what this handle knew of its length is stale, and
+  // the mapping with it.
+  Unmap();
+  mapRefused_ = true;
+  return false;
+}
+
 DbFile::~DbFile() {
   Close();
   ForceClose();
@@ -360,8 +370,7 @@ DbFile::Piece* DbFile::PieceAt(uint64_t index) {
   size_t want = diskSize_ > int64_t(start) ? static_cast<size_t>(std::min<int64_t>(kPiece, diskSize_ - int64_t(start))) : 0;
   size_t done = 0;
   if (const uint8_t* m = want ? Mapped(start, want) : nullptr) {
-    std::memcpy(p->data.get(), m, want);
-    done = want;
+    if (FromMapping(p->data.get(), m, want)) done = want;
   }
   while (done < want) {
     ssize_t got = ::pread(fd_, p->data.get() + done, want - done, static_cast<off_t>(start + done));
@@ -397,8 +406,7 @@ bool DbFile::ReadAt(uint64_t offset, void* data, size_t n, bool nameOnError) {
     // Without pieces held, everything on disk is read from the mapping as it stands.
     if (where_.empty()) {
       if (const uint8_t* m = Mapped(offset, n)) {
-        std::memcpy(out, m, n);
-        return true;
+        if (FromMapping(out, m, n)) return true;
       }
     }
     while (n > 0) {
@@ -406,8 +414,10 @@ bool DbFile::ReadAt(uint64_t offset, void* data, size_t n, bool nameOnError) {
       size_t take = std::min<size_t>(n, kPiece - at);
       Piece* p = CachedPiece(offset / kPiece);
       const uint8_t* m = p ? nullptr : Mapped(offset, take);
-      if (!p && !m && !(p = PieceAt(offset / kPiece))) return false;
-      std::memcpy(out, m ? m : p->data.get() + at, take);
+      if (!m || !FromMapping(out, m, take)) {
+        if (!p && !(p = PieceAt(offset / kPiece))) return false;
+        std::memcpy(out, p->data.get() + at, take);
+      }
       out += take;
       offset += take;
       n -= take;
@@ -415,8 +425,7 @@ bool DbFile::ReadAt(uint64_t offset, void* data, size_t n, bool nameOnError) {
     return true;
   }
   if (const uint8_t* m = Mapped(offset, n)) {
-    std::memcpy(data, m, n);
-    return true;
+    if (FromMapping(data, m, n)) return true;
   }
   size_t done = 0;
   auto* p = static_cast<char*>(data);

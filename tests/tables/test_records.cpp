@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <unistd.h>
 
 #include "TableFixture.h"
 #include "tables/DbTable.h"
@@ -366,4 +367,31 @@ TEST_F(TableTest, NamesAreExpandedAndFoundWithoutRegardToCase) {
   EXPECT_EQ(DbError, 0);
   EXPECT_EQ(FileSize(Path("cd_main.dbf")), 66 + 2 + 1);
   EXPECT_EQ(FileSize(Path("CD_MAIN.DBF")), -1);
+}
+
+// Another program may cut a table while this one has it open (a pack in another
+// dBASE tool). Reads then see the file as it now is, with an error where a
+// record is gone; they never end the program.
+TEST_F(TableTest, ATableCutShortByAnotherProgramReadsAsItNowIs) {
+  auto t = OpenTable(Path("cut"), {FieldDescriptor::Make("NAME", 'C', 200, 0)});
+  for (int i = 0; i < 200; ++i) {
+    t->AppendBlank();
+    t->PutField(1, "record " + std::to_string(i));
+    t->WriteRecord();
+  }
+  t->Flush();
+  ASSERT_EQ(DbError, 0);
+  EXPECT_EQ(t->ReadField(150, 1).substr(0, 10), "record 149");
+  // Cut behind the engine's back, to one page.
+  ASSERT_EQ(truncate(Path("CUT.DBF").c_str(), 4096), 0);
+  for (int32_t r : {150, 200, 120}) {
+    DbError = 0;
+    std::string field = t->ReadField(r, 1);
+    // Gone from the disk: an error, blanks, or what this handle still holds of it.
+    EXPECT_TRUE(DbError != 0 || field.find_first_not_of(std::string(1, '\0') + " ") == std::string::npos ||
+                field.substr(0, 7) == "record ")
+        << r;
+  }
+  DbError = 0;
+  EXPECT_EQ(t->ReadField(2, 1).substr(0, 8), "record 1") << "what is still there reads as before";
 }

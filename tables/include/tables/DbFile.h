@@ -80,6 +80,9 @@ class DbFile {
   // The mapped bytes [offset, offset + n), nullptr when they are not all on disk as far as
   // this handle knows or the file cannot be mapped.
   const uint8_t* Mapped(uint64_t offset, size_t n);
+  // Copies mapped bytes; false when the file was cut short behind the mapping, which is
+  // then given up for plain reads.
+  bool FromMapping(void* to, const uint8_t* from, size_t n);
   void Unmap();
 
   const uint8_t* map_ = nullptr;
