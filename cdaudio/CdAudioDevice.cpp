@@ -1,7 +1,5 @@
 #include "cdaudio/CdAudioDevice.h"
 
-#include "runtime/window.h"
-
 namespace {
 
 DWORD_PTR Block(void* parms) { return reinterpret_cast<DWORD_PTR>(parms); }
@@ -138,7 +136,7 @@ int16_t CdAudioDevice::SeekTo(BYTE track, BYTE minutes, BYTE seconds, BYTE frame
 
 int16_t CdAudioDevice::StepTrack(bool forward) {
   if (!opened) return -1;
-  SetCursor(LoadCursor(0, IDC_WAIT));
+  if (onBusy) onBusy(true);
   BYTE track = 0, minutes = 0, seconds = 0, frames = 0;
   GetPosition(track, minutes, seconds, frames);
   // Backwards restarts the track, unless its first second is playing: then
@@ -146,7 +144,7 @@ int16_t CdAudioDevice::StepTrack(bool forward) {
   int step = forward ? 1 : (minutes == 0 && seconds == 0 ? -1 : 0);
   BYTE target = static_cast<BYTE>(track + step);
   Play(static_cast<LONG>(MCI_MAKE_TMSF(target, 0, 0, 0)), 0);
-  SetCursor(LoadCursor(0, IDC_ARROW));
+  if (onBusy) onBusy(false);
   return 0;
 }
 

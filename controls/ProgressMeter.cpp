@@ -2,7 +2,7 @@
 // percentage and labels it, centred, as the number followed by "%". The owner
 // sets the value as the window text; there are no private messages.
 //
-// State: two values that exist once for the copy, not per window, so every
+// State: three values that exist once for the copy, not per window, so every
 // meter window shares them (one meter at a time shows a correct value):
 //   meterValue    the value last taken from a window text
 //   meterDrawn    the value the bar was last drawn to; a full repaint sets it

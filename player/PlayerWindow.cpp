@@ -150,6 +150,7 @@ void PlayerWindow::SetupWindow() {
   if (!args.empty() && (args[0] == "/r" || args[0] == "/R")) RebuildIndexes();
 
   device = MakeDevice();
+  device->onBusy = [](bool busy) { SetCursor(LoadCursor(0, busy ? IDC_WAIT : IDC_ARROW)); };
   int16_t opened = device->Open();
   if (opened > 0) {
     MessageBeep(MB_ICONEXCLAMATION);

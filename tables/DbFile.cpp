@@ -1,11 +1,13 @@
 // DbFile: names, the handle, positioned I/O.
 //
-// Where this engine differs from the classic one, on purpose:
-// - Flush commits with fdatasync: on POSIX closing and reopening a handle commits nothing.
-// - Expanded names are POSIX paths of up to 4095 characters (kMaxFileName), not 79.
-// - Operating-system failures are stored as classic system error numbers (SystemError in
-//   DbError.cpp): 2 file not found, 3 path not found, 5 access denied, ...; a full disk is
-//   a write that came up short, 101.
+// Rules of the file layer:
+// - Flush commits with fdatasync, since on POSIX closing and reopening a handle commits
+//   nothing.
+// - Expanded names are POSIX paths of up to 4095 characters (kMaxFileName), so that any
+//   path the file system takes can be opened.
+// - Operating-system failures are stored as system error numbers (SystemError in
+//   DbError.cpp), the numbers callers and stored messages know: 2 file not found, 3 path
+//   not found, 5 access denied, ...; a full disk is a write that came up short, 101.
 #include "tables/DbFile.h"
 
 #include <cerrno>

@@ -1,6 +1,6 @@
 // DbTable: the table object. Memo handling is in DbTableMemo.cpp.
 //
-// Where it differs from the classic table object, on purpose:
+// Rules of the table object, and why:
 // - Update looks for a changed record's entry under its old key with the index reading that
 //   old key for the record (SetStandInKey): the record on disk already holds the new text,
 //   and a key longer than 23 characters is compared by its full text.

@@ -27,9 +27,8 @@
 // whose pack a crash interrupted: its relocations are applied (again; applying them twice
 // gives the same records) before the table is used, so that no record reads another's text.
 //
-// Where PackMemo differs from the classic one, on purpose: the work file PACK.TMP lies beside
-// the memo file (not in the current directory), so that one rename on the same file system
-// replaces the memo file; and the memo text channel is rewritten last, after the records
+// PackMemo's work file PACK.TMP lies beside the memo file, so that one rename on the same
+// file system replaces the memo file; and the memo text channel is rewritten last, after the records
 // learnt their new blocks, since a channel that fails must not leave them pointing at the
 // old ones. A memo that runs to the end of the file without its end mark gives 100.
 #include <cstring>

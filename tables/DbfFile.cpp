@@ -33,7 +33,7 @@
 // its counted records, when its record length cannot hold its fields, or when a descriptor
 // is invalid.
 //
-// Where the record I/O differs from the classic one, on purpose:
+// Rules of the record I/O, and why:
 // - PutField judges a numeric value's length after re-formatting it, so that 3.14159 goes
 //   into a field N(5,2) as " 3.14"; values of other types longer than the field give 315.
 // - WriteRecord and WriteField on the entry buffer of a search (record count + 1) give 313:

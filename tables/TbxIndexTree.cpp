@@ -6,9 +6,9 @@
 // number. Pages are reached through GetPage only; a buffer that must survive further
 // GetPage calls is pinned for that time.
 //
-// One departure from the classic insertion, on purpose: whether a key goes before or after
-// entry 1 is decided by the comparison searches use, so that a key of exactly 23 characters
-// lands before a longer key that shares them, where searches look for it.
+// Whether an inserted key goes before or after entry 1 is decided by the comparison searches
+// use, so that a key of exactly 23 characters lands before a longer key that shares them,
+// where searches look for it.
 #include <cstring>
 #include <utility>
 

@@ -26,6 +26,7 @@
 #include "runtime/filename.h"
 #include "runtime/module.h"
 #include "runtime/profile.h"
+#include "runtime/resource.h"
 #include "runtime/text.h"
 
 namespace rt {

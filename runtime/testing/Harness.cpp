@@ -1,11 +1,12 @@
 // The test harness on the headless backend.
 #include <functional>
 
-#include "backend/headless/HeadlessBackend.h"
+#include "runtime/backend.h"
 #include "runtime/clock.h"
 #include "runtime/gdi.h"
+#include "runtime/harness.h"
 #include "runtime/testing.h"
-#include "window/WindowManager.h"
+#include "runtime/window.h"
 
 namespace rt::testing {
 namespace {
@@ -13,8 +14,6 @@ namespace {
 std::function<bool()> g_idleHook;
 bool g_quitSeen = false;
 int g_quitCode = 0;
-
-HeadlessBackend* Headless() { return dynamic_cast<HeadlessBackend*>(&CurrentBackend()); }
 
 MouseButton ButtonOf(int b) {
   return b == 1 ? MouseButton::Right : b == 2 ? MouseButton::Middle : MouseButton::Left;
@@ -50,26 +49,25 @@ bool KeyFor(unsigned char c, TypedKey* k) {
   return true;
 }
 
-}  // namespace
-
 bool RunIdleHook() { return g_idleHook ? g_idleHook() : false; }
+
+}  // namespace
 
 void Init() {
   UseBackend("headless");
   UseVirtualClock(true);
   CurrentBackend();
+  harness::SetIdleHook(&RunIdleHook);
 }
 
 void Reset() {
   Init();
-  std::vector<HWND> tops;
-  for (wm::Window* t : wm::TopLevelWindows()) tops.push_back(t->handle);
-  for (HWND h : tops) DestroyWindow(h);
+  for (HWND h : harness::TopLevelWindows()) DestroyWindow(h);
   ReleaseCapture();
-  wm::ClearInput();
-  wm::ClearPostedAndQuit();
+  harness::ClearInput();
+  harness::ClearPostedAndQuit();
   PumpUntilIdle();
-  wm::ClearPostedAndQuit();
+  harness::ClearPostedAndQuit();
   g_quitSeen = false;
   g_quitCode = 0;
   g_idleHook = nullptr;
@@ -167,7 +165,10 @@ bool QuitSeen(int* code) {
   return g_quitSeen;
 }
 
-void SetIdleHook(std::function<bool()> hook) { g_idleHook = std::move(hook); }
+void SetIdleHook(std::function<bool()> hook) {
+  g_idleHook = std::move(hook);
+  harness::SetIdleHook(&RunIdleHook);
+}
 
 void Advance(DWORD ms) {
   DWORD target = Now() + ms;
@@ -176,7 +177,7 @@ void Advance(DWORD ms) {
     DWORD now = Now();
     if (static_cast<int32_t>(target - now) <= 0) break;
     DWORD remaining = target - now;
-    DWORD next = std::min(wm::NextTimerDelay(now), RunPollers());
+    DWORD next = std::min(harness::NextTimerDelay(now), RunPollers());
     DWORD step = std::min(std::max<DWORD>(next, 1), remaining);
     AdvanceClock(step);
     PumpUntilIdle();
@@ -184,18 +185,16 @@ void Advance(DWORD ms) {
 }
 
 COLORREF ScreenPixel(int x, int y) {
-  HeadlessBackend* h = Headless();
-  return h ? ColorFromPixel(h->ScreenPixel(x, y)) : 0;
+  Pixel p = 0;
+  return harness::HeadlessScreenPixel(x, y, &p) ? ColorFromPixel(p) : 0;
 }
 
 namespace {
 // A pixel of the window's top-level surface, from its window or client corner.
 COLORREF SurfacePixel(HWND hwnd, bool client, int x, int y) {
-  wm::Window* w = wm::Get(hwnd);
-  wm::Window* top = w ? wm::TopLevelOf(w) : nullptr;
-  if (!top || !top->surface) return 0;
-  RECT r = client ? wm::ClientRectInSurface(w) : wm::WindowRectInSurface(w);
-  return ColorFromPixel(top->surface->At(r.left + x, r.top + y));
+  RECT r{};
+  const Surface* s = harness::SurfaceOf(hwnd, client, &r);
+  return s ? ColorFromPixel(s->At(r.left + x, r.top + y)) : 0;
 }
 }  // namespace
 
@@ -210,13 +209,12 @@ Surface CaptureScreen() {
 
 Surface CaptureWindow(HWND hwnd) {
   Surface out;
-  wm::Window* w = wm::Get(hwnd);
-  wm::Window* top = w ? wm::TopLevelOf(w) : nullptr;
-  if (!top || !top->surface) return out;
-  RECT r = wm::WindowRectInSurface(w);
+  RECT r{};
+  const Surface* s = harness::SurfaceOf(hwnd, false, &r);
+  if (!s) return out;
   out.Resize(r.right - r.left, r.bottom - r.top);
   for (int y = 0; y < out.height; ++y)
-    for (int x = 0; x < out.width; ++x) out.Row(y)[x] = top->surface->At(r.left + x, r.top + y);
+    for (int x = 0; x < out.width; ++x) out.Row(y)[x] = s->At(r.left + x, r.top + y);
   return out;
 }
 

@@ -24,7 +24,7 @@
 
 namespace rt {
 namespace testing {
-bool RunIdleHook();   // Harness.cpp
+bool RunIdleHook();   // HarnessHooks.cpp
 }
 }  // namespace rt
 

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "runtime/clock.h"
+#include "runtime/console.h"
 #include "window/WindowManager.h"
 
 namespace rt {

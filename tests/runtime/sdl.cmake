@@ -4,12 +4,12 @@ pkg_check_modules(SDL_TEST_SDL2 REQUIRED IMPORTED_TARGET sdl2)
 
 diskora_test(sdl_backend_test runtime ${CMAKE_CURRENT_LIST_DIR}/sdl_backend_test.cpp
              ${CMAKE_CURRENT_LIST_DIR}/sdl_keys_test.cpp)
-target_link_libraries(sdl_backend_test PRIVATE runtime PkgConfig::SDL_TEST_SDL2)
-target_include_directories(sdl_backend_test PRIVATE ${PROJECT_SOURCE_DIR}/runtime)
+target_link_libraries(sdl_backend_test PRIVATE PkgConfig::SDL_TEST_SDL2)
+diskora_runtime_internals(sdl_backend_test)
 
 diskora_test(sdl_xvfb_test runtime ${CMAKE_CURRENT_LIST_DIR}/sdl_xvfb_test.cpp)
-target_link_libraries(sdl_xvfb_test PRIVATE runtime PkgConfig::SDL_TEST_SDL2)
-target_include_directories(sdl_xvfb_test PRIVATE ${PROJECT_SOURCE_DIR}/runtime)
+target_link_libraries(sdl_xvfb_test PRIVATE PkgConfig::SDL_TEST_SDL2)
+diskora_runtime_internals(sdl_xvfb_test)
 if(TARGET rtdemo)
   target_compile_definitions(sdl_xvfb_test PRIVATE RTDEMO="$<TARGET_FILE:rtdemo>")
   add_dependencies(sdl_xvfb_test rtdemo)

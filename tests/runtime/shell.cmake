@@ -10,8 +10,7 @@ add_dependencies(lz_interop_test szdd-pack)
 # Shell tests reach the runtime's internal headers (shell/...).
 foreach(t shell_winexec_test shell_directories_test shell_help_file_test shell_help_window_test shell_progman_test shell_progman_dde_test)
   diskora_test(${t} runtime ${CMAKE_CURRENT_LIST_DIR}/${t}.cpp)
-  target_link_libraries(${t} PRIVATE runtime)
-  target_include_directories(${t} PRIVATE ${PROJECT_SOURCE_DIR}/runtime)
+  diskora_runtime_internals(${t})
 endforeach()
 
 # File names between the code page and the file system, the console, signals.

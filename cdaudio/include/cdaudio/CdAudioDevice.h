@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "runtime/mmsystem.h"
@@ -48,6 +49,9 @@ class CdAudioDevice {
   int16_t SeekToStart();
   int16_t SeekToEnd();
   int16_t SeekTo(BYTE track, BYTE minutes, BYTE seconds, BYTE frames);
+  // Told true before a step and false after it, so that the caller can show
+  // that it is busy (the player's wait cursor); the device knows no windows.
+  std::function<void(bool busy)> onBusy;
   int16_t StepTrack(bool forward);
   void ToggleDoor();
   // Opens or closes the door whatever the drive holds: a closed drive that is

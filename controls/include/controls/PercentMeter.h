@@ -1,7 +1,7 @@
 // The setup's copy of the progress meter, window class "PercentMeter".
 //
 // The owner sets the percentage as the window text ("0", "16", ...); the bar
-// grows at once, without waiting for WM_PAINT. Its two state values are the
+// grows at once, without waiting for WM_PAINT. Its state values are the
 // setup's own and shared by every "PercentMeter" window.
 #pragma once
 

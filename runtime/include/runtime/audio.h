@@ -16,7 +16,10 @@
 #include <memory>
 #include <mutex>
 
+#include "runtime/export.h"
 #include "runtime/types.h"
+
+RT_API_BEGIN
 
 namespace rt {
 
@@ -77,3 +80,5 @@ void SetAudioSinkFactory(std::function<std::unique_ptr<AudioSink>()> factory);
 void PlayBeep();
 
 }  // namespace rt
+
+RT_API_END

@@ -15,8 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "runtime/export.h"
 #include "runtime/surface.h"
 #include "runtime/types.h"
+
+RT_API_BEGIN
 
 namespace rt {
 
@@ -102,3 +105,5 @@ void NativeWindowResized(HWND hwnd, SIZE client);
 void NativeWheel(POINT screenPt, int delta);
 
 }  // namespace rt
+
+RT_API_END

@@ -16,7 +16,10 @@
 
 #include <functional>
 
+#include "runtime/export.h"
 #include "runtime/types.h"
+
+RT_API_BEGIN
 
 namespace rt {
 
@@ -36,3 +39,5 @@ DWORD RunPollers();                // called by the message loop; smallest wait 
 
 DWORD GetTickCount();
 DWORD GetCurrentTime();
+
+RT_API_END

@@ -8,7 +8,10 @@
 // leaves the process's current directory alone.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/types.h"
+
+RT_API_BEGIN
 
 // Flags.
 constexpr DWORD OFN_READONLY = 0x00000001;
@@ -86,3 +89,5 @@ using LPOPENFILENAME = OPENFILENAME*;
 BOOL GetOpenFileName(OPENFILENAME* ofn);
 BOOL GetSaveFileName(OPENFILENAME* ofn);
 DWORD CommDlgExtendedError();
+
+RT_API_END

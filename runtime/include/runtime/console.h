@@ -9,6 +9,10 @@
 
 #include <cstdio>
 
+#include "runtime/export.h"
+
+RT_API_BEGIN
+
 namespace rt {
 
 // A program's usage for --help: the line after "Usage: <name>" and the lines
@@ -31,3 +35,5 @@ void PrintRuntimeSettings(std::FILE* out);
 void CloseMainWindowsOnSignals();
 
 }  // namespace rt
+
+RT_API_END

@@ -20,8 +20,11 @@
 // itself.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/messages.h"
 #include "runtime/types.h"
+
+RT_API_BEGIN
 
 // ---- Buttons ----
 constexpr DWORD BS_PUSHBUTTON = 0x00;
@@ -341,3 +344,5 @@ namespace rt {
 void RegisterStandardControls();
 
 }  // namespace rt
+
+RT_API_END

@@ -9,7 +9,10 @@
 // Ctl3dDlgFramePaint draws the dialog's 3D frame for a dialog that asks for it.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/types.h"
+
+RT_API_BEGIN
 
 // Which controls of a dialog get the look (Ctl3dSubclassDlg's grbit).
 constexpr WORD CTL3D_BUTTONS = 0x0001;
@@ -38,3 +41,5 @@ LONG Ctl3dDlgFramePaint(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL Ctl3dColorChange();
 WORD Ctl3dGetVer();       // 0x0231: version 2.31
 BOOL Ctl3dEnabled();      // TRUE: the display shows the look
+
+RT_API_END

@@ -12,9 +12,12 @@
 // template gives none).
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/messages.h"
 #include "runtime/types.h"
 #include "runtime/window.h"
+
+RT_API_BEGIN
 
 // ---- Dialog styles ----
 constexpr DWORD DS_ABSALIGN = 0x0001;
@@ -126,3 +129,5 @@ void InstallSystemMenu();
 HWND OpenSystemMenuWindow();
 
 }  // namespace rt
+
+RT_API_END

@@ -22,6 +22,10 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/export.h"
+
+RT_API_BEGIN
+
 namespace rt {
 
 // The file system's spelling of an inside name. Every Windows-1252 text has one.
@@ -40,3 +44,5 @@ std::string InsideNameOrReport(std::string_view diskName, const char* what);
 bool IsWritableInside(std::string_view diskName);
 
 }  // namespace rt
+
+RT_API_END

@@ -25,8 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "runtime/export.h"
 #include "runtime/surface.h"
 #include "runtime/types.h"
+
+RT_API_BEGIN
 
 // ---------------------------------------------------------------------------
 // Structures
@@ -627,3 +630,5 @@ bool TextSmoothing();
 std::string ResolveFontFile(const std::string& face, int weight, bool italic);
 
 }  // namespace rt
+
+RT_API_END

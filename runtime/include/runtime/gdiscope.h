@@ -4,8 +4,11 @@
 // leaves a context selected or an object behind.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/gdi.h"
 #include "runtime/window.h"
+
+RT_API_BEGIN
 
 namespace rt {
 
@@ -82,3 +85,5 @@ class Owned {
 };
 
 }  // namespace rt
+
+RT_API_END

@@ -9,7 +9,10 @@
 // it really holds.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/types.h"
+
+RT_API_BEGIN
 
 using HFILE = int;
 constexpr HFILE HFILE_ERROR = -1;
@@ -89,3 +92,5 @@ LONG CopyLZFile(HFILE source, HFILE dest);
 // kept in its header gives "diskorax.exe"); a plain file's name is copied
 // unchanged. `buffer` must hold strlen(source) + 1 bytes. Answers 1 or LZERROR_*.
 int GetExpandedName(LPCSTR source, LPSTR buffer);
+
+RT_API_END

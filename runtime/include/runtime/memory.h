@@ -14,7 +14,10 @@
 // integer resource name) and stays valid for the life of the process.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/types.h"
+
+RT_API_BEGIN
 
 using HLOCAL = HANDLE;
 using FARPROC = void (*)();
@@ -119,3 +122,5 @@ F ResolveProcIdAs(DWORD id) {
 }
 
 }  // namespace rt
+
+RT_API_END

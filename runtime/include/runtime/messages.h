@@ -2,7 +2,10 @@
 // their classic values (programs and resource scripts store them as numbers).
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/types.h"
+
+RT_API_BEGIN
 
 // ---- Window messages ----
 constexpr UINT WM_NULL = 0x0000;
@@ -589,3 +592,5 @@ constexpr int IDRETRY = 4;
 constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
+
+RT_API_END

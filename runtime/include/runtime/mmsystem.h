@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/export.h"
 #include "runtime/types.h"
+
+RT_API_BEGIN
 
 using MCIDEVICEID = WORD;
 using MCIERROR = DWORD;
@@ -287,3 +290,5 @@ struct SimDriveControl {
 };
 
 }  // namespace rt
+
+RT_API_END

@@ -31,8 +31,11 @@
 #include <string>
 #include <vector>
 
+#include "runtime/export.h"
 #include "runtime/memory.h"
 #include "runtime/types.h"
+
+RT_API_BEGIN
 
 constexpr int WEP_FREE_DLL = 0;
 constexpr int WEP_SYSTEM_EXIT = 1;
@@ -112,3 +115,5 @@ struct LibraryExitRegistration {
   static const ::rt::LibraryInitRegistration rt_library_init_registration{&function};
 #define RT_LIBRARY_EXIT(function) \
   static const ::rt::LibraryExitRegistration rt_library_exit_registration{&function};
+
+RT_API_END

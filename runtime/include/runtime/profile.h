@@ -20,7 +20,10 @@
 
 #include <string>
 
+#include "runtime/export.h"
 #include "runtime/types.h"
+
+RT_API_BEGIN
 
 int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size,
                             LPCSTR fileName);
@@ -46,3 +49,5 @@ std::string SystemDirectory();
 std::string ProfilePath(const char* fileName);
 
 }  // namespace rt
+
+RT_API_END

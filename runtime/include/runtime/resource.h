@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/export.h"
 #include "runtime/types.h"
+
+RT_API_BEGIN
 
 struct MSG;
 
@@ -125,3 +128,5 @@ using StandardIconLoader = std::function<HICON(WORD id)>;
 void SetStandardIconLoader(StandardIconLoader loader);
 
 }  // namespace rt
+
+RT_API_END

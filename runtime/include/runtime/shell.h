@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/export.h"
 #include "runtime/types.h"
+
+RT_API_BEGIN
 
 // ---- Starting programs ----
 // Starts the program a command line names, with the arguments that follow it.
@@ -72,3 +75,5 @@ namespace rt {
 bool ExecuteProgmanCommands(const std::string& commands);
 
 }  // namespace rt
+
+RT_API_END

@@ -11,7 +11,10 @@
 
 #include <vector>
 
+#include "runtime/export.h"
 #include "runtime/types.h"
+
+RT_API_BEGIN
 
 namespace rt {
 
@@ -80,3 +83,5 @@ void DeleteSurfaceDC(HDC dc);
 Region* RegionFromHandle(HRGN rgn);
 
 }  // namespace rt
+
+RT_API_END

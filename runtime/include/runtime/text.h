@@ -9,7 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/export.h"
 #include "runtime/types.h"
+
+RT_API_BEGIN
 
 // Classic formatting. Conversions: %c %s %d %i %u %x %X, each with an optional
 // l (ignored: int and long are both 32 bits here) or h prefix, the flags '-' (left
@@ -67,3 +70,5 @@ std::string Utf8ToAnsi(std::string_view utf8);
 bool IsUtf8(std::string_view bytes);
 
 }  // namespace rt
+
+RT_API_END

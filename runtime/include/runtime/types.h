@@ -9,6 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/export.h"
+
+RT_API_BEGIN
+
 using BYTE = uint8_t;
 using WORD = uint16_t;
 using DWORD = uint32_t;
@@ -84,3 +88,5 @@ using TIMERPROC = void (*)(HWND, UINT, UINT, DWORD);
 #define NEAR
 #define PASCAL
 #define EXPORT_C extern "C" __attribute__((visibility("default")))
+
+RT_API_END

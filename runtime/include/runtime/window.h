@@ -13,8 +13,11 @@
 #include <functional>
 #include <string>
 
+#include "runtime/export.h"
 #include "runtime/messages.h"
 #include "runtime/types.h"
+
+RT_API_BEGIN
 
 struct WNDCLASS {
   UINT style;
@@ -282,3 +285,5 @@ void SetApplicationActive(bool active);
 int BeepCount();
 
 }  // namespace rt
+
+RT_API_END

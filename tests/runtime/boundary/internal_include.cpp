@@ -1,0 +1,5 @@
+// A player source that reaches into the runtime: must not compile.
+#include "player/PlayerWindow.h"
+#include "runtime/window/WindowManager.h"
+
+int BoundaryInternalInclude() { return 0; }
