@@ -102,8 +102,8 @@ void PlayerWindow::Paint(HDC dc, PAINTSTRUCT&) {
         }
         ShowTrackLength();
         if (!small) {
-          if (playMode == 1) DrawShuffleGrid();
-          else if (playMode == 2) DrawProgramGrid();
+          if (playMode == kShufflePlay) DrawShuffleGrid();
+          else if (playMode == kProgramPlay) DrawProgramGrid();
           else DrawTitleGrid(currentTrack, false);
           DrawTrackLine(dc, false);
         }
@@ -113,7 +113,7 @@ void PlayerWindow::Paint(HDC dc, PAINTSTRUCT&) {
         // The displays keep what the player last put there (the disc's totals
         // after a load, track 0 after Stop): they repaint themselves.
         if (!small) {
-          if (playMode == 2) DrawProgramGrid();
+          if (playMode == kProgramPlay) DrawProgramGrid();
           else DrawTitleGrid(trackCount, true);
           DrawTrackLine(dc, true);
         }
