@@ -91,19 +91,23 @@ PlayerWindow::PlayerWindow(fw::Window* parent, const char* title) : CaptionFrame
   Attr.y = (GetSystemMetrics(SM_CYSCREEN) - Attr.h) / 2;
   settingsPath_ = ProgramDirectory() + kSettingsFile;
 
+  // The displays and the four keys that move between layouts start where the
+  // full layout has them.
   const int cy = CY;
-  trackDisplay = new LcdDisplay(this, kTrackDisplay, 24, cy + 20, 2, false, false, "LCD_15X24");
-  minuteDisplay = new LcdDisplay(this, kMinuteDisplay, 76, cy + 24, 2, false, false, "LCD_13X20");
-  secondDisplay = new LcdDisplay(this, kSecondDisplay, 111, cy + 24, 2, true, false, "LCD_13X20");
-  lengthMinuteDisplay = new LcdDisplay(this, kLengthMinuteDisplay, 149, cy + 20, 2, false, false, "LCD_08X13");
-  lengthSecondDisplay = new LcdDisplay(this, kLengthSecondDisplay, 167, cy + 20, 2, true, false, "LCD_08X13");
+  const Place* d = kFullDisplays;
+  trackDisplay = new LcdDisplay(this, kTrackDisplay, d[0].x, cy + d[0].y, 2, false, false, "LCD_15X24");
+  minuteDisplay = new LcdDisplay(this, kMinuteDisplay, d[1].x, cy + d[1].y, 2, false, false, "LCD_13X20");
+  secondDisplay = new LcdDisplay(this, kSecondDisplay, d[2].x, cy + d[2].y, 2, true, false, "LCD_13X20");
+  lengthMinuteDisplay = new LcdDisplay(this, kLengthMinuteDisplay, d[3].x, cy + d[3].y, 2, false, false, "LCD_08X13");
+  lengthSecondDisplay = new LcdDisplay(this, kLengthSecondDisplay, d[4].x, cy + d[4].y, 2, true, false, "LCD_08X13");
   stopButton = new PlayerButton(this, kStop, "Stop", 14, cy + 150, kKeyWidth, kKeyHeight);
   playButton = new PlayerButton(this, kPlay, "Play", 54, cy + 150, kKeyWidth, kKeyHeight);
   pauseButton = new PlayerButton(this, kPause, "Pause", 94, cy + 150, kKeyWidth, kKeyHeight);
-  previousButton = new PlayerButton(this, kPrevious, "Prev", 134, cy + 150, kKeyWidth, kKeyHeight);
-  rewindButton = new PlayerButton(this, kRewind, "Rewind", 174, cy + 150, kKeyWidth, kKeyHeight);
-  forwardButton = new PlayerButton(this, kForward, "Forward", 214, cy + 150, kKeyWidth, kKeyHeight);
-  nextButton = new PlayerButton(this, kNext, "Next", 254, cy + 150, kKeyWidth, kKeyHeight);
+  const Place* k = kFullKeys;
+  previousButton = new PlayerButton(this, kPrevious, "Prev", k[0].x, cy + k[0].y, kKeyWidth, kKeyHeight);
+  rewindButton = new PlayerButton(this, kRewind, "Rewind", k[1].x, cy + k[1].y, kKeyWidth, kKeyHeight);
+  forwardButton = new PlayerButton(this, kForward, "Forward", k[2].x, cy + k[2].y, kKeyWidth, kKeyHeight);
+  nextButton = new PlayerButton(this, kNext, "Next", k[3].x, cy + k[3].y, kKeyWidth, kKeyHeight);
   ejectButton = new PlayerButton(this, kEject, "Eject", 314, cy + 150, kKeyWidth, kKeyHeight);
   mixerButton = new PlayerButton(this, kMixer, "Mixer", 382, cy + 95, kSideKeyWidth, kKeyHeight);
   optionsButton = new PlayerButton(this, kOptions, "Options", 382, cy + 113, kSideKeyWidth, kKeyHeight);

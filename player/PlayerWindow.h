@@ -47,6 +47,8 @@ class PlayerWindow : public CaptionFrame {
   static constexpr UINT kStoreFocus = WM_USER + 2;
   // panelMode
   static constexpr BYTE kFullPanel = 0, kDatabasePanel = 1, kSmallPanel = 2;
+  // playMode: the mode switch's position minus one
+  static constexpr BYTE kNormalPlay = 0, kShufflePlay = 1, kProgramPlay = 2;
   // options bits
   static constexpr WORD kAutoPlay = 1, kMinimizeOnPlay = 2, kStopOnExit = 4, kRepeat = 8;
 
@@ -116,26 +118,26 @@ class PlayerWindow : public CaptionFrame {
 
   // ---- Fields ----
   BYTE panelMode = kFullPanel;
-  LcdDisplay* trackDisplay;
-  LcdDisplay* minuteDisplay;
-  LcdDisplay* secondDisplay;
-  LcdDisplay* lengthMinuteDisplay;
-  LcdDisplay* lengthSecondDisplay;
-  PlayerButton* stopButton;
-  PlayerButton* playButton;
-  PlayerButton* pauseButton;
-  PlayerButton* previousButton;
-  PlayerButton* rewindButton;
-  PlayerButton* forwardButton;
-  PlayerButton* nextButton;
-  PlayerButton* ejectButton;
-  PlayerButton* mixerButton;
-  PlayerButton* optionsButton;
-  PlayerButton* databaseButton;
-  PlayerButton* infoButton;
+  LcdDisplay* trackDisplay = nullptr;
+  LcdDisplay* minuteDisplay = nullptr;
+  LcdDisplay* secondDisplay = nullptr;
+  LcdDisplay* lengthMinuteDisplay = nullptr;
+  LcdDisplay* lengthSecondDisplay = nullptr;
+  PlayerButton* stopButton = nullptr;
+  PlayerButton* playButton = nullptr;
+  PlayerButton* pauseButton = nullptr;
+  PlayerButton* previousButton = nullptr;
+  PlayerButton* rewindButton = nullptr;
+  PlayerButton* forwardButton = nullptr;
+  PlayerButton* nextButton = nullptr;
+  PlayerButton* ejectButton = nullptr;
+  PlayerButton* mixerButton = nullptr;
+  PlayerButton* optionsButton = nullptr;
+  PlayerButton* databaseButton = nullptr;
+  PlayerButton* infoButton = nullptr;
   std::unique_ptr<CdAudioDevice> device;
   DWORD deviceMode = MCI_MODE_STOP;
-  BYTE playMode = 0;
+  BYTE playMode = kNormalPlay;
   BYTE indexRotation = 0;
   BYTE sortOrder = 1;
   std::unique_ptr<DbTable> discTable;
@@ -144,7 +146,7 @@ class PlayerWindow : public CaptionFrame {
   int16_t trackCount = 0;
   WORD options = 0;
   char mixerCommand[80] = {};
-  ModeSwitch* modeSwitch;
+  ModeSwitch* modeSwitch = nullptr;
   std::array<TrackButton*, kTrackButtons + 1> trackButtons{};   // 1 to 24
   std::array<int16_t, 81> order{};                              // used from 1
   std::array<int16_t, 26> dbProgram{};                          // used from 1

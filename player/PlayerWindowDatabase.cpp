@@ -259,8 +259,8 @@ void ToggleMode(PlayerWindow& w) {
   w.modeSwitch->SetPosition(w.playMode + 1);
   w.DrawModeIndicators();
   if (w.deviceMode == MCI_MODE_OPEN) return;
-  if (w.playMode == 2) w.DrawProgramGrid();
-  else if (w.playMode == 1 && running) w.DrawShuffleGrid();
+  if (w.playMode == PlayerWindow::kProgramPlay) w.DrawProgramGrid();
+  else if (w.playMode == PlayerWindow::kShufflePlay && running) w.DrawShuffleGrid();
   else if (running) w.DrawTitleGrid(w.currentTrack, false);
   else w.DrawTitleGrid(w.trackCount, true);
 }

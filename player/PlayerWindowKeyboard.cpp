@@ -27,7 +27,7 @@ void PlayerWindow::PressKey(PlayerButton* key) {
 
 void PlayerWindow::TypeDigit(int digit) {
   PlayerModule& module = Module();
-  if (panelMode == kDatabasePanel || playMode != 0) {
+  if (panelMode == kDatabasePanel || playMode != kNormalPlay) {
     ShowError();
     return;
   }

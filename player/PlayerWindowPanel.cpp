@@ -102,8 +102,8 @@ void PlayerWindow::Paint(HDC dc, PAINTSTRUCT&) {
         }
         ShowTrackLength();
         if (!small) {
-          if (playMode == 1) DrawShuffleGrid();
-          else if (playMode == 2) DrawProgramGrid();
+          if (playMode == kShufflePlay) DrawShuffleGrid();
+          else if (playMode == kProgramPlay) DrawProgramGrid();
           else DrawTitleGrid(currentTrack, false);
           DrawTrackLine(dc, false);
         }
@@ -113,7 +113,7 @@ void PlayerWindow::Paint(HDC dc, PAINTSTRUCT&) {
         // The displays keep what the player last put there (the disc's totals
         // after a load, track 0 after Stop): they repaint themselves.
         if (!small) {
-          if (playMode == 2) DrawProgramGrid();
+          if (playMode == kProgramPlay) DrawProgramGrid();
           else DrawTitleGrid(trackCount, true);
           DrawTrackLine(dc, true);
         }
@@ -152,18 +152,14 @@ void PlayerWindow::DrawTitleGrid(int last, bool bright) {
   Picture same(dc, bright ? "BMP_TITLE_BRIGHT" : "BMP_TITLE_DARK");
   Picture other(dc, bright ? "BMP_TITLE_DARK" : "BMP_TITLE_BRIGHT");
   if (!same || !other) return;
-  HDC mem = CreateCompatibleDC(dc);
-  HBITMAP grid = CreateCompatibleBitmap(dc, kGridWidth, kGridHeight);
-  HGDIOBJ old = SelectObject(mem, grid);
+  rt::Owned grid(CreateCompatibleBitmap(dc, kGridWidth, kGridHeight));   // deleted after the context
+  rt::MemoryDC mem(dc, grid);
   PatBlt(mem, 0, 0, kGridWidth, kGridHeight, BLACKNESS);
   for (int k = 1; k <= std::max<int>(last, trackCount) && k <= kGridCells; ++k) {
     HDC from = k <= last ? same.dc() : k <= trackCount ? other.dc() : 0;
     if (from) BitBlt(mem, CellX(k), CellY(k), kCellWidth, kCellHeight, from, CellX(k), CellY(k), SRCCOPY);
   }
   BitBlt(dc, kGridX, CY + kGridY, kGridWidth, kGridHeight, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, old);
-  DeleteObject(grid);
-  DeleteDC(mem);
 }
 
 void PlayerWindow::DrawGridCell(int track, bool bright) {
@@ -181,9 +177,8 @@ void PlayerWindow::DrawShuffleGrid() {
   Picture bright(dc, "BMP_TITLE_BRIGHT");
   Picture dark(dc, "BMP_TITLE_DARK");
   if (!bright || !dark) return;
-  HDC mem = CreateCompatibleDC(dc);
-  HBITMAP grid = CreateCompatibleBitmap(dc, kGridWidth, kGridHeight);
-  HGDIOBJ old = SelectObject(mem, grid);
+  rt::Owned grid(CreateCompatibleBitmap(dc, kGridWidth, kGridHeight));   // deleted after the context
+  rt::MemoryDC mem(dc, grid);
   BitBlt(mem, 0, 0, kGridWidth, kGridHeight, bright.dc(), 0, 0, SRCCOPY);
   for (int i = 1; i <= std::min<int>(orderPosition, kGridCells); ++i) {
     int k = order[i];
@@ -193,9 +188,6 @@ void PlayerWindow::DrawShuffleGrid() {
   for (int k = std::max<int>(trackCount + 1, 1); k <= kGridCells; ++k)
     FillBox(mem, CellX(k), CellY(k), CellX(k) + kCellWidth, CellY(k) + 15, black);
   BitBlt(dc, kGridX, CY + kGridY, kGridWidth, kGridHeight, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, old);
-  DeleteObject(grid);
-  DeleteDC(mem);
 }
 
 void PlayerWindow::DrawProgramGrid() {

@@ -134,7 +134,7 @@ void PlayerWindow::StopPlayback() {
     for (LcdDisplay* d : {minuteDisplay, secondDisplay, lengthMinuteDisplay, lengthSecondDisplay}) d->SetValue(-1);
   }
   DrawPlayIndicator();
-  if (playMode == 2) {
+  if (playMode == kProgramPlay) {
     if (panel) DrawTitleGrid(trackCount, false);
     orderCount = 0;
     orderPosition = 0;
@@ -205,7 +205,7 @@ void PlayerWindow::RestartOrder() {
   bool panel = panelMode != kDatabasePanel;
   // The order starts again playing, also after a pause.
   deviceMode = MCI_MODE_PLAY;
-  if (playMode == 1) {
+  if (playMode == kShufflePlay) {
     int n = OrderTracks();
     if (n > kMaxTracks) n = kMaxTracks;
     currentTrack = static_cast<int16_t>(n > 0 ? Random(n) + 1 : 1);
@@ -301,21 +301,21 @@ void PlayerWindow::DropProgramOutsideDisc() {
 
 // Autoplay of a loaded disc in the switch's mode.
 void PlayerWindow::StartOrderAfterLoad() {
-  if (playMode == 0) {
-    StartPlayback(0);
-  } else if (playMode == 1) {
+  if (playMode == kNormalPlay) {
+    StartPlayback(kNormalPlay);
+  } else if (playMode == kShufflePlay) {
     if (orderCount < 1) BuildShuffleOrder();
     if (orderCount < 1) {
       ShowError();
       return;
     }
     orderPosition = 1;
-    PlayOrderEntry(1);
+    PlayOrderEntry(kShufflePlay);
   } else if (orderCount <= 0) {
     ShowError();
   } else {
     orderPosition = 1;
-    PlayOrderEntry(2);
+    PlayOrderEntry(kProgramPlay);
   }
 }
 
@@ -331,11 +331,11 @@ void PlayerWindow::LoadNewDisc() {
   DropProgramOutsideDisc();
   deviceMode = MCI_MODE_STOP;
   playMode = static_cast<BYTE>(modeSwitch->Position() - 1);
-  if (playMode == 1) BuildShuffleOrder();
+  if (playMode == kShufflePlay) BuildShuffleOrder();
   if (options & kAutoPlay) {
     StartOrderAfterLoad();
   } else {
-    if (playMode != 2) StopPlayback();
+    if (playMode != kProgramPlay) StopPlayback();
     else DrawProgramGrid();
     ShowDiscTotals();
   }
@@ -351,11 +351,11 @@ void PlayerWindow::LoadDiscAtStartUp() {
     DropProgramOutsideDisc();
     if (options & kAutoPlay) {
       playMode = static_cast<BYTE>(modeSwitch->Position() - 1);
-      if (playMode == 1) BuildShuffleOrder();
+      if (playMode == kShufflePlay) BuildShuffleOrder();
       StartOrderAfterLoad();
       return;
     }
-    if (playMode != 2) StopPlayback();
+    if (playMode != kProgramPlay) StopPlayback();
     ShowDiscTotals();
     return;
   }
@@ -363,7 +363,7 @@ void PlayerWindow::LoadDiscAtStartUp() {
   ReadTrackCount();
   LookUpDisc(*this);
   if (trackCount > kMaxTracks) trackCount = kMaxTracks;
-  StartPlayback(0);
+  StartPlayback(kNormalPlay);
   modeSwitch->SetPosition(1);
   BYTE t = 0, m = 0, s = 0, f = 0;
   if (device->GetPosition(t, m, s, f) != 0) return;
@@ -394,7 +394,7 @@ void PlayerWindow::PollDevice() {
     if (mode == MCI_MODE_STOP) {
       if (module.doorWasOpen) {
         LoadNewDisc();
-      } else if (deviceMode == MCI_MODE_PLAY && playMode != 0) {
+      } else if (deviceMode == MCI_MODE_PLAY && playMode != kNormalPlay) {
         // A stop the player did not ask for (the drive's own key, another
         // program, a play that could not start) ends the order's entry.
         AdvanceOrder();
@@ -405,7 +405,7 @@ void PlayerWindow::PollDevice() {
         device->SeekToStart();
         currentTrack = 1;
         DrawTitleGrid(trackCount, true);
-        StartPlayback(0);
+        StartPlayback(kNormalPlay);
       } else {
         StopPlayback();
       }
@@ -436,7 +436,7 @@ void PlayerWindow::PollDevice() {
   if (device->GetPosition(t, m, s, f) != 0) return;
   bool minimized = IsIconic(Handle()) != 0;
   if (t != currentTrack) {
-    if (playMode == 0) DrawTitleGrid(t, false);
+    if (playMode == kNormalPlay) DrawTitleGrid(t, false);
     currentTrack = t;
     ShowTrackLength();
     if (minimized) SetIconCaption();
@@ -455,7 +455,7 @@ void PlayerWindow::OnPlayNotify(fw::Message& m) {
     if (Running(deviceMode)) PlayBrokeOff();
     return;
   }
-  if (playMode == 0 || deviceMode != MCI_MODE_PLAY || m.wParam != MCI_NOTIFY_SUCCESSFUL) return;
+  if (playMode == kNormalPlay || deviceMode != MCI_MODE_PLAY || m.wParam != MCI_NOTIFY_SUCCESSFUL) return;
   // Opening the device and setting its time format also report success, and
   // with autoplay at start those reports arrive after the program's first
   // track has begun: only a drive that stopped has finished the entry.
@@ -477,7 +477,7 @@ void PlayerWindow::OnModeSwitch(fw::Message& m) {
     // Paused counts as playing: the paused track is the one that goes on.
     bool running = Running(deviceMode);
     if (p == 2) {
-      playMode = 1;
+      playMode = kShufflePlay;
       BuildShuffleOrder();
       if (running) {
         SetBusy(true);
@@ -489,7 +489,7 @@ void PlayerWindow::OnModeSwitch(fw::Message& m) {
         SetBusy(false);
       }
     } else if (p == 1) {
-      playMode = 0;
+      playMode = kNormalPlay;
       if (running) {
         DrawTitleGrid(currentTrack, false);
         SetBusy(true);
@@ -503,7 +503,7 @@ void PlayerWindow::OnModeSwitch(fw::Message& m) {
       }
     } else {
       if (running) StopPlayback();
-      playMode = 2;
+      playMode = kProgramPlay;
       DrawTitleGrid(trackCount, false);
       orderCount = 0;
       orderPosition = 0;
@@ -524,17 +524,17 @@ void PlayerWindow::OnTrackCommand(int track) {
     ShowError();
     return;
   }
-  if (playMode == 0) {
+  if (playMode == kNormalPlay) {
     SetBusy(true);
     device->SeekTo(static_cast<BYTE>(track), 0, 0, 1);
     currentTrack = static_cast<int16_t>(track);
-    StartPlayback(0);
+    StartPlayback(kNormalPlay);
     modeSwitch->SetPosition(1);
     if (deviceMode == MCI_MODE_PLAY) DrawTitleGrid(currentTrack, false);
     SetBusy(false);
     return;
   }
-  if (playMode == 1 || deviceMode != MCI_MODE_STOP) {
+  if (playMode == kShufflePlay || deviceMode != MCI_MODE_STOP) {
     ShowError();
     return;
   }
@@ -583,7 +583,7 @@ void PlayerWindow::PlayAction() {
   }
   SetBusy(true);
   if (p == 1) {
-    StartPlayback(0);
+    StartPlayback(kNormalPlay);
   } else {
     if (p == 2 && (orderCount < 1 || order[1] < 1 || order[1] > trackCount)) BuildShuffleOrder();
     if (orderCount < 1) {
@@ -626,7 +626,7 @@ void PlayerWindow::PreviousAction() {
     ShowError();
     return;
   }
-  if (playMode == 0) {
+  if (playMode == kNormalPlay) {
     if (deviceMode == MCI_MODE_STOP) {
       MessageBeep(MB_ICONEXCLAMATION);
       ShowError();
@@ -642,7 +642,7 @@ void PlayerWindow::PreviousAction() {
     } else {
       device->StepTrack(false);
     }
-    if (deviceMode == MCI_MODE_PAUSE) StartPlayback(0);
+    if (deviceMode == MCI_MODE_PAUSE) StartPlayback(kNormalPlay);
     SetBusy(false);
     return;
   }
@@ -672,11 +672,11 @@ void PlayerWindow::NextAction() {
     ShowError();
     return;
   }
-  if (playMode == 0) {
+  if (playMode == kNormalPlay) {
     SetBusy(true);
     if (deviceMode == MCI_MODE_STOP) {
       device->SeekToStart();
-      StartPlayback(0);
+      StartPlayback(kNormalPlay);
     } else {
       BYTE t = 0, m = 0, s = 0, f = 0;
       if (device->GetPosition(t, m, s, f) == 0) {
@@ -684,10 +684,10 @@ void PlayerWindow::NextAction() {
           device->StepTrack(true);
         } else if (options & kRepeat) {
           device->SeekToStart();
-          StartPlayback(0);
+          StartPlayback(kNormalPlay);
         }
       }
-      if (deviceMode == MCI_MODE_PAUSE) StartPlayback(0);
+      if (deviceMode == MCI_MODE_PAUSE) StartPlayback(kNormalPlay);
     }
     SetBusy(false);
     return;

@@ -43,7 +43,7 @@ void PlayerWindow::OnRepeatStep(int id) {
     if (track < 1 || device->GetTrackLength(static_cast<BYTE>(track), m, s) != 0) return LONG{0};
     return Seconds(m, s);
   };
-  bool ordered = playMode != 0;
+  bool ordered = playMode != kNormalPlay;
 
   if (!module.seeking) {
     BYTE t = 0, m = 0, s = 0, f = 0;
@@ -140,7 +140,7 @@ void PlayerWindow::EndSearch() {
     if (target < 0) target = 0;
     BYTE track = static_cast<BYTE>(currentTrack);
     device->SeekTo(track, static_cast<BYTE>(target / 60), static_cast<BYTE>(target % 60), 1);
-    if (playMode != 0) {
+    if (playMode != kNormalPlay) {
       BYTE t = 0, m = 0, s = 0, f = 0;
       if (device->GetPosition(t, m, s, f) != 0) {
         t = track;
@@ -149,11 +149,11 @@ void PlayerWindow::EndSearch() {
         f = 1;
       }
       device->PlayRange(t, m, s, f, t, lm, ls, 0);
-      if (playMode == 2) DrawProgramGrid();
+      if (playMode == kProgramPlay) DrawProgramGrid();
       deviceMode = MCI_MODE_PLAY;
       DrawPlayIndicator();
     } else {
-      StartPlayback(0);
+      StartPlayback(kNormalPlay);
     }
     ShowTrackLength();
     SetBusy(false);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runtime/gdiscope.h"
 #include "runtime/module.h"
 #include "runtime/windows.h"
 
@@ -100,12 +101,12 @@ CreditWindow::CreditWindow(fw::Window* parent, const char* picture) : fw::Window
   GetObject(picture_, sizeof bm, &bm);
   pictureWidth_ = bm.bmWidth;
   pictureHeight_ = bm.bmHeight;
-  HDC screen = GetDC(0);
-  HGDIOBJ old = SelectObject(screen, GetStockObject(ANSI_VAR_FONT));
   TEXTMETRIC tm{};
-  GetTextMetrics(screen, &tm);
-  SelectObject(screen, old);
-  ReleaseDC(0, screen);
+  {
+    rt::WindowDC screen(0);
+    rt::Selection withFont(screen, GetStockObject(ANSI_VAR_FONT));
+    GetTextMetrics(screen, &tm);
+  }
   lineHeight_ = tm.tmHeight + tm.tmExternalLeading + 9;
 }
 
@@ -132,8 +133,7 @@ void CreditWindow::Paint(HDC dc, PAINTSTRUCT& ps) {
   int saved = SaveDC(dc);
   OffsetViewportOrg(dc, 0, -offset_);
   const int w = pictureWidth_, h = pictureHeight_;
-  HDC mem = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(mem, picture_);
+  rt::MemoryDC mem(dc, picture_);
   if (area.top < h && area.bottom > 0) BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
   if (offset_ > 0 && lineHeight_ > 0) {
     int first = std::max(0, static_cast<int>((area.top - h) / lineHeight_));
@@ -148,8 +148,6 @@ void CreditWindow::Paint(HDC dc, PAINTSTRUCT& ps) {
     }
     if (h + kLines * lineHeight_ < area.bottom) BitBlt(dc, 0, h + kLines * lineHeight_, w, h, mem, 0, 0, SRCCOPY);
   }
-  SelectObject(mem, old);
-  DeleteDC(mem);
   RestoreDC(dc, saved);
 }
 

@@ -16,6 +16,7 @@
 #include "runtime/controls.h"
 #include "runtime/ctl3d.h"
 #include "runtime/gdi.h"
+#include "runtime/gdiscope.h"
 #include "runtime/memory.h"
 #include "runtime/module.h"
 #include "runtime/text.h"
@@ -121,15 +122,15 @@ ModalScope::ModalScope() { ++g_modalDepth; }
 ModalScope::~ModalScope() { --g_modalDepth; }
 
 SIZE FontBaseUnits(HFONT font) {
-  HDC dc = GetDC(0);
-  HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
   TEXTMETRIC tm{};
-  GetTextMetrics(dc, &tm);
   SIZE sz{};
-  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  GetTextExtentPoint(dc, kAlphabet, 52, &sz);
-  SelectObject(dc, old);
-  ReleaseDC(0, dc);
+  {
+    rt::WindowDC dc(0);
+    rt::Selection withFont(dc, font ? font : GetStockObject(SYSTEM_FONT));
+    GetTextMetrics(dc, &tm);
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    GetTextExtentPoint(dc, kAlphabet, 52, &sz);
+  }
   SIZE units{(sz.cx / 26 + 1) / 2, tm.tmHeight};
   if (units.cx <= 0) units.cx = 6;
   if (units.cy <= 0) units.cy = 13;

@@ -7,6 +7,7 @@
 #include "dialogs/DialogManager.h"
 #include "runtime/controls.h"
 #include "runtime/gdi.h"
+#include "runtime/gdiscope.h"
 #include "runtime/text.h"
 #include "runtime/window.h"
 
@@ -94,19 +95,19 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   int bx = units.cx, by = units.cy;
 
   // Measure the text, wrapped to at most five eighths of the screen.
-  HDC dc = GetDC(0);
-  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(SYSTEM_FONT));
   int maxWidth = GetSystemMetrics(SM_CXSCREEN) * 5 / 8;
   RECT tr{0, 0, maxWidth, 0};
-  DrawText(dc, text, -1, &tr, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
   int buttonWidth = bx * 10;
-  for (const ButtonSpec& b : buttons) {
-    SIZE sz{};
-    GetTextExtentPoint(dc, b.text, lstrlen(b.text), &sz);
-    buttonWidth = std::max(buttonWidth, sz.cx + bx * 2);
+  {
+    rt::WindowDC dc(0);
+    rt::Selection withFont(dc, GetStockObject(SYSTEM_FONT));
+    DrawText(dc, text, -1, &tr, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    for (const ButtonSpec& b : buttons) {
+      SIZE sz{};
+      GetTextExtentPoint(dc, b.text, lstrlen(b.text), &sz);
+      buttonWidth = std::max(buttonWidth, sz.cx + bx * 2);
+    }
   }
-  SelectObject(dc, oldFont);
-  ReleaseDC(0, dc);
 
   const int margin = bx * 2;
   const int iconSize = GetSystemMetrics(SM_CXICON);

@@ -6,6 +6,7 @@
 #include "runtime/controls.h"
 #include "runtime/dialogs.h"
 #include "runtime/gdi.h"
+#include "runtime/gdiscope.h"
 #include "runtime/resource.h"
 #include "runtime/window.h"
 
@@ -38,29 +39,22 @@ struct Canvas {
   // A shape in `fill` with an `edge` outline, opaque in the mask.
   template <class Draw>
   void Shape(COLORREF fill, COLORREF edge, Draw draw) {
-    HBRUSH b = CreateSolidBrush(fill);
-    HPEN p = CreatePen(PS_SOLID, 1, edge);
-    HGDIOBJ ob = SelectObject(color, b), op = SelectObject(color, p);
-    draw(color);
-    SelectObject(color, ob);
-    SelectObject(color, op);
-    DeleteObject(b);
-    DeleteObject(p);
-    HGDIOBJ mb = SelectObject(mask, GetStockObject(BLACK_BRUSH)), mp = SelectObject(mask, GetStockObject(BLACK_PEN));
+    {
+      rt::Owned brush(CreateSolidBrush(fill)), pen(CreatePen(PS_SOLID, 1, edge));
+      rt::Selection withBrush(color, brush), withPen(color, pen);
+      draw(color);
+    }
+    rt::Selection maskBrush(mask, GetStockObject(BLACK_BRUSH)), maskPen(mask, GetStockObject(BLACK_PEN));
     draw(mask);
-    SelectObject(mask, mb);
-    SelectObject(mask, mp);
   }
   void Glyph(const char* text, COLORREF c, int height, int y) {
-    HFONT f = CreateFont(-height, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                         DEFAULT_QUALITY, VARIABLE_PITCH | FF_ROMAN, "Times New Roman");
-    HGDIOBJ of = SelectObject(color, f);
+    rt::Owned font(CreateFont(-height, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_ROMAN, "Times New Roman"));
+    rt::Selection withFont(color, font);
     SetBkMode(color, TRANSPARENT);
     SetTextColor(color, c);
     RECT r{0, y, kSize, kSize};
     DrawText(color, text, -1, &r, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(color, of);
-    DeleteObject(f);
   }
   HICON Finish() {
     SelectObject(color, oldColor);

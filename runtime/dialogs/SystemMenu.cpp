@@ -10,13 +10,17 @@
 
 #include "dialogs/DialogManager.h"
 #include "controls/StandardControls.h"
+#include "gdi/StylePainter.h"
 #include "runtime/controls.h"
 #include "runtime/gdi.h"
+#include "runtime/gdiscope.h"
 #include "runtime/text.h"
 #include "runtime/window.h"
 
 namespace rt::dlg {
 namespace {
+
+using gdi::StylePainter;
 
 constexpr char kMenuClass[] = "#32768";
 
@@ -88,10 +92,10 @@ void PaintMenu(HWND hwnd, HDC dc) {
   OpenMenu* m = g_open;
   RECT rc;
   GetClientRect(hwnd, &rc);
-  FillRect(dc, &rc, GetSysColorBrush(COLOR_MENU));
-  FrameRect(dc, &rc, GetSysColorBrush(COLOR_WINDOWFRAME));
+  StylePainter::FillSys(dc, rc, COLOR_MENU);
+  StylePainter::FrameSys(dc, rc, COLOR_WINDOWFRAME);
   if (!m) return;
-  HGDIOBJ old = SelectObject(dc, m->font);
+  rt::Selection withFont(dc, m->font);
   SetBkMode(dc, TRANSPARENT);
   TEXTMETRIC tm{};
   GetTextMetrics(dc, &tm);
@@ -120,7 +124,6 @@ void PaintMenu(HWND hwnd, HDC dc) {
     DrawText(dc, left.c_str(), -1, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     if (!right.empty()) DrawText(dc, right.c_str(), -1, &tr, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   }
-  SelectObject(dc, old);
 }
 
 LRESULT CALLBACK MenuProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -265,21 +268,21 @@ void RunSystemMenu(HWND hwnd, bool byKeyboard) {
   m.target = hwnd;
   m.items = ItemsFor(hwnd);
   m.font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-  HDC dc = GetDC(0);
-  HGDIOBJ old = SelectObject(dc, m.font);
   TEXTMETRIC tm{};
-  GetTextMetrics(dc, &tm);
   int width = 0;
-  for (const MenuItem& it : m.items) {
-    std::string t = it.text;
-    size_t tab = t.find('\t');
-    if (tab != std::string::npos) t[tab] = ' ';
-    RECT r{0, 0, 0, 0};
-    DrawText(dc, t.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
-    width = std::max(width, static_cast<int>(r.right - r.left));
+  {
+    rt::WindowDC dc(0);
+    rt::Selection withFont(dc, m.font);
+    GetTextMetrics(dc, &tm);
+    for (const MenuItem& it : m.items) {
+      std::string t = it.text;
+      size_t tab = t.find('\t');
+      if (tab != std::string::npos) t[tab] = ' ';
+      RECT r{0, 0, 0, 0};
+      DrawText(dc, t.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
+      width = std::max(width, static_cast<int>(r.right - r.left));
+    }
   }
-  SelectObject(dc, old);
-  ReleaseDC(0, dc);
   m.itemHeight = tm.tmHeight + 2;
   int height = 2;
   for (const MenuItem& it : m.items) height += it.command ? m.itemHeight : SeparatorHeight();

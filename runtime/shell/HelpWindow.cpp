@@ -4,7 +4,9 @@
 #include <map>
 #include <memory>
 
+#include "gdi/StylePainter.h"
 #include "runtime/gdi.h"
+#include "runtime/gdiscope.h"
 #include "runtime/messages.h"
 #include "runtime/window.h"
 #include "shell/HelpFile.h"
@@ -12,6 +14,8 @@
 
 namespace rt {
 namespace {
+
+using gdi::StylePainter;
 
 constexpr const char* kClass = "RtHelpWindow";
 constexpr int kStrip = 26;          // the strip with "Inhalt" and "Zurück"
@@ -93,8 +97,8 @@ void Relayout(HWND hwnd, State& s, bool force) {
   GetClientRect(hwnd, &r);
   r.right = std::max<LONG>(0, r.right - kBar);   // the text stops short of the scroll bar
   if (!force && r.right == s.layoutWidth) return;
-  HDC dc = GetDC(hwnd);
-  HGDIOBJ old = SelectObject(dc, s.body);
+  rt::WindowDC dc(hwnd);
+  rt::Selection withBody(dc, s.body);   // the measure below selects other fonts; this one comes back
   HelpMeasure measure = [&](HelpStyle style, std::string_view text) {
     SelectObject(dc, Font(s, style));
     SIZE size{0, 0};
@@ -108,8 +112,6 @@ void Relayout(HWND hwnd, State& s, bool force) {
   };
   s.layout = LayoutHelpPage(Blocks(s), r.right, measure);
   s.layoutWidth = r.right;
-  SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
 }
 
 int MaxScroll(HWND hwnd, const State& s) { return std::max(0, s.layout.height - ViewHeight(hwnd)); }
@@ -143,14 +145,8 @@ BarParts Bar(HWND hwnd, const State& s) {
 }
 
 void PaintBox(HDC dc, const RECT& r) {
-  FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-  // Raised: light above and left, shadow below and right.
-  RECT top{r.left, r.top, r.right, r.top + 1}, left{r.left, r.top, r.left + 1, r.bottom};
-  RECT bottom{r.left, r.bottom - 1, r.right, r.bottom}, right{r.right - 1, r.top, r.right, r.bottom};
-  FillRect(dc, &top, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
-  FillRect(dc, &left, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
-  FillRect(dc, &bottom, GetSysColorBrush(COLOR_BTNSHADOW));
-  FillRect(dc, &right, GetSysColorBrush(COLOR_BTNSHADOW));
+  StylePainter::FillSys(dc, r, COLOR_BTNFACE);
+  StylePainter::Bevel(dc, r, true);
 }
 
 void PaintArrow(HDC dc, const RECT& r, bool up, bool enabled) {
@@ -168,9 +164,7 @@ void PaintBar(HWND hwnd, HDC dc, const State& s) {
   BarParts p = Bar(hwnd, s);
   if (IsRectEmpty(&p.bar)) return;
   // The track lighter than the boxes on it, so the thumb stands out.
-  HBRUSH track = CreateSolidBrush(RGB(224, 224, 224));
-  FillRect(dc, &p.bar, track);
-  DeleteObject(track);
+  StylePainter::Fill(dc, p.bar, RGB(224, 224, 224));
   bool scrolls = MaxScroll(hwnd, s) > 0;
   PaintArrow(dc, p.up, true, scrolls && s.scroll > 0);
   PaintArrow(dc, p.down, false, scrolls && s.scroll < MaxScroll(hwnd, s));
@@ -202,13 +196,13 @@ std::vector<LinkPlace> PageLinks(const State& s) {
 }
 
 RECT StripRect(HWND hwnd, const State& s, int which) {
-  HDC dc = GetDC(hwnd);
-  HGDIOBJ old = SelectObject(dc, s.link);
   SIZE a{0, 0}, b{0, 0};
-  GetTextExtentPoint(dc, kContents, 6, &a);
-  GetTextExtentPoint(dc, kBack, 6, &b);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
+  {
+    rt::WindowDC dc(hwnd);
+    rt::Selection withLink(dc, s.link);
+    GetTextExtentPoint(dc, kContents, 6, &a);
+    GetTextExtentPoint(dc, kBack, 6, &b);
+  }
   int top = (kStrip - a.cy) / 2;
   if (which == 0) return {kStripMargin, top, kStripMargin + a.cx, top + a.cy};
   int x = kStripMargin + a.cx + kStripGap;
@@ -248,15 +242,13 @@ void MoveFocus(HWND hwnd, State& s, bool backwards) {
   InvalidateRect(hwnd, nullptr, TRUE);
 }
 
-void Paint(HWND hwnd, State& s) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd, &ps);
-  Relayout(hwnd, s, false);
+// The page, the strip and the bar; the fonts it selects go with it.
+void PaintPage(HWND hwnd, HDC dc, State& s) {
   RECT client;
   GetClientRect(hwnd, &client);
   FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
   SetBkMode(dc, TRANSPARENT);
-  HGDIOBJ oldFont = SelectObject(dc, s.body);
+  rt::Selection withBody(dc, s.body);
 
   int linkNo = 0;
   for (const HelpLine& line : s.layout.lines) {
@@ -293,8 +285,13 @@ void Paint(HWND hwnd, State& s) {
   TextOut(dc, b.left, b.top, kBack, 6);
 
   PaintBar(hwnd, dc, s);
+}
 
-  SelectObject(dc, oldFont);
+void Paint(HWND hwnd, State& s) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  Relayout(hwnd, s, false);
+  PaintPage(hwnd, dc, s);
   EndPaint(hwnd, &ps);
 }
 

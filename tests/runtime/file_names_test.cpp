@@ -18,6 +18,7 @@
 #include "runtime/console.h"
 #include "runtime/testing.h"
 #include "runtime/windows.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -43,20 +44,18 @@ class UmlautFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     rt::testing::Init();
-    std::string t = (fs::temp_directory_path() / "diskora-names-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(t.data()));
-    root_ = t;
+    ASSERT_TRUE(tmp_.ok());
+    root_ = tmp_.path();
     fs::create_directories(Disk());
   }
   void TearDown() override {
     rt::testing::Reset();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
   fs::path Disk() const { return root_ / kFolderOnDisk; }
   std::string Inside(const std::string& name = "") const {
     return root_.string() + "/" + kFolderInside + (name.empty() ? "" : "/" + name);
   }
+  testsupport::TempDir tmp_{"diskora-names"};
   fs::path root_;
 };
 

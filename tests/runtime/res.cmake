@@ -36,3 +36,8 @@ configure_file(${RES_FIXTURES}/res_not_a_library.txt ${CMAKE_BINARY_DIR}/tests/B
 diskora_test(res_cursor_test runtime res_cursor_test.cpp)
 target_link_libraries(res_cursor_test PRIVATE runtime)
 diskora_add_resources(res_cursor_test fixtures/res_program.rc)
+
+# The resource compiler's own table of the classic constants against the headers.
+diskora_test(res_known_constants_test runtime res_known_constants_test.cpp ${CMAKE_SOURCE_DIR}/tools/rc/KnownConstants.cpp)
+target_include_directories(res_known_constants_test PRIVATE ${CMAKE_SOURCE_DIR}/tools/rc)
+target_link_libraries(res_known_constants_test PRIVATE runtime)

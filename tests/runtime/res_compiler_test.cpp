@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace {
 
 const std::string kFixtures = RES_FIXTURES;
@@ -32,22 +34,14 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
-class TempDir {
+class TempDir : public testsupport::TempDir {
  public:
-  TempDir() {
-    char tmpl[] = "/tmp/res_compiler_XXXXXX";
-    path_ = mkdtemp(tmpl);
-  }
-  ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  const std::string& path() const { return path_; }
+  TempDir() : testsupport::TempDir("res_compiler") {}
   std::string Write(const std::string& name, const std::string& text) const {
-    std::string p = path_ + "/" + name;
+    std::string p = *this / name;
     std::ofstream(p, std::ios::binary) << text;
     return p;
   }
-
- private:
-  std::string path_;
 };
 
 struct RunResult {

@@ -18,6 +18,7 @@
 #include "runtime/resource.h"
 #include "runtime/testing.h"
 #include "runtime/window.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -186,8 +187,8 @@ TEST(Library, FailuresAnswerClassicCodesBelow32) {
 // rather than be mapped: the loader would map the missing tail and the first
 // touch of it ends the program. So must a library for another machine.
 TEST(Library, TruncatedOrForeignCopiesAreRefusedAsInvalid) {
-  char tmpl[] = "/tmp/res_module_XXXXXX";
-  std::string dir = mkdtemp(tmpl);
+  testsupport::TempDir tmp("res_module");
+  const std::string& dir = tmp.path();
   std::ifstream src(FileName(0).substr(0, FileName(0).find_last_of('/')) + "/RESTEST.DLL", std::ios::binary);
   std::string whole((std::istreambuf_iterator<char>(src)), std::istreambuf_iterator<char>());
   ASSERT_GT(whole.size(), 20000u);
@@ -214,12 +215,11 @@ TEST(Library, TruncatedOrForeignCopiesAreRefusedAsInvalid) {
   FreeLibrary(lib);
   TakeAtom("RESTEST_INIT");
   TakeAtom("RESTEST_EXIT_FREE");
-  std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 TEST(Library, NotLookedForInTheCurrentDirectory) {
-  char tmpl[] = "/tmp/res_module_XXXXXX";
-  std::string dir = mkdtemp(tmpl);
+  testsupport::TempDir tmp("res_module");
+  const std::string& dir = tmp.path();
   std::string copy = dir + "/ELSEWHERE.DLL";
   std::ifstream src(FileName(0).substr(0, FileName(0).find_last_of('/')) + "/RESTEST.DLL", std::ios::binary);
   std::ofstream(copy, std::ios::binary) << src.rdbuf();
@@ -233,7 +233,6 @@ TEST(Library, NotLookedForInTheCurrentDirectory) {
   FreeLibrary(byPath);
   TakeAtom("RESTEST_INIT");
   TakeAtom("RESTEST_EXIT_FREE");
-  std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 // Last: the class it registers may outlive the library here, as it should.
@@ -263,8 +262,8 @@ TEST(Library, ItsLoadStepRegistersAGlobalClassThatOutlivesItWhileWindowsUseIt) {
 }
 
 TEST(Files, LastComponentMatchesWithoutCase) {
-  char tmpl[] = "/tmp/res_nocase_XXXXXX";
-  std::string dir = mkdtemp(tmpl);
+  testsupport::TempDir tmp("res_nocase");
+  const std::string& dir = tmp.path();
   std::ofstream(dir + "/Diskorax.Ini") << "x";
   EXPECT_EQ(rt::FindFileNoCase(dir + "/DISKORAX.INI"), dir + "/Diskorax.Ini");
   EXPECT_EQ(rt::FindFileNoCase(dir + "/Diskorax.Ini"), dir + "/Diskorax.Ini");
@@ -272,7 +271,6 @@ TEST(Files, LastComponentMatchesWithoutCase) {
   EXPECT_EQ(rt::FindFileNoCase(dir + "/nodir/DISKORAX.INI"), dir + "/nodir/DISKORAX.INI");
   std::ofstream(dir + "/diskorax.ini") << "y";   // two spellings: the exact one, else the first
   EXPECT_EQ(rt::FindFileNoCase(dir + "/DISKORAX.INI"), dir + "/Diskorax.Ini");
-  std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "runtime/profile.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -31,11 +32,9 @@ void WriteFile(const std::string& path, const std::string& text) { std::ofstream
 class Profile : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/res_profile_XXXXXX";
-    dir_ = mkdtemp(tmpl);
+    dir_ = tmp_.path();
     path_ = dir_ + "/DISKORAX.INI";
   }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
 
   std::string Get(const char* section, const char* key, const char* def, int size = 256) {
     char buf[256];
@@ -60,6 +59,7 @@ class Profile : public ::testing::Test {
     return out;
   }
 
+  testsupport::TempDir tmp_{"res_profile"};
   std::string dir_, path_;
 };
 
@@ -302,8 +302,7 @@ TEST_F(Profile, AReadOnlyDirectoryRefusesTheWriteAndKeepsTheFile) {
 class RuntimeHome : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/res_home_XXXXXX";
-    dir_ = mkdtemp(tmpl);
+    dir_ = tmp_.path();
     const char* x = std::getenv("XDG_DATA_HOME");
     const char* h = std::getenv("HOME");
     hadXdg_ = x != nullptr;
@@ -314,8 +313,8 @@ class RuntimeHome : public ::testing::Test {
     if (hadXdg_) setenv("XDG_DATA_HOME", oldXdg_.c_str(), 1);
     else unsetenv("XDG_DATA_HOME");
     setenv("HOME", oldHome_.c_str(), 1);
-    std::system(("rm -rf '" + dir_ + "'").c_str());
   }
+  testsupport::TempDir tmp_{"res_home"};
   std::string dir_, oldXdg_, oldHome_;
   bool hadXdg_ = false;
 };

@@ -7,22 +7,21 @@
 
 #include "runtime/profile.h"
 #include "runtime/shell.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 class RuntimeHomeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string t = (fs::temp_directory_path() / "diskora-home-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(t.data()));
-    root_ = t;
+    ASSERT_TRUE(tmp_.ok());
+    root_ = tmp_.path();
     setenv("XDG_DATA_HOME", root_.c_str(), 1);
   }
   void TearDown() override {
     unsetenv("XDG_DATA_HOME");
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
+  testsupport::TempDir tmp_{"diskora-home"};
   std::string root_;
 };
 

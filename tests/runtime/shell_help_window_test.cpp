@@ -10,6 +10,7 @@
 #include "runtime/windows.h"
 #include "shell/HelpLayout.h"
 #include "shell/HelpWindow.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -85,9 +86,8 @@ class HelpWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     rt::testing::Init();
-    std::string t = (fs::temp_directory_path() / "diskora-help-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(t.data()));
-    dir_ = t;
+    ASSERT_TRUE(tmp_.ok());
+    dir_ = tmp_.path();
     std::ofstream f(dir_ + "/diskorax.hlp");
     f << kHelp;
     for (int i = 0; i < 80; ++i) f << "Zeile " << i << " eines langen Themas.\n\n";
@@ -96,8 +96,6 @@ class HelpWindowTest : public ::testing::Test {
   void TearDown() override {
     WinHelp(0, nullptr, HELP_QUIT, 0);
     rt::testing::PumpUntilIdle();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
   // The player asks for its own name with the extension "HLP".
   std::string Asked() const { return dir_ + "/DISKORAX.HLP"; }
@@ -113,6 +111,7 @@ class HelpWindowTest : public ::testing::Test {
     ADD_FAILURE() << "no visible link to " << target;
   }
 
+  testsupport::TempDir tmp_{"diskora-help"};
   std::string dir_;
 };
 

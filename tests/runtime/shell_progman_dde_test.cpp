@@ -10,6 +10,7 @@
 #include "runtime/testing.h"
 #include "runtime/windows.h"
 #include "shell/DesktopMenu.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -54,9 +55,8 @@ class ProgmanDde : public ::testing::Test {
  protected:
   void SetUp() override {
     rt::testing::Init();
-    std::string t = (fs::temp_directory_path() / "diskora-dde-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(t.data()));
-    root_ = t;
+    ASSERT_TRUE(tmp_.ok());
+    root_ = tmp_.path();
     setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
     g_got.clear();
@@ -68,8 +68,6 @@ class ProgmanDde : public ::testing::Test {
     rt::testing::PumpUntilIdle();
     unsetenv("XDG_DATA_HOME");
     unsetenv("XDG_CONFIG_HOME");
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
   // The broadcast of the setup: both atoms, answers during the send, atoms gone.
@@ -108,6 +106,7 @@ class ProgmanDde : public ::testing::Test {
     return r;
   }
 
+  testsupport::TempDir tmp_{"diskora-dde"};
   std::string root_;
   HWND client_ = 0;
 };

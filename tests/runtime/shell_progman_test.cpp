@@ -6,9 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include "DesktopExecLine.h"
 #include "runtime/shell.h"
@@ -16,8 +13,9 @@
 #include "shell/CommandLine.h"
 #include "shell/DesktopMenu.h"
 #include "shell/ProgmanCommands.h"
+#include "support/RunProcess.h"
+#include "support/TempDir.h"
 
-extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
@@ -27,33 +25,11 @@ std::string Slurp(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-// Runs a tool with its output (both streams) into `out`; the exit status.
-int RunTool(std::vector<std::string> args, std::string* out) {
-  std::string log = (fs::temp_directory_path() / ("diskora-tool-" + std::to_string(getpid()))).string();
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  *out = Slurp(log);
-  fs::remove(log);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class MenuHome : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string t = (fs::temp_directory_path() / "diskora-menu-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(t.data()));
-    root_ = t;
+    ASSERT_TRUE(tmp_.ok());
+    root_ = tmp_.path();
     data_ = root_ + "/data";
     config_ = root_ + "/config";
     setenv("XDG_DATA_HOME", data_.c_str(), 1);
@@ -62,8 +38,6 @@ class MenuHome : public ::testing::Test {
   void TearDown() override {
     unsetenv("XDG_DATA_HOME");
     unsetenv("XDG_CONFIG_HOME");
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
   std::vector<std::string> Files() const {
     std::vector<std::string> files;
@@ -75,7 +49,8 @@ class MenuHome : public ::testing::Test {
   }
   void ExpectValid(const std::string& file) {
     std::string out;
-    EXPECT_EQ(RunTool({"desktop-file-validate", "--no-hints", file}, &out), 0) << file << "\n" << out;
+    EXPECT_EQ(testsupport::RunProcessCapture({"desktop-file-validate", "--no-hints", file}, &out), 0)
+        << file << "\n" << out;
     EXPECT_EQ(out, "") << "desktop-file-validate warns about " << file;
   }
   void ExpectWellFormedMenu(const std::string& file, const std::string& category) {
@@ -84,10 +59,11 @@ class MenuHome : public ::testing::Test {
         "import sys, xml.dom.minidom as m\n"
         "d = m.parse(sys.argv[1])\n"
         "print(d.documentElement.tagName, [c.firstChild.data for c in d.getElementsByTagName('Category')])\n";
-    ASSERT_EQ(RunTool({"python3", "-c", script, file}, &out), 0) << out;
+    ASSERT_EQ(testsupport::RunProcessCapture({"python3", "-c", script, file}, &out), 0) << out;
     EXPECT_EQ(out, "Menu ['" + category + "']\n");
   }
 
+  testsupport::TempDir tmp_{"diskora-menu"};
   std::string root_, data_, config_;
 };
 

@@ -12,25 +12,15 @@
 
 #include "runtime/windows.h"
 #include "shell/CommandLine.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class Scratch {
+class Scratch : public testsupport::TempDir {
  public:
-  Scratch() {
-    std::string t = (fs::temp_directory_path() / "diskora-exec-XXXXXX").string();
-    dir_ = mkdtemp(t.data()) ? t : "";
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::string operator/(const std::string& n) const { return dir_ + "/" + n; }
-
- private:
-  std::string dir_;
+  Scratch() : TempDir("diskora-exec") {}
 };
 
 // Started programs run on their own; give them a moment to leave a trace.

@@ -21,8 +21,6 @@ namespace {
 
 constexpr int kMaxIdleRounds = 2000;
 
-std::string g_base;
-
 LRESULT CALLBACK RecordingMeterProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   LRESULT r = controls::PercentMeterProc(hwnd, msg, wParam, lParam);
   if (msg == WM_SETTEXT && lParam) {
@@ -48,12 +46,12 @@ void InitSetupProgram() {
   static bool done = false;
   if (done) return;
   done = true;
-  char tmpl[] = "/tmp/setup-test-XXXXXX";
-  g_base = mkdtemp(tmpl);
+  // Goes with the program's end, after every test's windows.
+  static testsupport::TempDir base("setup-test");
+  const std::string& home = base.path();
   // The runtime's home and the desktop menu of the tests, never the user's.
-  setenv("XDG_DATA_HOME", (g_base + "/data").c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (g_base + "/config").c_str(), 1);
-  std::atexit([] { std::filesystem::remove_all(g_base); });
+  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
   rt::testing::Init();
   HINSTANCE instance = rt::InitProgram(0, nullptr);
   controls::RegisterBitmapBtnI(instance);
@@ -66,16 +64,6 @@ void InitSetupProgram() {
   RegisterClass(&wc);
   Ctl3dRegister(instance);
   Ctl3dAutoSubclass(instance);
-}
-
-TempDir::TempDir() {
-  char tmpl[] = "/tmp/setup-dir-XXXXXX";
-  path_ = mkdtemp(tmpl);
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
 }
 
 std::map<std::string, std::string> MakeDistribution(const std::string& dir) {

@@ -12,6 +12,7 @@
 
 #include "runtime/testing.h"
 #include "runtime/windows.h"
+#include "support/TempDir.h"
 
 namespace setup_test {
 
@@ -21,18 +22,7 @@ namespace setup_test {
 void InitSetupProgram();
 
 // A folder that goes with its contents when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using TempDir = testsupport::TempDir;
 
 // The distribution's files in `dir`, packed where the real ones are; answers
 // each installed file name with the bytes it must have.
