@@ -21,3 +21,8 @@ if(TARGET DISKORAX)
   target_compile_definitions(sdl_desktop_test PRIVATE DISKORAX_PROGRAM="$<TARGET_FILE:DISKORAX>")
   add_dependencies(sdl_desktop_test DISKORAX KORACTLS)
 endif()
+
+# Tests that start X servers run one at a time: xvfb-run and Xvfb -displayfd
+# both look for a free display number, and two at once can pick the same one,
+# so that one test's windows appear on the other's screen.
+set_tests_properties(sdl_xvfb_test sdl_desktop_test PROPERTIES RESOURCE_LOCK x_display)
