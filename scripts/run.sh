@@ -6,12 +6,11 @@ bash "$here/scripts/install-deps.sh"
 bash "$here/scripts/build.sh"
 build="${DISKORA_BUILD:-$here/build}"
 bin="$build/bin"
-# Without a display the runtime draws into memory: show the user where the
-# windows go instead of leaving a silent process.
+# Without a display the runtime draws into memory: have it write the windows
+# as PNG files (it says where on standard error).
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ "${DISKORA_BACKEND:-}" = "headless" ]; then
   export DISKORA_SCREENSHOT_DIR="${DISKORA_SCREENSHOT_DIR:-$build/screenshots}"
   mkdir -p "$DISKORA_SCREENSHOT_DIR"
-  echo "No display: the windows are written as PNG files to $DISKORA_SCREENSHOT_DIR (Ctrl+C ends)." >&2
 fi
 if [ -x "$bin/DISKORAX" ]; then
   export DISKORA_CDAUDIO="${DISKORA_CDAUDIO:-$bin/demo/DEMODISC.CUE}"
