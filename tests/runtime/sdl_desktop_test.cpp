@@ -87,12 +87,12 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
   return rc == 0 ? pid : -1;
 }
 
-// True when the process ended within the time.
-bool Reaped(pid_t pid, int timeoutMs) {
-  return PollFor([pid] {
-    int status;
-    return waitpid(pid, &status, WNOHANG) == pid;
-  }, timeoutMs);
+// True when the process ended within the time; its wait status in `status`.
+bool Reaped(pid_t pid, int timeoutMs, int* status = nullptr) {
+  int st = 0;
+  bool ended = PollFor([pid, &st] { return waitpid(pid, &st, WNOHANG) == pid; }, timeoutMs);
+  if (status) *status = st;
+  return ended;
 }
 
 // Ends a program, politely first, so that an X server takes its lock with it.
@@ -341,6 +341,43 @@ TEST_P(PlayerOnDesktop, SigtermClosesLikeTheUserAndSavesThePlace) {
   ASSERT_TRUE(Reaped(player_, 10000));
   player_ = -1;
   EXPECT_EQ(StoredWindow(), Place(moved.x, moved.y));
+}
+
+// Some tools and desktops destroy a client's window on the server rather than
+// ask it to close. The player must take that as its close: settings saved, a
+// clean end, no hang and no error exit.
+TEST_P(PlayerOnDesktop, ItsWindowDestroyedFromOutsideClosesItAndSavesThePlace) {
+  StartPlayer();
+  Settle();
+  Geometry g = Where(window_);
+  Drag(g.x + 60, g.y + 8, 100, 60);
+  ASSERT_TRUE(PollFor([&] { return Where(window_).x == g.x + 100; }, 5000));
+  Geometry moved = Where(window_);
+  Shell(X() + "xdotool windowclose " + window_);
+  int status = 0;
+  ASSERT_TRUE(Reaped(player_, 10000, &status)) << "the player goes on without its window";
+  player_ = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+  EXPECT_EQ(StoredWindow(), Place(moved.x, moved.y));
+}
+
+TEST_P(PlayerOnDesktop, TheHelpDestroyedFromOutsideLeavesThePlayerWorking) {
+  StartPlayer();
+  Settle();
+  Shell(X() + "xdotool windowactivate --sync " + window_ + " 2>/dev/null");
+  Keys("F1");
+  ASSERT_TRUE(PollFor([&] { return VisibleWindows() >= 2; }, 10000)) << "F1 opened no help window";
+  std::string out;
+  Shell(X() + "xdotool search --onlyvisible --pid " + std::to_string(player_) + " 2>/dev/null", &out);
+  std::istringstream ids(out);
+  std::string id;
+  while (std::getline(ids, id))
+    if (id != window_) Shell(X() + "xdotool windowclose " + id);
+  ASSERT_TRUE(PollFor([&] { return VisibleWindows() == 1; }, 5000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  int status = 0;
+  ASSERT_FALSE(Reaped(player_, 0, &status)) << "the player ended with its help, wait status " << status;
+  ClosePlayer();
 }
 
 TEST_P(PlayerOnDesktop, TheHelpScrollsByTheWheel) {

@@ -59,6 +59,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Open() {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  sdl::HandleX11Errors();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "diskora runtime: SDL video: %s\n", SDL_GetError());
     return nullptr;
@@ -87,8 +88,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Open() {
 }
 
 SdlBackend::~SdlBackend() {
-  for (auto& [id, n] : windows_)
-    if (n.win) SDL_DestroyWindow(n.win);
+  for (auto& [id, n] : windows_) {
+    if (!n.win) continue;
+    if (n.gone) sdl::X11LetGoOfDestroyedWindow(n.win);
+    SDL_DestroyWindow(n.win);
+  }
   windows_.clear();
   for (auto& [id, c] : systemCursors_) SDL_FreeCursor(c);
   if (imageCursor_) SDL_FreeCursor(imageCursor_);
@@ -183,6 +187,7 @@ int SdlBackend::CreateNativeWindow(const NativeWindowInfo& info, const Surface* 
 void SdlBackend::DestroyNativeWindow(int id) {
   Native* n = Find(id);
   if (!n) return;
+  if (n->gone) sdl::X11LetGoOfDestroyedWindow(n->win);
   SDL_DestroyWindow(n->win);
   windows_.erase(id);
   if (lastTop_ == id) lastTop_ = 0;
@@ -192,7 +197,7 @@ void SdlBackend::DestroyNativeWindow(int id) {
 // window manager's rectangles. A minimized window keeps its last real place: the
 // desktop shows it as an icon.
 void SdlBackend::Sync(Native& n) {
-  if (IsIconic(n.hwnd) && !n.ownIcon) return;
+  if (n.gone || (IsIconic(n.hwnd) && !n.ownIcon)) return;
   RECT wr;
   GetWindowRect(n.hwnd, &wr);
   RECT shown{0, 0, wr.right - wr.left, wr.bottom - wr.top};
@@ -258,7 +263,7 @@ void SdlBackend::MoveNativeWindow(int id, const RECT&, const Surface* surface) {
 
 void SdlBackend::ShowNativeWindow(int id, bool visible, bool minimized) {
   Native* n = Find(id);
-  if (!n) return;
+  if (!n || n->gone) return;
   if (!visible) {
     if (n->visible) SDL_HideWindow(n->win);
     n->visible = false;
@@ -322,10 +327,11 @@ void SdlBackend::RestackNativeWindows(const std::vector<int>& topToBottom) {
 // while the program has the focus, or before it ever had it (its first
 // windows): never taken from another program.
 void SdlBackend::TakeFocus(Native& n) {
-  if (!n.wantsFocus || !n.mapped || !n.visible || n.minimized) return;
+  if (!n.wantsFocus || !n.mapped || !n.visible || n.minimized || n.gone) return;
   n.wantsFocus = false;
-  if (!appFocused_ && everFocused_) return;
+  if (!appFocused_ && everFocused_ && !focusLostToGone_) return;
   if (GetWindow(n.hwnd, GW_OWNER) && !n.decorated) return;   // menus, lists, balloons
+  focusLostToGone_ = false;
   SDL_SetWindowInputFocus(n.win);
 }
 
@@ -352,7 +358,7 @@ void SdlBackend::SetNativeIcon(int id, const Surface& icon) {
 
 void SdlBackend::Present(int id, const Surface& surface, const RECT& dirty) {
   Native* n = Find(id);
-  if (!n || n->minimized) return;
+  if (!n || n->minimized || n->gone) return;
   n->surface = &surface;
   Sync(*n);
   RECT r;
@@ -407,6 +413,7 @@ void SdlBackend::PumpEvents() {
 }
 
 void SdlBackend::WaitEvents(DWORD timeoutMs) {
+  AfterGoneWindows();
   if (!Deliverable()) {
     if (Held()) {
       // The loop sleeps with input unread: it reads only some windows' messages.
@@ -447,6 +454,28 @@ void SdlBackend::Accept(const SDL_Event& e) {
   if (e.type == SDL_SYSWMEVENT) {
     // X11's own event comes just before SDL's translation of it.
     haveRoot_ = sdl::X11PointerRootPoint(e, &root_);
+    // Destroyed by another program: nothing more is drawn into it, and it
+    // closes in its turn as if the desktop's close had been pressed.
+    for (auto& [id, n] : windows_) {
+      if (n.gone || !sdl::X11WindowDestroyed(e, n.win)) continue;
+      n.gone = true;
+      // The keyboard was ours: with no window manager to hand it on, the next
+      // window the runtime activates takes it back.
+      if (n.focused) focusLostToGone_ = true;
+      n.visible = n.mapped = n.focused = false;
+      // The server unmapped it on the way, which SDL reports as hidden and
+      // minimized: the window was not minimized, it is gone.
+      Uint32 sdlId = SDL_GetWindowID(n.win);
+      std::erase_if(queue_, [sdlId](const Queued& q) {
+        return q.e.type == SDL_WINDOWEVENT && q.e.window.windowID == sdlId &&
+               (q.e.window.event == SDL_WINDOWEVENT_MINIMIZED || q.e.window.event == SDL_WINDOWEVENT_HIDDEN);
+      });
+      Queued q;
+      q.e.type = SDL_WINDOWEVENT;
+      q.e.window.event = SDL_WINDOWEVENT_CLOSE;
+      q.e.window.windowID = sdlId;
+      queue_.push_back(q);
+    }
     return;
   }
   Queued q;
@@ -584,7 +613,8 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& e) {
   HWND h = n->hwnd;
   switch (e.event) {
     case SDL_WINDOWEVENT_CLOSE:
-      NativeCloseRequested(h);
+      if (n->gone) CloseGone(*n);
+      else NativeCloseRequested(h);
       break;
     case SDL_WINDOWEVENT_MOVED: {
       POINT p{e.data1, e.data2};
@@ -680,6 +710,44 @@ void SdlBackend::EndBatch() {
   // list): it becomes the active window, or the dialog that disables it does.
   HWND want = IsWindowEnabled(target) ? target : GetLastActivePopup(target);
   if (want && want != GetActiveWindow() && IsWindowEnabled(want)) SetActiveWindow(want);
+}
+
+// A window that is gone from the screen closes as the desktop's close would
+// have it (the main window's close query saves the settings, then the program
+// ends). A window disabled by its own modal dialog has that dialog cancelled
+// first, as a person would, and closes once it is enabled again.
+void SdlBackend::CloseGone(Native& n) {
+  HWND h = n.hwnd;
+  if (!IsWindow(h)) return;
+  if (IsWindowEnabled(h)) {
+    n.closeAfterPopup = false;
+    NativeCloseRequested(h);
+    return;
+  }
+  HWND popup = GetLastActivePopup(h);
+  if (popup && popup != h) PostMessage(popup, WM_CLOSE, 0, 0);
+  n.closeAfterPopup = true;
+}
+
+void SdlBackend::AfterGoneWindows() {
+  for (auto& [id, n] : windows_)
+    if (n.closeAfterPopup && IsWindowEnabled(n.hwnd)) CloseGone(n);
+  // The keyboard went with a destroyed window. A window manager hands it on;
+  // without one it would go nowhere, so the window the runtime holds active
+  // takes it, or else one of ours that is shown, as a desktop would choose.
+  if (!focusLostToGone_) return;
+  Native* next = FindHwnd(GetActiveWindow());
+  if (!next || next->gone) {
+    next = nullptr;
+    for (auto& [id, n] : windows_) {
+      HWND owner = GetWindow(n.hwnd, GW_OWNER);
+      if (n.gone || !n.visible || !n.mapped || n.minimized || (owner && !n.decorated)) continue;   // not menus
+      if (!next || !owner) next = &n;
+    }
+  }
+  if (!next) return;
+  focusLostToGone_ = false;
+  if (!sdl::X11WindowManagerRuns(next->win)) SDL_SetWindowInputFocus(next->win);
 }
 
 // ---- Pointer, cursor, beep ----

@@ -92,6 +92,8 @@ class SdlBackend : public Backend {
     std::vector<POINT> recentMoves;   // positions asked lately, to tell our moves' echoes
     Surface icon;
     bool hasIcon = false;
+    bool gone = false;           // another program destroyed it on the X server
+    bool closeAfterPopup = false;   // gone while its modal dialog was up: closes once that is answered
   };
 
   SdlBackend() = default;
@@ -103,6 +105,8 @@ class SdlBackend : public Backend {
   void PresentRect(Native& n, const RECT& surfaceRect);
   void BringOntoScreen(Native& n);
   void TakeFocus(Native& n);
+  void CloseGone(Native& n);
+  void AfterGoneWindows();   // what waits on windows destroyed from outside
 
   struct Queued {
     SDL_Event e{};
@@ -132,6 +136,7 @@ class SdlBackend : public Backend {
   bool appFocused_ = false;
   bool everFocused_ = false;
   HWND focusTarget_ = 0;
+  bool focusLostToGone_ = false;   // the window with the keyboard was destroyed from outside
 
   std::map<int, SDL_Cursor*> systemCursors_;
   SDL_Cursor* imageCursor_ = nullptr;

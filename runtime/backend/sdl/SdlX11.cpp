@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace rt::sdl {
@@ -22,8 +23,32 @@ int DisplayGone(Display*) {
   _exit(1);
 }
 
+// A request about one of our windows that another program destroyed (a tool's
+// "close window", a desktop that kills windows) fails with BadWindow or
+// BadDrawable until the runtime has closed it; the destruction itself arrives
+// as an event and closes it. Xlib's own handler would end the program on the
+// spot, unsaved, and its exit() clean-up would then wait on the connection for
+// ever. Other errors are told and the program goes on: none of them leaves the
+// connection unusable.
+int RequestFailed(Display* d, XErrorEvent* e) {
+  if (e->error_code == BadWindow || e->error_code == BadDrawable) return 0;
+  char text[256] = "";
+  XGetErrorText(d, e->error_code, text, sizeof text);
+  std::fprintf(stderr, "diskora runtime: X request %d.%d failed: %s\n", e->request_code, e->minor_code, text);
+  return 0;
+}
+
 }  // namespace
 #endif
+
+void HandleX11Errors() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  // Before SDL's video starts: SDL chains to the handler it finds and puts it
+  // back when it ends, just before it closes its connections, where errors
+  // still waiting would otherwise meet Xlib's own handler inside exit().
+  XSetErrorHandler(RequestFailed);
+#endif
+}
 
 bool WatchX11Events() {
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -58,6 +83,44 @@ bool X11PointerRootPoint(const SDL_Event& e, POINT* out) {
   }
 #else
   return false;
+#endif
+}
+
+bool X11WindowDestroyed(const SDL_Event& e, SDL_Window* win) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (e.type != SDL_SYSWMEVENT || !e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& x = e.syswm.msg->msg.x11.event;
+  if (x.type != DestroyNotify) return false;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!win || !SDL_GetWindowWMInfo(win, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  return x.xdestroywindow.window == info.info.x11.window;
+#else
+  (void)e;
+  (void)win;
+  return false;
+#endif
+}
+
+void X11LetGoOfDestroyedWindow(SDL_Window* win) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!win || !SDL_GetWindowWMInfo(win, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  // SDL hides a window before destroying it and then waits for the server's
+  // word that it is unmapped; of a window the server no longer has, that word
+  // never comes. Put at the head of the queue it is found at once; where SDL
+  // does not wait (it saw the window go), it is an event for no window of
+  // ours, which nobody heeds.
+  XEvent ev{};
+  ev.xunmap.type = UnmapNotify;
+  ev.xunmap.send_event = True;
+  ev.xunmap.display = info.info.x11.display;
+  ev.xunmap.event = info.info.x11.window;
+  ev.xunmap.window = info.info.x11.window;
+  XPutBackEvent(info.info.x11.display, &ev);
+#else
+  (void)win;
 #endif
 }
 

@@ -8,11 +8,20 @@
 
 namespace rt::sdl {
 
+// Takes over Xlib's handling of failed requests, which would end the program;
+// before SDL's video starts.
+void HandleX11Errors();
 // Asks SDL to hand on the X11 events it translates; false on other drivers.
 bool WatchX11Events();
 // The root-window point of an X11 pointer event (press, release, motion,
 // crossing) carried by an SDL_SYSWMEVENT.
 bool X11PointerRootPoint(const SDL_Event& e, POINT* out);
+// True when the event tells that the X server destroyed `win`'s window: another
+// program did it, for SDL's own destruction comes after the runtime let go.
+bool X11WindowDestroyed(const SDL_Event& e, SDL_Window* win);
+// To be called just before SDL destroys a window that X11WindowDestroyed
+// reported, so that SDL does not wait for the server to unmap it.
+void X11LetGoOfDestroyedWindow(SDL_Window* win);
 // Where the X server shows the window's own (client) area on the screen, asked
 // of the server itself: a reparenting window manager's frame puts it elsewhere
 // than SDL's move reports say. False when it cannot be asked.
