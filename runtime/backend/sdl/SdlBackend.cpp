@@ -658,6 +658,10 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& e) {
         if (SDL_GetTicks() - n->minimizeAskedAt < kMinimizeSettleMs) break;
         n->minimizeAsked = false;
       }
+      // With no window manager nobody minimizes a window but the runtime,
+      // which shows its own icon then: SDL's report comes of another
+      // program unmapping or destroying it, and the destruction follows.
+      if (m && !n->minimized && x11Pointer_ && !sdl::X11WindowManagerRuns(n->win)) break;
       n->minimized = m;
       NativeWindowMinimized(h, m);
       break;
