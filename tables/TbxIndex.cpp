@@ -628,9 +628,9 @@ TbxIndex::CachedPage* TbxIndex::NewPage() {
     SetPageCount(PageCount() + 1);
     fresh = PageCount();
   }
-  e->data[0] = 0;
-  SetChild(e->data, 0, 0);
-  SetCount(e->data, 0);
+  // All of it: the buffer's unused slots would otherwise carry whatever page it held before,
+  // and the file's bytes would depend on the cache's history.
+  std::memset(e->data, 0, kPageSize);
   e->page = fresh;
   SetClean(e, false);
   byPage_.Set(e->page, e);
