@@ -158,6 +158,12 @@ bool DbTable::Align(TbxIndex* index, int32_t r, const std::string& key) {
   return DbError == 0;
 }
 
+// Align, without the search when the index has just filed r's entry and can stand on it.
+bool DbTable::AlignOnInserted(TbxIndex* index, int32_t r, const std::string& key) {
+  if (Ready() && index->StandOnInserted(r)) return true;
+  return Align(index, r, key);
+}
+
 bool DbTable::AlignMaster(int32_t r) {
   TbxIndex* master = indexes_[0].get();
   std::string key = master->KeyOf(r);
@@ -327,7 +333,7 @@ void DbTable::AppendBlank() {
   for (size_t i = 0; i < indexes_.size() && !DbError; ++i) {
     std::string key = indexes_[i]->KeyOf(r);
     indexes_[i]->Insert(key, r);
-    if (i == 0 && !DbError) Align(indexes_[0].get(), r, key);
+    if (i == 0 && !DbError) AlignOnInserted(indexes_[0].get(), r, key);
   }
 }
 
@@ -476,12 +482,13 @@ void DbTable::Update() {
     // key; comparisons that read the record's full key must see the old one, or a key
     // longer than 23 characters would not be found again.
     x->SetStandInKey(r, oldKeys[i]);
-    bool aligned = Align(x, r, oldKeys[i]);
+    // Right after AppendBlank the index still knows where it filed the blank key.
+    bool aligned = AlignOnInserted(x, r, oldKeys[i]);
     if (aligned) x->DeleteCurrent();
     x->ClearStandInKey();
     if (!aligned) break;
     x->Insert(key, r);
-    if (i == 0 && !DbError) Align(x, r, key);
+    if (i == 0 && !DbError) AlignOnInserted(x, r, key);
   }
 }
 

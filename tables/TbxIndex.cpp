@@ -288,6 +288,7 @@ void TbxIndex::ReleaseCache() {
   cleanUnpinned_ = 0;
   cacheBuilt_ = false;
   bulk_ = false;
+  inserted_ = 0;
 }
 
 void TbxIndex::Flush() {
@@ -394,6 +395,7 @@ void TbxIndex::SetPinned(CachedPage* e, bool pinned) {
 
 void TbxIndex::SetClean(CachedPage* e, bool clean) {
   assert(clean || (e->linked && e->page != 0));  // only a page in use can be changed
+  if (!clean) inserted_ = 0;  // any change may move the last inserted entry
   bool was = e->linked && e->clean && !e->pinned;
   e->clean = clean;
   bool now = e->linked && e->clean && !e->pinned;
@@ -480,6 +482,7 @@ void TbxIndex::MarkDamaged() { Damaged(); }
 
 void TbxIndex::Damaged() {
   damaged_ = true;
+  inserted_ = 0;
   Fail(dbeIndexDamaged, name_);
 }
 
@@ -625,9 +628,9 @@ TbxIndex::CachedPage* TbxIndex::NewPage() {
     SetPageCount(PageCount() + 1);
     fresh = PageCount();
   }
-  e->data[0] = 0;
-  SetChild(e->data, 0, 0);
-  SetCount(e->data, 0);
+  // All of it: the buffer's unused slots would otherwise carry whatever page it held before,
+  // and the file's bytes would depend on the cache's history.
+  std::memset(e->data, 0, kPageSize);
   e->page = fresh;
   SetClean(e, false);
   byPage_.Set(e->page, e);
@@ -667,6 +670,7 @@ void TbxIndex::ResetToEmptyRoot(CachedPage* root) {
   assert(inUse_ == 1 && root->pinned);
   empty_ = true;
   current_ = 0;
+  inserted_ = 0;
   path_[1] = 1;
   level_ = 1;
 }

@@ -367,9 +367,30 @@ void TbxIndex::Insert(std::string_view fullKey, int32_t r) {
     std::memcpy(hintPath_, path_, sizeof path_);
     hintLevel_ = level_;
   }
+  if (!split) {
+    // Without a split path_ still leads to the leaf that took the entry. (SetClean above
+    // forgot the previous one.)
+    inserted_ = r;
+    std::memcpy(insertedPath_, path_, sizeof path_);
+    insertedLevel_ = level_;
+  }
   empty_ = false;
   bof_ = eof_ = false;
   current_ = 0;
+}
+
+bool TbxIndex::StandOnInserted(int32_t r) {
+  if (!Ready() || !IsOpen() || !cacheBuilt_ || damaged_ || empty_) return false;
+  if (r == 0 || r != inserted_) return false;
+  // Looked up in the cache only: a page that has left it is read again by the search.
+  CachedPage* e = byPage_.Get(insertedPath_[insertedLevel_]);
+  if (!e || !e->linked || e->page != insertedPath_[insertedLevel_]) return false;
+  if (FindEntry(e->data, static_cast<uint32_t>(r)) == 0) return false;
+  current_ = r;
+  std::memcpy(path_, insertedPath_, sizeof path_);
+  level_ = insertedLevel_;
+  bof_ = eof_ = false;
+  return true;
 }
 
 // ---- deletion ------------------------------------------------------------------------

@@ -505,3 +505,48 @@ TEST_F(DbTableTest, ChangeMarkAndTheRepairOfADamagedIndex) {
   EXPECT_EQ(mark("TITEL.TBX"), 0);
   EXPECT_EQ(InspectIndexFile(Path("TITEL.TBX")).records.size(), 41u);
 }
+
+TEST_F(DbTableTest, AppendedKeysMoveAfterTheIndexChangedBetweenAppendAndUpdate) {
+  // The blank key shares the first leaf with records 1, 2, ...; taking some of them out of
+  // the master between AppendBlank and Update borrows and merges leaves, then inner pages,
+  // and lowers the tree under the blank entry, which Update must still find and move.
+  struct Case {
+    int records, taken;
+  } cases[] = {{45, 0}, {45, 1}, {45, 2}, {45, 16}, {45, 24}, {45, 45},
+               {700, 240}, {700, 690}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.records) + " records, taken out: " + std::to_string(c.taken));
+    std::string name = "T" + std::to_string(++n);
+    auto t = NewTable(name.c_str());
+    Attach(*t, (name + "NR").c_str(), "NR");
+    Attach(*t, (name + "TITEL").c_str(), "TITEL");
+    for (int i = 1; i <= c.records; ++i) Add(*t, i, "Titel " + std::to_string(1000 + i));
+    t->AppendBlank();
+    int32_t blank = c.records + 1;
+    ASSERT_EQ(t->RecNo(), blank);
+    EXPECT_EQ(t->Index(2)->RecNo(), 0);  // an insertion leaves no current entry
+    TbxIndex* titel = t->Index(1);
+    for (int r = 1; r <= c.taken; ++r) {
+      titel->Seek(titel->KeyOf(r));
+      ASSERT_EQ(titel->RecNo(), r);
+      titel->DeleteCurrent();
+    }
+    t->GoTo(blank);
+    t->PutFieldByName("NR", std::to_string(blank));
+    t->PutFieldByName("TITEL", "Titel 9999");
+    t->Update();
+    ASSERT_EQ(DbError, 0) << DbErrorFile;
+    EXPECT_EQ(t->RecNo(), blank);
+    t->Flush();
+    std::vector<uint32_t> expected;
+    for (int r = c.taken + 1; r <= blank; ++r) expected.push_back(static_cast<uint32_t>(r));
+    IndexShape shape = InspectIndexFile(Path(name + "TITEL.TBX"));
+    EXPECT_EQ(shape.problem, "");
+    EXPECT_EQ(shape.records, expected);
+    for (int r = c.taken; r >= 1; --r) expected.insert(expected.begin(), static_cast<uint32_t>(r));
+    shape = InspectIndexFile(Path(name + "NR.TBX"));
+    EXPECT_EQ(shape.problem, "");
+    EXPECT_EQ(shape.records, expected);
+  }
+}

@@ -101,6 +101,7 @@ class DbTable {
   DbOrder* CurrentOrder();
   bool HasRecord() const;
   bool Align(TbxIndex* index, int32_t r, const std::string& key);
+  bool AlignOnInserted(TbxIndex* index, int32_t r, const std::string& key);
   bool AlignMaster(int32_t r);
   // Commits every index's change mark before the table's records change.
   bool MarkIndexes(bool untilRebuild = false);

@@ -71,6 +71,10 @@ class TbxIndex : public DbOrder {
     standInKey_ = key;
   }
   void ClearStandInKey() { standInRecord_ = 0; }
+  // When nothing has changed the tree since Insert (key, r) filed r's entry, stands on that
+  // entry as Seek (key) followed by Next until r would, without the search, and answers true;
+  // false (nothing changed) otherwise. Spares the table a search for an entry it has just made.
+  bool StandOnInserted(int32_t r);
 
  protected:
   // For subclasses (a host that shows rebuild progress): construct, then make or open the
@@ -179,4 +183,8 @@ class TbxIndex : public DbOrder {
   bool damaged_ = false;
   int32_t standInRecord_ = 0;
   std::string standInKey_;
+  // Where the last Insert put its entry while no page has changed since (record 0: unknown).
+  int32_t inserted_ = 0;
+  uint32_t insertedPath_[9] = {};
+  int insertedLevel_ = 1;
 };
