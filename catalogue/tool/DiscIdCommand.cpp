@@ -6,6 +6,8 @@
 #include "catalogue/tool/CatalogueSnapshot.h"
 #include "catalogue/tool/Commands.h"
 #include "cdaudio/CdAudioDevice.h"
+#include "tables/DbError.h"
+#include "tables/DbFile.h"
 #include "tables/IndexKeys.h"
 
 namespace diskorax::tool {
@@ -47,7 +49,8 @@ int DiscIdOf(const Context& c, const Args& args) {
   std::string why;
   auto s = CatalogueSnapshot::Read(c.dir, &why);
   if (!s) {
-    Line("in the catalogue", "unknown (" + why + ")");
+    Line("in the catalogue", FileExists(c.dir + "CD_MAIN.DBF") == dbeFileNotFound ? "no (there is no catalogue in " + c.dir + ")"
+                                                                               : "unknown (" + why + ")");
     return kDone;
   }
   // As the player looks a disc up: identities that differ only in their
