@@ -22,6 +22,7 @@ int Search(const Context& c, const Args& args);
 int Export(const Context& c, const Args& args);
 int ImportCddb(const Context& c, const Args& args);
 int DiscIdOf(const Context& c, const Args& args);
+int Check(const Context& c, const Args& args);
 
 // "diskora-catalogue: <why>" on standard error; answers kRefused.
 int Refuse(const std::string& why);

@@ -2,11 +2,14 @@
 // disc dialog stores a disc entered with these titles, under the identity
 // the player computes for the same disc in a drive.
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <strings.h>
 
 #include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueCheck.h"
+#include "catalogue/CatalogueLock.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/DiscIds.h"
 #include "catalogue/tool/Commands.h"
@@ -65,9 +68,24 @@ int ImportCddb(const Context& c, const Args& args) {
   }
   if (files.empty()) return Usage(kImportUsage, "no file given");
 
+  // One writer at a time, as between two players: a player that has the
+  // catalogue open would not see the discs stored behind its back.
+  CatalogueLock lock;
+  CatalogueLock::Result locked = lock.Acquire(c.dir);
+  if (locked == CatalogueLock::Result::kHeldElsewhere) {
+    pid_t holder = CatalogueLock::Holder(c.dir);
+    return Refuse("the catalogue in " + c.dir + " is open in a player" +
+                  (holder ? " (process " + std::to_string(holder) + ")" : std::string()) + "; close it first");
+  }
+  if (locked == CatalogueLock::Result::kFailed)
+    return Refuse("cannot lock the catalogue in " + c.dir + ": " + std::strerror(lock.Error()));
   CatalogueTables tables = OpenCatalogue(c.dir);
   if (!tables.Open())
     return Refuse("cannot open the catalogue in " + c.dir + (tables.failedFile.empty() ? "" : ": " + tables.failedFile));
+  // Opened as the player opens it: what an interrupted entry left is cleaned
+  // before anything is stored.
+  for (const CatalogueFinding& f : RepairCatalogue(tables.discs.get(), tables.tracks.get()))
+    std::printf("catalogue: %s\n", f.text.c_str());
   Catalogue catalogue(tables.discs.get(), tables.tracks.get());
 
   int status = kDone;

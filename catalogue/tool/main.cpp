@@ -30,6 +30,7 @@ constexpr const char* kProgramUsage =
     "  export --format csv|json [--output FILE]          every field, in UTF-8\n"
     "  import-cddb [--replace] FILE... discs from local CDDB (xmcd) files\n"
     "  discid IMAGE|DEVICE             the ids of a disc image or of the disc in a drive\n"
+    "  check [--repair]                the checks the player runs at start; --repair mends\n"
     "\n"
     "Exit status: 0 done, 1 refused (the reason on standard error), 2 wrong usage.\n";
 
@@ -70,6 +71,7 @@ int Main(int argc, char** argv) {
   if (command == "export") return Export(c, rest);
   if (command == "import-cddb") return ImportCddb(c, rest);
   if (command == "discid") return DiscIdOf(c, rest);
+  if (command == "check") return Check(c, rest);
   return Usage(kProgramUsage, "unknown command \"" + command + "\"");
 }
 

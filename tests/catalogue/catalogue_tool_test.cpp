@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueLock.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/DiscIds.h"
 #include "catalogue/tool/XmcdFile.h"
@@ -407,6 +408,101 @@ TEST_F(CatalogueTool, ImportStoresTheDiscAsThePlayerWouldFindIt) {
   EXPECT_EQ(Shown(out), (std::vector<std::string>{"2", "2.2", "4", "4.1", "4.2"}));
   EXPECT_EQ(Run({"list"}, &out), 0);
   EXPECT_EQ(Shown(out), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+}
+
+// Another dBASE program changed the tables; check names what the player's
+// start would mend, --repair mends it as the player would and says so, and
+// a check afterwards finds only what the repair leaves to the user.
+TEST_F(CatalogueTool, CheckAndRepairWhatAnotherProgramChanged) {
+  struct Case {
+    std::vector<std::string> change;   // change_catalogue.py's action; "rm FILE" removes a file
+    std::vector<std::string> found, repaired, left;
+  } cases[] = {
+      {{"title", "2", "Anders"},
+       {"TITEL.TBX does not agree with CD_MAIN.DBF at record 2"},
+       {"rebuilt TITEL.TBX"},
+       {}},
+      {{"identity", "1", "1:2-3-4:5"},
+       {"CD_ID.TBX does not agree with CD_MAIN.DBF at record 1"},
+       {"rebuilt CD_ID.TBX"},
+       {}},
+      {{"rm", "LFD_NR.TBX"}, {"LFD_NR.TBX is missing"}, {"rebuilt LFD_NR.TBX", "rebuilt 3 more index files"}, {}},
+      {{"blank-disc"},
+       {"CD_ID.TBX does not agree with CD_MAIN.DBF at record 4", "disc record 4 has no running number or identity"},
+       {"rebuilt CD_ID.TBX", "marked deleted: disc record 4"},
+       {}},
+      {{"stray-track", "77"},
+       {"TITLE.TBX does not agree with CD_TITLE.DBF at record 10", "track record 10 belongs to no disc (CD 77)"},
+       {"rebuilt TITLE.TBX", "marked deleted: track record 10"},
+       {}},
+      {{"delete-track", "2"}, {"disc 1 lacks 1 of its 3 track records"}, {}, {"disc 1 lacks 1 of its 3 track records"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change[0]);
+    dir = temp.path() + "/case " + std::to_string(++n) + "/";
+    std::filesystem::create_directories(dir);
+    MakeCatalogue();
+    std::string out;
+    ASSERT_EQ(Run({"check"}, &out), 0);
+    EXPECT_EQ(out, "0 findings\n");
+    if (c.change[0] == "rm") {
+      std::filesystem::remove(dir + c.change[1]);
+    } else {
+      std::vector<std::string> args = {"/usr/bin/python3", CHANGE_CATALOGUE, dir};
+      args.insert(args.end(), c.change.begin(), c.change.end());
+      ASSERT_EQ(testsupport::RunProcessCapture(args, &out), 0) << out;
+    }
+    ASSERT_EQ(Run({"check"}, &out), 0);
+    for (const std::string& f : c.found) EXPECT_NE(out.find(f + "\n"), std::string::npos) << f << "\n" << out;
+    EXPECT_NE(out.find(std::to_string(Lines(out).size() - 1) + " finding"), std::string::npos) << out;
+    // A plain check changes nothing.
+    ASSERT_EQ(Run({"check"}, &out), 0);
+    for (const std::string& f : c.found) EXPECT_NE(out.find(f + "\n"), std::string::npos) << f << "\n" << out;
+
+    ASSERT_EQ(Run({"check", "--repair"}, &out), 0);
+    for (const std::string& r : c.repaired) EXPECT_NE(out.find(r), std::string::npos) << r << "\n" << out;
+    for (const std::string& l : c.left) EXPECT_NE(out.find("left alone: " + l + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(std::to_string(c.left.size()) + " finding"), std::string::npos) << out;
+    ASSERT_EQ(Run({"check"}, &out), 0);
+    EXPECT_EQ(out, c.left.empty() ? std::string("0 findings\n") : c.left[0] + "\n1 finding\n");
+    // Every disc the player stored is found again by its identity.
+    CatalogueTables t = OpenCatalogue(dir);
+    ASSERT_TRUE(t.Open());
+    Catalogue cat(t.discs.get(), t.tracks.get());
+    for (int d = 2; d <= 3; ++d) {
+      DiscToc toc{40 + d, d, static_cast<int>(kDiscs[d - 1].tracks.size()), {{3, 10}}};
+      EXPECT_TRUE(cat.FindDisc(DiscIdentity(toc))) << d;
+    }
+  }
+}
+
+// Reading commands work beside a player that has the catalogue open; the
+// writing ones refuse and leave the catalogue as it was.
+TEST_F(CatalogueTool, WritingCommandsRefuseWhileAPlayerHoldsTheCatalogue) {
+  MakeCatalogue();
+  const std::string a = temp / "a.cddb";
+  WriteFile(a, kXmcd);
+  CatalogueLock player;
+  ASSERT_EQ(player.Acquire(dir), CatalogueLock::Result::kAcquired);
+  std::string out, err;
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+           {"list"}, {"search", "Zwei"}, {"export", "--format", "json"}, {"check"}, {"discid", DEMODISC}}) {
+    EXPECT_EQ(Run(args, &out, &err), 0) << args[0] << err;
+  }
+  for (std::vector<std::string> args :
+       std::vector<std::vector<std::string>>{{"import-cddb", a}, {"check", "--repair"}}) {
+    EXPECT_EQ(Run(args, &out, &err), 1) << args[0];
+    EXPECT_NE(err.find("is open in a player (process " + std::to_string(getpid()) + "); close it first"),
+              std::string::npos)
+        << err;
+  }
+  EXPECT_EQ(Run({"list"}, &out), 0);
+  EXPECT_EQ(Shown(out), (std::vector<std::string>{"1", "2", "3"}));
+  player.Release();
+  EXPECT_EQ(Run({"import-cddb", a}, &out), 0);
+  EXPECT_EQ(Run({"list"}, &out), 0);
+  EXPECT_EQ(Shown(out), (std::vector<std::string>{"1", "2", "3", "4"}));
 }
 
 }  // namespace
