@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -206,13 +207,15 @@ TEST_F(CatalogueTool, ExitStatusesAndReasons) {
       {{"export", "--format", "xml"}, 2, "unknown format"},
       {{"import-cddb"}, 2, "no file given"},
       {{"discid"}, 2, "no disc image"},
-      {{"discid", dir + "nothing.cue"}, 1, "cannot be opened"},
+      {{"discid", dir + "nothing.cue"}, 1, "nothing.cue: cannot be opened as a CD drive or disc image: No such file"},
       {{"import-cddb", dir + "missing.cddb"}, 1, "missing.cddb: cannot be read"},
   };
   for (const Case& c : cases) {
     std::string out, err;
     EXPECT_EQ(Run(c.args, &out, &err), c.status) << (c.args.empty() ? "" : c.args[0]);
     EXPECT_NE(err.find(c.said), std::string::npos) << err;
+    // A refusal is one line that says why.
+    if (c.status == 1) EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   }
   for (const char* command : {"list", "search", "export", "import-cddb", "discid", "check"}) {
     std::string out;
