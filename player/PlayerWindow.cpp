@@ -127,6 +127,7 @@ PlayerWindow::PlayerWindow(fw::Window* parent, const char* title) : CaptionFrame
 PlayerWindow::~PlayerWindow() {
   discTable.reset();
   trackTable.reset();
+  catalogueLock.Release();
   if (device && device->IsOpen()) device->Close();
   device.reset();
   if (Handle()) KillTimer(Handle(), kPollTimer);
