@@ -63,7 +63,12 @@ class PlayerOnTheBus : public ::testing::Test {
     for (const char* f : {"DISKORAX", "KORACTLS.DLL", "libruntime.so"})
       fs::copy_file(bin / f, Dir() / f, fs::copy_options::overwrite_existing);
     fs::create_directories(Dir() / "home");
-    demo_ = (fs::path(DEMODISC_DIR) / "DEMODISC.CUE").string();
+    // A copy of the demo disc: an image serves one program at a time, and
+    // other tests play the build's own.
+    fs::create_directories(Dir() / "demo");
+    for (const char* f : {"DEMODISC.CUE", "DEMODISC.BIN"})
+      fs::copy_file(fs::path(DEMODISC_DIR) / f, Dir() / "demo" / f, fs::copy_options::overwrite_existing);
+    demo_ = (Dir() / "demo" / "DEMODISC.CUE").string();
     // A bus of the test's own; the players and playerctl find it by the
     // address in the environment they inherit.
     std::string out;
