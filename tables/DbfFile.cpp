@@ -372,6 +372,8 @@ void DbfFile::Close() {
   DbFile::Close();
   record_.clear();
   record_.shrink_to_fit();
+  spare_.clear();
+  spare_.shrink_to_fit();
   current_ = 0;
 }
 
@@ -431,9 +433,10 @@ void DbfFile::GoTo(int32_t r) {
   if (!IsOpen()) return Fail(dbeNotOpen, name_);
   if (r < 1 || r > Count()) return Fail(dbeRecordRange);
   if (r == current_ && !modified_) return;
-  std::vector<uint8_t> fresh(record_.size());
-  if (!ReadAt(RecordPosition(r), fresh.data(), fresh.size())) return;
-  record_.swap(fresh);
+  // Read beside the buffer, which keeps its record when the read fails.
+  spare_.resize(record_.size());
+  if (!ReadAt(RecordPosition(r), spare_.data(), spare_.size())) return;
+  record_.swap(spare_);
   current_ = r;
   modified_ = false;
 }

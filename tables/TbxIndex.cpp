@@ -25,8 +25,9 @@
 // of operations and the header lags behind, and the table's records change before their
 // keys do; a program that dies then leaves a file that no longer describes its table. So
 // before the first change after a flush, whether to a page of the file or to the table it
-// orders, byte 25 is set to 1 and committed; the flush that has written every changed page
-// and the header, after the table's own commit, sets it back to 0 and commits again. A file
+// orders, byte 25 is set to 1 and committed; the flush that has written and committed every
+// changed page, after the table's own commit, writes the header with it back at 0 (that
+// write is not committed apart: lost, it leaves a file marked, which is rebuilt). A file
 // found with byte 25 set is damaged (355) until a rebuild or zap writes it anew. After a
 // pack the mark stays set until the rebuild that follows it. Files written by other
 // programs leave the byte zero and open as before.
@@ -310,9 +311,9 @@ void TbxIndex::Flush() {
   uint8_t header[64];
   std::memcpy(header, header_, 64);
   header[25] = stale_ ? kChangeMark : 0;
+  // The header is not committed on its own: should the machine lose this write, the file
+  // keeps its committed change mark and is rebuilt; the next change commits the mark anew.
   if (!WriteAt(0, header, 64)) return;
-  DbFile::Flush();
-  if (DbError) return;
   std::memcpy(diskHeader_, header_, 64);
   changing_ = stale_;
   CheckCache();

@@ -86,6 +86,7 @@ class DbfFile : public DbFile {
   bool fixed_ = false;
   int32_t current_ = 0;
   std::vector<uint8_t> record_;
+  std::vector<uint8_t> spare_;  // GoTo reads here first
   bool modified_ = false;
   int32_t countInHeader_ = 0;
 };
