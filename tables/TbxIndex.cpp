@@ -58,9 +58,9 @@
 //
 // The cache: after Open 512 buffers, most recently used first; the root stays pinned. A
 // page is checked against the bounds when it is first read, not each time it is read again.
-// Pages an operation still needs while it reads others are pinned. While a rebuild runs the
-// cache grows instead of writing pages back. Flush writes changed pages in ascending order,
-// then the header.
+// Pages an operation still needs while it reads others are pinned. A rebuild writes the
+// tree's pages itself, in one pass. Flush writes changed pages in ascending order, then the
+// header.
 #include "tables/TbxIndex.h"
 
 #include <algorithm>
@@ -79,10 +79,6 @@ using namespace tables::tbx;
 
 namespace {
 constexpr uint8_t kChangeMark = 1;
-// A rebuild's cache grows as far as this instead of writing pages back; beyond it the
-// least recently used pages go to the file (a sorted run touches few of them again).
-constexpr size_t kBulkBuffers = 4096;
-constexpr int kBulkLooks = 32;
 }
 
 // ---- header fields -------------------------------------------------------------------
@@ -288,8 +284,8 @@ void TbxIndex::ReleaseCache() {
   inUse_ = 0;
   cleanUnpinned_ = 0;
   cacheBuilt_ = false;
-  bulk_ = false;
   inserted_ = 0;
+  hintLeaf_ = 0;
 }
 
 void TbxIndex::Flush() {
@@ -506,8 +502,8 @@ TbxIndex::CachedPage* TbxIndex::LookUpPage(uint32_t p) {
   return e;
 }
 
-// An element to hold a page: a spare one, else the least recently used clean one; while a
-// rebuild runs, a new one; else the least recently used unpinned one written back first
+// An element to hold a page: a spare one, else the least recently used clean one; else the
+// least recently used unpinned one written back first
 // (or, every buffer pinned, a new one). It comes back holding no page, clean, unpinned and
 // most recently used; nullptr (DbError set) when a write-back fails or memory runs out.
 TbxIndex::CachedPage* TbxIndex::TakeBuffer() {
@@ -517,21 +513,11 @@ TbxIndex::CachedPage* TbxIndex::TakeBuffer() {
     spare_.pop_back();
     ++inUse_;
   } else if (cleanUnpinned_ > 0) {
-    // A rebuild's large cache holds long stretches of changed pages at its old end; it
-    // looks at a few of them only and grows or writes the oldest back instead.
-    int looks = bulk_ ? kBulkLooks : INT32_MAX;
-    for (CachedPage* c = lru_; c && looks-- > 0; c = c->newer)
+    for (CachedPage* c = lru_; c; c = c->newer)
       if (c->clean && !c->pinned) {
         e = c;
         break;
       }
-  }
-  if (!e && bulk_ && elements_.size() < kBulkBuffers) {
-    if (AddElement()) {
-      e = spare_.back();
-      spare_.pop_back();
-      ++inUse_;
-    }
   }
   while (!e) {
     uint32_t limit = PageCount() + 1;
@@ -677,6 +663,7 @@ void TbxIndex::ResetToEmptyRoot(CachedPage* root) {
 }
 
 void TbxIndex::Zap() {
+  hintLeaf_ = 0;
   if (!Ready()) return;
   if (!IsOpen() || !cacheBuilt_) return Fail(dbeNotOpen, name_);
   bool wasDamaged = damaged_;

@@ -1,5 +1,5 @@
 // TbxIndex: search, navigation, insertion with splits, deletion with borrowing and merging,
-// and the bulk rebuild through SortBuffer.
+// and the rebuild, which builds the tree bottom up from the sorted keys.
 //
 // The position is the current record number, the path of pages from the root (level 1)
 // and the level of the current entry; the entry is found in its page by its record
@@ -9,8 +9,11 @@
 // Whether an inserted key goes before or after entry 1 is decided by the comparison searches
 // use, so that a key of exactly 23 characters lands before a longer key that shares them,
 // where searches look for it.
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <utility>
+#include <vector>
 
 #include "Bytes.h"
 #include "TbxPage.h"
@@ -252,10 +255,12 @@ bool TbxIndex::Eof() { return Ready() && (empty_ || eof_); }
 
 // ---- insertion -----------------------------------------------------------------------
 
-// A rebuild inserts sorted runs: a key that falls inside the range of the leaf that took the
-// previous key (its first entry <= the key < its last) belongs in that leaf, right after its
-// last entry not greater than the key, which is where SeekLast would have ended. The leaf
-// and its path hold as long as no insertion split a page since.
+// A rebuild inserts sorted runs, and appends often bring ascending keys: a key that falls
+// inside the range of the leaf that took the previous key (its first entry <= the key < its
+// last) belongs in that leaf, right after its last entry not greater than the key, which is
+// where SeekLast would have ended; so does a key not less than the last entry of the tree's
+// last leaf, at its end. The leaf and its path hold as long as only insertions without a
+// split changed the tree since (a deletion, a zap, a rebuild, a close forget them).
 bool TbxIndex::InsertPositionInHintLeaf(std::string_view key, int& pos) {
   CachedPage* h = byPage_.Get(hintLeaf_);
   if (!h || !IsLeaf(h->data)) return false;
@@ -264,7 +269,19 @@ bool TbxIndex::InsertPositionInHintLeaf(std::string_view key, int& pos) {
   int first = CompareEntry(h->data, 1, key);
   if (DbError || first > 0) return false;
   int last = CompareEntry(h->data, n, key);
-  if (DbError || last <= 0) return false;
+  if (DbError) return false;
+  if (last <= 0) {
+    // Not less than the leaf's last key: its end, when the leaf is the tree's last one
+    // (every separator above is smaller then). Appends of ascending keys come this way.
+    for (int l = 1; l < hintLevel_; ++l) {
+      CachedPage* up = byPage_.Get(hintPath_[l]);
+      if (!up || Child(up->data, Count(up->data)) != hintPath_[l + 1]) return false;
+    }
+    std::memcpy(path_, hintPath_, sizeof path_);
+    level_ = hintLevel_;
+    pos = n + 1;
+    return GetPage(hintLeaf_) == h;
+  }
   int lo = 1, hi = n - 1;  // entry lo <= key, entry hi + 1 > key
   while (lo < hi) {
     int mid = (lo + hi + 1) / 2;
@@ -281,7 +298,7 @@ bool TbxIndex::InsertPositionInHintLeaf(std::string_view key, int& pos) {
 void TbxIndex::Insert(std::string_view fullKey, int32_t r) {
   if (!Ready() || !Usable()) return;
   int pos = 1;
-  bool hinted = bulk_ && !empty_ && hintLeaf_ != 0 && InsertPositionInHintLeaf(fullKey, pos);
+  bool hinted = !empty_ && hintLeaf_ != 0 && InsertPositionInHintLeaf(fullKey, pos);
   if (DbError) return;
   hintLeaf_ = 0;
   if (hinted) {
@@ -382,7 +399,7 @@ void TbxIndex::Insert(std::string_view fullKey, int32_t r) {
   SetCount(P, count + 1);
   SetClean(pe, false);
   if (level_ != 1) SetPinned(pe, false);
-  if (bulk_ && !split && IsLeaf(P)) {
+  if (!split && IsLeaf(P)) {
     hintLeaf_ = pe->page;
     std::memcpy(hintPath_, path_, sizeof path_);
     hintLevel_ = level_;
@@ -416,6 +433,7 @@ bool TbxIndex::StandOnInserted(int32_t r) {
 // ---- deletion ------------------------------------------------------------------------
 
 void TbxIndex::DeleteCurrent() {
+  hintLeaf_ = 0;
   if (!Ready() || !Usable()) return;
   if (empty_) return Fail(dbeIndexEmpty, name_);
   if (current_ == 0) return Fail(dbeNoEntry, name_);
@@ -537,64 +555,109 @@ void TbxIndex::DeleteCurrent() {
 }
 
 // ---- rebuild -------------------------------------------------------------------------
-//
-// SortBuffer during a rebuild: 6-byte entries from the front (entry k at (k - 1) x 6:
-// 16-bit offset of its key text, 32-bit record number); key texts, a length byte and the
-// characters, from the back towards the front.
 
 namespace {
 
-std::string_view RunKey(int entry) {
-  const uint8_t* e = SortBuffer + (entry - 1) * 6;
-  const uint8_t* text = SortBuffer + Get16(e);
-  return std::string_view(reinterpret_cast<const char*>(text + 1), text[0]);
-}
+// A rebuild's keys: record numbers with the place of their full key text (a length byte,
+// then the text) in one block of texts.
+struct BulkKey {
+  uint32_t rec;
+  uint32_t at;
+};
 
-void SwapEntries(int a, int b) {
-  uint8_t t[6];
-  std::memcpy(t, SortBuffer + (a - 1) * 6, 6);
-  std::memcpy(SortBuffer + (a - 1) * 6, SortBuffer + (b - 1) * 6, 6);
-  std::memcpy(SortBuffer + (b - 1) * 6, t, 6);
-}
+// Most entries a subtree of the given height (1: a leaf) holds, and fewest when it is not
+// the root (every page but the root holds 15..30 entries).
+uint64_t MostEntries(int height) { return height <= 1 ? 30 : 30 + 31 * MostEntries(height - 1); }
+uint64_t FewestEntries(int height) { return height <= 1 ? 15 : 15 + 16 * FewestEntries(height - 1); }
+
+// Builds the tree bottom up from the sorted keys: each subtree gets as few children as hold
+// its entries (but 16 at least below the root, 2 at the root), its entries shared out evenly
+// between them, so pages are filled up to 30 and never below 15. Pages are written in the
+// order they are completed (children before their parent), numbered from 2 up; the root
+// goes to page 1.
+class TreeBuilder {
+ public:
+  TreeBuilder(const std::vector<BulkKey>& keys, const std::string& texts, DbFile& file,
+              const std::function<void()>& progress)
+      : keys_(keys), texts_(texts), file_(file), progress_(progress) {}
+
+  // The root page's bytes into root; false (DbError set) when a write failed.
+  bool Build(uint8_t* root, uint32_t& pageCount) {
+    uint64_t n = keys_.size();
+    int height = 1;
+    while (MostEntries(height) < n) ++height;
+    std::memset(root, 0, kPageSize);
+    Fill(root, 0, n, height, true);
+    if (!FlushPages()) return false;
+    pageCount = next_ - 1;
+    return ok_;
+  }
+
+ private:
+  std::string_view Key(uint64_t i) const {
+    const char* t = texts_.data() + keys_[i].at;
+    return std::string_view(t + 1, static_cast<uint8_t>(t[0]));
+  }
+  void Put(uint8_t* page, int slot, uint64_t i, uint32_t child) {
+    PutEntry(page, slot, Key(i), keys_[i].rec, child);
+    progress_();
+  }
+  // The subtree of entries [first, first + count) into page.
+  void Fill(uint8_t* page, uint64_t first, uint64_t count, int height, bool isRoot) {
+    if (height == 1) {
+      for (uint64_t k = 0; k < count; ++k) Put(page, static_cast<int>(k + 1), first + k, 0);
+      SetCount(page, static_cast<int>(count));
+      return;
+    }
+    uint64_t most = MostEntries(height - 1);
+    uint64_t children = std::max<uint64_t>(isRoot ? 2 : 16, (count + 1 + most) / (most + 1));
+    uint64_t below = count - (children - 1);
+    uint64_t each = below / children, extra = below % children;
+    uint64_t at = first;
+    uint8_t child[kPageSize];
+    for (uint64_t c = 0; c < children; ++c) {
+      uint64_t size = each + (c < extra ? 1 : 0);
+      std::memset(child, 0, kPageSize);
+      Fill(child, at, size, height - 1, false);
+      uint32_t number = Write(child);
+      at += size;
+      if (c == 0) {
+        SetChild(page, 0, number);
+      } else {
+        SetChild(page, static_cast<int>(c), number);
+      }
+      if (c + 1 < children) {
+        Put(page, static_cast<int>(c + 1), at, 0);  // its child is the next subtree
+        ++at;
+      }
+    }
+    SetCount(page, static_cast<int>(children - 1));
+  }
+  uint32_t Write(const uint8_t* page) {
+    uint32_t number = next_++;
+    if (pending_.empty()) pendingFirst_ = number;
+    pending_.insert(pending_.end(), page, page + kPageSize);
+    if (pending_.size() >= 256 * kPageSize) ok_ = ok_ && FlushPages();
+    return number;
+  }
+  bool FlushPages() {
+    if (!pending_.empty() && ok_)
+      ok_ = file_.WriteAt(uint64_t(pendingFirst_) * kPageSize, pending_.data(), pending_.size());
+    pending_.clear();
+    return ok_;
+  }
+
+  const std::vector<BulkKey>& keys_;
+  const std::string& texts_;
+  DbFile& file_;
+  const std::function<void()>& progress_;
+  uint32_t next_ = 2;
+  uint32_t pendingFirst_ = 2;
+  std::vector<uint8_t> pending_;
+  bool ok_ = true;
+};
 
 }  // namespace
-
-// Quicksort with Hoare's partition; the smaller side recurses, the larger one loops,
-// which sorts the same way with a bounded stack.
-void TbxIndex::SortRun(int lo, int hi) {
-  while (lo < hi) {
-    // Only the entries move; the key texts stay where they are.
-    std::string_view pivot = RunKey((lo + hi) / 2);
-    int i = lo, j = hi;
-    do {
-      while (CompareKeys(RunKey(i), pivot) < 0) ++i;
-      while (CompareKeys(pivot, RunKey(j)) < 0) --j;
-      if (i <= j) {
-        SwapEntries(i, j);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    if (j - lo < hi - i) {
-      if (lo < j) SortRun(lo, j);
-      lo = i;
-    } else {
-      if (i < hi) SortRun(i, hi);
-      hi = j;
-    }
-  }
-}
-
-bool TbxIndex::InsertRun(int entries, bool forward, int32_t& inserted) {
-  SortRun(1, entries);
-  for (int n = 0; n < entries; ++n) {
-    int k = forward ? n + 1 : entries - n;
-    Insert(RunKey(k), static_cast<int32_t>(Get32(SortBuffer + (k - 1) * 6 + 2)));
-    if (DbError) return false;
-    Progress(++inserted);
-  }
-  return true;
-}
 
 void TbxIndex::Rebuild() {
   if (!Ready()) return;
@@ -615,37 +678,40 @@ void TbxIndex::Rebuild() {
   }
   stale_ = false;
   ResetToEmptyRoot(root);
-  bulk_ = true;
-  hintLeaf_ = 0;
   int32_t records = data_->Count();
-  int entries = 0;
-  size_t texts = 0;
-  int run = 0;
-  int32_t inserted = 0;
-  bool ok = true;
-  for (int32_t r = 1; r <= records && ok; ++r) {
+  // Every record's full key, sorted (equal keys by record number), then the tree built from
+  // them bottom up: a run of Insert calls would descend from the root for every key.
+  std::vector<BulkKey> keys;
+  std::string texts;
+  keys.reserve(static_cast<size_t>(records));
+  for (int32_t r = 1; r <= records; ++r) {
     std::string key = KeyOf(r);
-    if (DbError) {
-      ok = false;
-      break;
-    }
-    if ((entries + 1) * 6 + texts + key.size() + 1 > SortBufferSize) {
-      ok = InsertRun(entries, ++run % 2 == 1, inserted);
-      entries = 0;
-      texts = 0;
-      if (!ok) break;
-    }
-    texts += key.size() + 1;
-    size_t at = SortBufferSize - texts;
-    SortBuffer[at] = static_cast<uint8_t>(key.size());
-    std::memcpy(SortBuffer + at + 1, key.data(), key.size());
-    uint8_t* e = SortBuffer + entries * 6;
-    Put16(e, static_cast<uint16_t>(at));
-    Put32(e + 2, static_cast<uint32_t>(r));
-    ++entries;
+    if (DbError) return;
+    keys.push_back(BulkKey{static_cast<uint32_t>(r), static_cast<uint32_t>(texts.size())});
+    texts += static_cast<char>(key.size());
+    texts += key;
   }
-  if (ok && entries > 0) ok = InsertRun(entries, ++run % 2 == 1, inserted);
-  bulk_ = false;
+  auto text = [&texts](const BulkKey& k) {
+    const char* t = texts.data() + k.at;
+    return std::string_view(t + 1, static_cast<uint8_t>(t[0]));
+  };
+  std::sort(keys.begin(), keys.end(), [&](const BulkKey& a, const BulkKey& b) {
+    int c = CompareKeys(text(a), text(b));
+    return c != 0 ? c < 0 : a.rec < b.rec;
+  });
+  bool ok = true;
+  if (!keys.empty()) {
+    int32_t inserted = 0;
+    std::function<void()> progress = [this, &inserted]() { Progress(++inserted); };
+    TreeBuilder builder(keys, texts, *this, progress);
+    uint32_t pages = 1;
+    ok = builder.Build(root->data, pages);
+    if (ok) {
+      SetPageCount(pages);
+      SetClean(root, false);
+      empty_ = false;
+    }
+  }
   hintLeaf_ = 0;
   if (!ok) return;
   Close();

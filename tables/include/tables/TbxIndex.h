@@ -147,8 +147,6 @@ class TbxIndex : public DbOrder {
   void Search(std::string_view key, bool last);  // Seek, SeekLast
   void ToEnd(bool first);                        // First, Last
   void Step(bool forward);                       // Next, Prev
-  void SortRun(int lo, int hi);
-  bool InsertRun(int entries, bool forward, int32_t& inserted);
   bool InsertPositionInHintLeaf(std::string_view key, int& pos);
 
   uint8_t header_[64] = {};
@@ -186,7 +184,6 @@ class TbxIndex : public DbOrder {
   int inUse_ = 0;
   int cleanUnpinned_ = 0;
   bool cacheBuilt_ = false;
-  bool bulk_ = false;
   bool damaged_ = false;
   int32_t standInRecord_ = 0;
   std::string standInKey_;
