@@ -559,11 +559,19 @@ void TbxIndex::DeleteCurrent() {
 namespace {
 
 // A rebuild's keys: record numbers with the place of their full key text (a length byte,
-// then the text) in one block of texts.
+// then the text) in one block of texts, and the text's first 8 bytes as a number that
+// orders as they do, so that most comparisons of the sort are one of two numbers.
 struct BulkKey {
+  uint64_t prefix;
   uint32_t rec;
   uint32_t at;
 };
+
+uint64_t KeyPrefix(std::string_view key) {
+  uint64_t p = 0;
+  for (size_t i = 0; i < 8; ++i) p = (p << 8) | (i < key.size() ? static_cast<uint8_t>(key[i]) : 0);
+  return p;
+}
 
 // Most entries a subtree of the given height (1: a leaf) holds, and fewest when it is not
 // the root (every page but the root holds 15..30 entries).
@@ -687,7 +695,7 @@ void TbxIndex::Rebuild() {
   for (int32_t r = 1; r <= records; ++r) {
     std::string key = KeyOf(r);
     if (DbError) return;
-    keys.push_back(BulkKey{static_cast<uint32_t>(r), static_cast<uint32_t>(texts.size())});
+    keys.push_back(BulkKey{KeyPrefix(key), static_cast<uint32_t>(r), static_cast<uint32_t>(texts.size())});
     texts += static_cast<char>(key.size());
     texts += key;
   }
@@ -696,6 +704,7 @@ void TbxIndex::Rebuild() {
     return std::string_view(t + 1, static_cast<uint8_t>(t[0]));
   };
   std::sort(keys.begin(), keys.end(), [&](const BulkKey& a, const BulkKey& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
     int c = CompareKeys(text(a), text(b));
     return c != 0 ? c < 0 : a.rec < b.rec;
   });
