@@ -412,8 +412,15 @@ void DbTable::SeekWith(bool last) {
   if (DbError) return;
   data_->GoTo(master->RecNo());
   if (DbError) return;
-  if (hideDeleted_ && IsHidden()) Skip(last ? -1 : 1);
+  bool skipped = hideDeleted_ && IsHidden();
+  if (skipped) Skip(last ? -1 : 1);
   if (DbError) return;
+  // The entry the search ended on carries the record's key: mostly that tells.
+  bool equal = false;
+  if (!skipped && master->CurrentKeyEquals(key, equal)) {
+    found_ = equal;
+    return;
+  }
   std::string now = master->KeyOf(data_->Current());
   found_ = !DbError && now == key;
 }

@@ -83,7 +83,7 @@ void Pend(int code) {
 }  // namespace
 
 bool DbTable::IsMemoField(uint16_t n) {
-  return data_->IsOpen() && data_->MemoFlag() && memo_ && n >= 1 && n <= data_->Fields() &&
+  return memo_ && data_->MemoFlag() && data_->IsOpen() && n >= 1 && n <= data_->Fields() &&
          data_->Field(n).Type() == 'M';
 }
 

@@ -537,6 +537,14 @@ void DbfFile::PutField(uint16_t n, std::string_view value) {
   // A numeric text may be longer than its field as long as its re-formatted form fits:
   // 3.14159 goes into a field of five with two decimals as " 3.14".
   if (value.size() > len && d.Type() != 'N') return Fail(dbeBadValue);
+  if (d.Type() == 'C') {
+    // Left-aligned and padded with blanks; all blanks stays all blanks.
+    uint8_t* to = record_.data() + d.Offset();
+    std::memcpy(to, value.data(), value.size());
+    std::memset(to + value.size(), ' ', len - value.size());
+    modified_ = true;
+    return;
+  }
   std::string text(value);
   if (d.Type() == 'C')
     text.append(len - text.size(), ' ');

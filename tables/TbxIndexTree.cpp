@@ -250,6 +250,24 @@ std::string TbxIndex::CurrentStoredKey() {
   }
   return std::string(StoredKey(e->data, i));
 }
+bool TbxIndex::CurrentKeyEquals(std::string_view key, bool& equal) {
+  if (empty_ || current_ == 0) return false;
+  CachedPage* e = byPage_.Get(path_[level_]);
+  if (!e || e->page != path_[level_]) return false;
+  int i = FindEntry(e->data, static_cast<uint32_t>(current_));
+  if (i == 0) return false;
+  std::string_view stored = StoredKey(e->data, i);
+  if (key.size() < kStoredKey) {
+    equal = stored == key;
+    return true;
+  }
+  if (stored.size() < kStoredKey || stored != key.substr(0, kStoredKey)) {
+    equal = false;  // a full key of 23 or more characters begins with its stored key
+    return true;
+  }
+  return false;
+}
+
 bool TbxIndex::Bof() { return Ready() && (empty_ || bof_); }
 bool TbxIndex::Eof() { return Ready() && (empty_ || eof_); }
 
@@ -558,20 +576,60 @@ void TbxIndex::DeleteCurrent() {
 
 namespace {
 
-// A rebuild's keys: record numbers with the place of their full key text (a length byte,
-// then the text) in one block of texts, and the text's first 8 bytes as a number that
-// orders as they do, so that most comparisons of the sort are one of two numbers.
+// A rebuild's keys, as small as they go (all of a table's keys are held at once): the key
+// text's first 8 bytes as a number that orders as they do (zeros behind a shorter text), the
+// record number, and where the text's length byte and its bytes after the first 8 lie in a
+// block of tails. Most comparisons of the sort are then one of two numbers.
 struct BulkKey {
   uint64_t prefix;
   uint32_t rec;
   uint32_t at;
 };
 
-uint64_t KeyPrefix(std::string_view key) {
-  uint64_t p = 0;
-  for (size_t i = 0; i < 8; ++i) p = (p << 8) | (i < key.size() ? static_cast<uint8_t>(key[i]) : 0);
-  return p;
-}
+class BulkKeys {
+ public:
+  void Reserve(size_t n) {
+    keys_.reserve(n);
+    tails_.reserve(n * 2);
+  }
+  void Add(std::string_view key, uint32_t rec) {
+    uint64_t p = 0;
+    for (size_t i = 0; i < 8; ++i) p = (p << 8) | (i < key.size() ? static_cast<uint8_t>(key[i]) : 0);
+    keys_.push_back(BulkKey{p, rec, static_cast<uint32_t>(tails_.size())});
+    tails_ += static_cast<char>(key.size());
+    if (key.size() > 8) tails_.append(key.substr(8));
+  }
+  // Key order; equal keys by record number.
+  bool Less(const BulkKey& a, const BulkKey& b) const {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    size_t la = Length(a), lb = Length(b);
+    if (la > 8 && lb > 8) {
+      int c = std::memcmp(tails_.data() + a.at + 1, tails_.data() + b.at + 1, std::min(la, lb) - 8);
+      if (c != 0) return c < 0;
+    }
+    // The first min(la, lb) bytes are equal: the shorter text comes first.
+    return la != lb ? la < lb : a.rec < b.rec;
+  }
+  void Sort() {
+    std::sort(keys_.begin(), keys_.end(), [this](const BulkKey& a, const BulkKey& b) { return Less(a, b); });
+  }
+  size_t Size() const { return keys_.size(); }
+  uint32_t Rec(size_t i) const { return keys_[i].rec; }
+  // The first up to 23 characters of key i, the part an entry stores.
+  std::string_view Stored(size_t i, char* buffer) const {
+    const BulkKey& k = keys_[i];
+    size_t n = std::min<size_t>(Length(k), kStoredKey);
+    for (size_t j = 0; j < std::min<size_t>(n, 8); ++j) buffer[j] = static_cast<char>(k.prefix >> (56 - 8 * j));
+    if (n > 8) std::memcpy(buffer + 8, tails_.data() + k.at + 1, n - 8);
+    return std::string_view(buffer, n);
+  }
+
+ private:
+  size_t Length(const BulkKey& k) const { return static_cast<uint8_t>(tails_[k.at]); }
+
+  std::vector<BulkKey> keys_;
+  std::string tails_;
+};
 
 // Most entries a subtree of the given height (1: a leaf) holds, and fewest when it is not
 // the root (every page but the root holds 15..30 entries).
@@ -585,13 +643,12 @@ uint64_t FewestEntries(int height) { return height <= 1 ? 15 : 15 + 16 * FewestE
 // goes to page 1.
 class TreeBuilder {
  public:
-  TreeBuilder(const std::vector<BulkKey>& keys, const std::string& texts, DbFile& file,
-              const std::function<void()>& progress)
-      : keys_(keys), texts_(texts), file_(file), progress_(progress) {}
+  TreeBuilder(const BulkKeys& keys, DbFile& file, const std::function<void()>& progress)
+      : keys_(keys), file_(file), progress_(progress) {}
 
   // The root page's bytes into root; false (DbError set) when a write failed.
   bool Build(uint8_t* root, uint32_t& pageCount) {
-    uint64_t n = keys_.size();
+    uint64_t n = keys_.Size();
     int height = 1;
     while (MostEntries(height) < n) ++height;
     std::memset(root, 0, kPageSize);
@@ -602,12 +659,9 @@ class TreeBuilder {
   }
 
  private:
-  std::string_view Key(uint64_t i) const {
-    const char* t = texts_.data() + keys_[i].at;
-    return std::string_view(t + 1, static_cast<uint8_t>(t[0]));
-  }
   void Put(uint8_t* page, int slot, uint64_t i, uint32_t child) {
-    PutEntry(page, slot, Key(i), keys_[i].rec, child);
+    char stored[kStoredKey];
+    PutEntry(page, slot, keys_.Stored(i, stored), keys_.Rec(i), child);
     progress_();
   }
   // The subtree of entries [first, first + count) into page.
@@ -645,7 +699,7 @@ class TreeBuilder {
     uint32_t number = next_++;
     if (pending_.empty()) pendingFirst_ = number;
     pending_.insert(pending_.end(), page, page + kPageSize);
-    if (pending_.size() >= 256 * kPageSize) ok_ = ok_ && FlushPages();
+    if (pending_.size() >= 64 * kPageSize) ok_ = ok_ && FlushPages();
     return number;
   }
   bool FlushPages() {
@@ -655,8 +709,7 @@ class TreeBuilder {
     return ok_;
   }
 
-  const std::vector<BulkKey>& keys_;
-  const std::string& texts_;
+  const BulkKeys& keys_;
   DbFile& file_;
   const std::function<void()>& progress_;
   uint32_t next_ = 2;
@@ -689,30 +742,19 @@ void TbxIndex::Rebuild() {
   int32_t records = data_->Count();
   // Every record's full key, sorted (equal keys by record number), then the tree built from
   // them bottom up: a run of Insert calls would descend from the root for every key.
-  std::vector<BulkKey> keys;
-  std::string texts;
-  keys.reserve(static_cast<size_t>(records));
+  BulkKeys keys;
+  keys.Reserve(static_cast<size_t>(records));
   for (int32_t r = 1; r <= records; ++r) {
     std::string key = KeyOf(r);
     if (DbError) return;
-    keys.push_back(BulkKey{KeyPrefix(key), static_cast<uint32_t>(r), static_cast<uint32_t>(texts.size())});
-    texts += static_cast<char>(key.size());
-    texts += key;
+    keys.Add(key, static_cast<uint32_t>(r));
   }
-  auto text = [&texts](const BulkKey& k) {
-    const char* t = texts.data() + k.at;
-    return std::string_view(t + 1, static_cast<uint8_t>(t[0]));
-  };
-  std::sort(keys.begin(), keys.end(), [&](const BulkKey& a, const BulkKey& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    int c = CompareKeys(text(a), text(b));
-    return c != 0 ? c < 0 : a.rec < b.rec;
-  });
+  keys.Sort();
   bool ok = true;
-  if (!keys.empty()) {
+  if (keys.Size() > 0) {
     int32_t inserted = 0;
     std::function<void()> progress = [this, &inserted]() { Progress(++inserted); };
-    TreeBuilder builder(keys, texts, *this, progress);
+    TreeBuilder builder(keys, *this, progress);
     uint32_t pages = 1;
     ok = builder.Build(root->data, pages);
     if (ok) {

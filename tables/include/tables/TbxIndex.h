@@ -82,6 +82,10 @@ class TbxIndex : public DbOrder {
   // entry as Seek (key) followed by Next until r would, without the search, and answers true;
   // false (nothing changed) otherwise. Spares the table a search for an entry it has just made.
   bool StandOnInserted(int32_t r);
+  // Whether the current entry's key equals the key, told from its stored key alone: true
+  // with the answer in equal when that is enough (the key is shorter than a stored key, or
+  // the two differ in their first 23 characters), false when only the record can tell.
+  bool CurrentKeyEquals(std::string_view key, bool& equal);
 
  protected:
   // For subclasses (a host that shows rebuild progress): construct, then make or open the
