@@ -369,6 +369,7 @@ void DbfFile::Open() {
 
 void DbfFile::Close() {
   if (!Ready()) return;
+  if (!WritePendingHeader()) return;
   DbFile::Close();
   record_.clear();
   record_.shrink_to_fit();
@@ -377,7 +378,10 @@ void DbfFile::Close() {
   current_ = 0;
 }
 
-void DbfFile::Flush() { DbFile::Flush(); }
+void DbfFile::Flush() {
+  if (!Ready() || !WritePendingHeader()) return;
+  DbFile::Flush();
+}
 
 // ---- records -------------------------------------------------------------------------
 
@@ -410,7 +414,22 @@ void DbfFile::StampToday() {
   header_[3] = static_cast<uint8_t>(t.tm_mday);
 }
 
-bool DbfFile::WriteHeader() { return WriteAt(0, header_, 32); }
+// With AutoFlush off the header goes to the file with the next Flush or Close, which
+// write it last: until then it would only be copied into the cache again and again.
+bool DbfFile::WriteHeader() {
+  if (Buffered() && !AutoFlush) {
+    headerPending_ = true;
+    return true;
+  }
+  headerPending_ = false;
+  return WriteAt(0, header_, 32);
+}
+
+bool DbfFile::WritePendingHeader() {
+  if (!headerPending_ || !IsOpen()) return true;
+  headerPending_ = false;
+  return WriteAt(0, header_, 32);
+}
 
 bool DbfFile::CanReadWrite(bool needRecord, uint16_t n) {
   if (!IsOpen()) {
@@ -453,9 +472,9 @@ void DbfFile::AppendBlank() {
   if (!Ready()) return;
   if (!IsOpen()) return Fail(dbeNotOpen, name_);
   std::fill(record_.begin(), record_.end(), kBlank);
-  std::vector<uint8_t> image(record_);
-  image.push_back(0x1A);
-  if (!WriteAt(RecordPosition(Count() + 1), image.data(), image.size())) return;
+  uint64_t at = RecordPosition(Count() + 1);
+  const uint8_t eof = 0x1A;
+  if (!WriteAt(at, record_.data(), record_.size()) || !WriteAt(at + record_.size(), &eof, 1)) return;
   uint8_t saved[32];
   std::memcpy(saved, header_, 32);
   int32_t savedCurrent = current_;
@@ -479,7 +498,9 @@ void DbfFile::WriteRecord() {
   if (current_ > Count()) return Fail(dbeRecordRange);
   if (!WriteAt(RecordPosition(current_), record_.data(), record_.size())) return;
   StampToday();
-  if (Buffered()) {
+  if (Buffered() && !AutoFlush) {
+    headerPending_ = true;
+  } else if (Buffered()) {
     uint16_t before = DbError;
     std::string beforeFile = DbErrorFile;
     if (!WriteAt(0, header_, 32)) {
@@ -525,7 +546,8 @@ bool DbfFile::IsDeleted() { return Ready() && !record_.empty() && record_[0] == 
 bool DbfFile::IsModified() { return Ready() && modified_; }
 
 std::string DbfFile::GetField(uint16_t n) {
-  if (!Ready() || !CanReadWrite(true, n)) return std::string();
+  if (!Ready()) return std::string();
+  if (!(fd_ >= 0 && current_ != 0 && n >= 1 && n <= fields_.size()) && !CanReadWrite(true, n)) return std::string();
   const FieldDescriptor& d = fields_[n - 1];
   return std::string(reinterpret_cast<const char*>(record_.data()) + d.Offset(), d.Length());
 }
