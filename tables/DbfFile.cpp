@@ -127,6 +127,18 @@ bool ParseInt32(const std::string& text, int32_t& value) {
   return true;
 }
 
+// Digits (1 to 15, no leading zero but in "0") with an optional minus before them but not
+// before 0: stored unchanged in a field without decimals, as the formatting would store it.
+bool IsPlainWhole(std::string_view v) {
+  size_t i = !v.empty() && v[0] == '-' ? 1 : 0;
+  size_t digits = v.size() - i;
+  if (digits < 1 || digits > 15) return false;
+  for (size_t k = i; k < v.size(); ++k)
+    if (!IsDigit(v[k])) return false;
+  if (v[i] == '0') return digits == 1 && i == 0;
+  return true;
+}
+
 std::string RightAligned(const std::string& text, size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
@@ -564,6 +576,14 @@ void DbfFile::PutField(uint16_t n, std::string_view value) {
     uint8_t* to = record_.data() + d.Offset();
     std::memcpy(to, value.data(), value.size());
     std::memset(to + value.size(), ' ', len - value.size());
+    modified_ = true;
+    return;
+  }
+  if (d.Type() == 'N' && d.Decimals() == 0 && value.size() <= len && IsPlainWhole(value)) {
+    // A whole number as it is stored: right-aligned as given.
+    uint8_t* to = record_.data() + d.Offset();
+    std::memset(to, ' ', len - value.size());
+    std::memcpy(to + len - value.size(), value.data(), value.size());
     modified_ = true;
     return;
   }
