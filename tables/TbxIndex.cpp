@@ -56,7 +56,8 @@
 // written, until Rebuild or Zap makes it anew, so that reindexing repairs what a full disk
 // or a crash left half-written.
 //
-// The cache: after Open 512 buffers, most recently used first; the root stays pinned. A
+// The cache: up to 2048 buffers, allocated as pages are first needed, most recently used
+// first; the root stays pinned. A
 // page is checked against the bounds when it is first read, not each time it is read again.
 // Pages an operation still needs while it reads others are pinned. A rebuild writes the
 // tree's pages itself, in one pass. Flush writes changed pages in ascending order, then the
@@ -239,7 +240,7 @@ void TbxIndex::Open() {
 }
 
 bool TbxIndex::BuildCache() {
-  for (int i = 0; i < kCacheBuffers; ++i)
+  for (int i = 0; i < kFirstBuffers; ++i)
     if (!AddElement()) {
       Fail(dbeNoMemory, name_);
       return false;
@@ -502,18 +503,23 @@ TbxIndex::CachedPage* TbxIndex::LookUpPage(uint32_t p) {
   return e;
 }
 
-// An element to hold a page: a spare one, else the least recently used clean one; else the
-// least recently used unpinned one written back first
+// An element to hold a page: a spare one, or a new one while the cache is below its size,
+// else one of the least recently used clean ones; else the least recently used unpinned one
+// written back first
 // (or, every buffer pinned, a new one). It comes back holding no page, clean, unpinned and
 // most recently used; nullptr (DbError set) when a write-back fails or memory runs out.
 TbxIndex::CachedPage* TbxIndex::TakeBuffer() {
   CachedPage* e = nullptr;
+  if (spare_.empty() && elements_.size() < size_t(kCacheBuffers)) AddElement();  // grows as used
   if (!spare_.empty()) {
     e = spare_.back();
     spare_.pop_back();
     ++inUse_;
   } else if (cleanUnpinned_ > 0) {
-    for (CachedPage* c = lru_; c; c = c->newer)
+    // A few of the least recently used are looked at for a clean one; a cache full of
+    // changed pages writes its oldest back instead of searching the whole list.
+    int looks = 32;
+    for (CachedPage* c = lru_; c && looks-- > 0; c = c->newer)
       if (c->clean && !c->pinned) {
         e = c;
         break;

@@ -284,8 +284,6 @@ bool TbxIndex::InsertPositionInHintLeaf(std::string_view key, int& pos) {
   if (!h || !IsLeaf(h->data)) return false;
   int n = Count(h->data);
   if (n < 2) return false;
-  int first = CompareEntry(h->data, 1, key);
-  if (DbError || first > 0) return false;
   int last = CompareEntry(h->data, n, key);
   if (DbError) return false;
   if (last <= 0) {
@@ -300,6 +298,8 @@ bool TbxIndex::InsertPositionInHintLeaf(std::string_view key, int& pos) {
     pos = n + 1;
     return GetPage(hintLeaf_) == h;
   }
+  int first = CompareEntry(h->data, 1, key);
+  if (DbError || first > 0) return false;
   int lo = 1, hi = n - 1;  // entry lo <= key, entry hi + 1 > key
   while (lo < hi) {
     int mid = (lo + hi + 1) / 2;

@@ -7,7 +7,7 @@
 //
 // SQLite runs in two configurations, each named in the output:
 // - "fair": the engine's durability (DELETE journal, synchronous FULL: the engine's Flush is
-//   fdatasync'ed), a page cache as large as the engine's caches (10.5 MB), memory-mapped
+//   fdatasync'ed), a page cache as large as the engine's caches (18 MB), memory-mapped
 //   reads as the engine maps its files, no mutexes (one thread, as the engine);
 // - "default": SQLite as it opens (2 MB cache, pread, serialized mutexes), as compared before.
 // The durable phase commits each record on its own: the engine flushes the table and its
@@ -53,9 +53,9 @@ const int kTracksPerDisc = 12;
 // Records committed one by one in the durable phase: as many discs (with their tracks) as
 // DISKORA_BENCH_DURABLE_DISCS says (default 100, 1 300 records), whatever the scale.
 const int kDurableDiscs = std::max(1, static_cast<int>(Scale("DISKORA_BENCH_DURABLE_DISCS", 100)));
-// What the engine holds in caches of its own: 512 pages of 1 KB per index file (five), 4 MB of
-// table pieces per table file (two).
-constexpr int kEngineCacheKb = 5 * 512 + 2 * 4096;
+// What the engine holds in caches of its own at most: 2048 pages of 1 KB per index file
+// (five), 4 MB of table pieces per table file (two).
+constexpr int kEngineCacheKb = 5 * TbxIndex::kCacheBuffers + 2 * 4096;
 
 // A /proc/self/status value in megabytes.
 double StatusMegabytes(const char* key) {

@@ -69,8 +69,9 @@ class TbxIndex : public DbOrder {
   // again, and the next flush clears the mark.
   void KeepAfterRefusedPack() { stale_ = false; }
 
-  // Page buffers after Open.
-  static constexpr int kCacheBuffers = 512;
+  // Page buffers: allocated at Open, and as pages are needed up to the cache's size.
+  static constexpr int kFirstBuffers = 16;
+  static constexpr int kCacheBuffers = 2048;
   // While set, KeyOf(r) answers this text for record r instead of reading the record: the
   // table's Update finds a changed record's entry under the key it was filed with.
   void SetStandInKey(int32_t r, const std::string& key) {
