@@ -472,7 +472,9 @@ TEST_F(IndexTest, ABulkBuiltIndexAgreesWithOneBuiltTopDown) {
       EXPECT_EQ(a.records.size(), static_cast<size_t>(size));
       EXPECT_LE(a.treePages, b.treePages);  // filled fuller, never emptier
       EXPECT_LE(a.height, b.height);
-      if (size == 0) EXPECT_EQ(FileSize(Path("BULK.TBX")), 2048);
+      if (size == 0) {
+        EXPECT_EQ(FileSize(Path("BULK.TBX")), 2048);
+      }
       // The bulk-built file goes on taking changes as any other.
       auto again = TbxIndex::OpenExisting(Path("bulk"), data.get());
       ASSERT_TRUE(again);
