@@ -95,9 +95,6 @@ void LookUpDisc(PlayerWindow& w) {
   DiscToc toc;
   bool readable = ReadDiscToc(w, toc);
   std::string identity = readable ? DiscIdentity(toc) : std::string();
-  // The stored mode is for a disc that has just come: leaving database mode
-  // with the same disc keeps what the user set meanwhile.
-  bool newDisc = !w.catalogue.leavingDatabase || identity != w.catalogue.identity;
   w.catalogue.identity = identity;
   if (readable && c.FindDisc(identity)) {
     w.discKnown = true;
@@ -106,7 +103,7 @@ void LookUpDisc(PlayerWindow& w) {
     CopyText(w.discInfo.performer, sizeof w.discInfo.performer, d.performer);
     w.trackTitles = c.LoadTrackTitles(w.trackCount, titleFormat);
     bool running = w.deviceMode == MCI_MODE_PLAY || w.deviceMode == MCI_MODE_PAUSE;
-    if (running || !newDisc || w.panelMode == PlayerWindow::kDatabasePanel) return;
+    if (running || w.panelMode == PlayerWindow::kDatabasePanel) return;
     w.modeSwitch->SetPosition(d.mode);
     w.DrawModeIndicators();
     if (d.mode == 3) {

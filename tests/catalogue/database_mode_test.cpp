@@ -419,6 +419,54 @@ TEST_F(DatabaseModeTest, ACataloguedDiscIsRecognisedWithItsTitlesAndStoredProgra
   EXPECT_EQ(w.catalogue.shownTitle, "Drei");
 }
 
+// Leaving database mode loads the disc in the drive again, and with it its
+// stored mode and program, whatever the switch showed or the user set before.
+TEST_F(DatabaseModeTest, LeavingDatabaseModeAppliesTheStoredModeOfTheDiscInTheDrive) {
+  Start();
+  diskorax::DiscToc toc;
+  ASSERT_TRUE(diskorax::ReadDiscToc(W(), toc));
+  Close();
+  Catalogue({{"Andere", "B"}}, 3);
+  {
+    auto t = OpenFiles();
+    diskorax::Catalogue c(t.discs.get(), t.tracks.get());
+    ASSERT_TRUE(c.FindDisc("31:1-3-3:0"));
+    ASSERT_TRUE(c.SaveDiscSettings(3, {2}));
+    diskorax::DiscInfo info{};
+    std::strcpy(info.title, "Drei");
+    std::strcpy(info.performer, "Trio");
+    ASSERT_TRUE(c.WriteNewDisc(info, toc, {{"Eins", std::nullopt}, {"Zwei", std::nullopt}, {"Drei", std::nullopt}}));
+    ASSERT_TRUE(c.FindDisc(diskorax::DiscIdentity(toc)));
+    ASSERT_TRUE(c.SaveDiscSettings(3, {3, 1}));
+  }
+  struct Case {
+    const char* what;
+    bool browse;  // step to the other disc (also stored in mode 3) before leaving
+  };
+  for (const Case& c : {Case{"the same disc shown", false}, Case{"another disc shown", true}}) {
+    SCOPED_TRACE(c.what);
+    Start();
+    auto& w = W();
+    ASSERT_EQ(w.playMode, PlayerWindow::kProgramPlay);
+    w.modeSwitch->SetPosition(1);  // the user plays it in order for now
+    rt::testing::PumpUntilIdle();
+    ASSERT_EQ(w.playMode, PlayerWindow::kNormalPlay);
+    Press(PlayerWindow::kDatabase);
+    EXPECT_EQ(w.catalogue.shownTitle, "Drei");
+    if (c.browse) {
+      Press(PlayerWindow::kPrevious);
+      EXPECT_EQ(w.catalogue.shownTitle, "Andere");
+    }
+    Press(PlayerWindow::kDatabase);
+    EXPECT_EQ(w.playMode, PlayerWindow::kProgramPlay);
+    EXPECT_EQ(w.modeSwitch->Position(), 3);
+    ASSERT_EQ(w.orderCount, 2);
+    EXPECT_EQ(w.order[1], 3);
+    EXPECT_EQ(w.order[2], 1);
+    Close();
+  }
+}
+
 TEST_F(DatabaseModeTest, WithAutoplayTheStoredProgramStartsAtItsFirstEntry) {
   Start();
   diskorax::DiscToc toc;
