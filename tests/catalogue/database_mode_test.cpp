@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <sys/resource.h>
 
 #include "DatabaseRun.h"
 #include "player/Catalogue.h"
@@ -86,34 +89,63 @@ TEST_F(DatabaseModeTest, AnEmptyCatalogueIsMadeAtStartAndBrowsingItShowsTheError
   EXPECT_EQ(w.discTable->RecordCount(), 0);
 }
 
-TEST_F(DatabaseModeTest, ACatalogueThatCannotBeOpenedIsReportedAndThePlayerPlaysOn) {
-  {
-    // A disc table whose title is wider than the catalogue's.
-    auto t = DbTable::Make(DbfFile::Define(Dir() + "CD_MAIN"));
-    t->AddField("Lfd_Nr", 'N', 5, 0);
-    t->AddField("Titel", 'C', 60, 0);
-    t->Create();
-    ASSERT_EQ(DbError, 0);
+// Every reason the open can fail for is named in the message; the player
+// plays on without the catalogue.
+TEST_F(DatabaseModeTest, ACatalogueThatCannotBeOpenedIsReportedWithItsReasonAndThePlayerPlaysOn) {
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    int reason;  // the message naming it
+  };
+  const Case cases[] = {
+      {"another structure", [] {
+         // A disc table whose title is wider than the catalogue's.
+         auto t = DbTable::Make(DbfFile::Define(Dir() + "CD_MAIN"));
+         t->AddField("Lfd_Nr", 'N', 5, 0);
+         t->AddField("Titel", 'C', 60, 0);
+         t->Create();
+         ASSERT_EQ(DbError, 0);
+       }, 48},
+      {"a table cut short", [] {
+         { auto t = OpenFiles(); }
+         std::filesystem::resize_file(Dir() + "CD_MAIN.DBF", 20);
+       }, 47},
+      {"a full disk", [] {
+         // The size limit refuses the new table's header as a full disk would.
+         std::signal(SIGXFSZ, SIG_IGN);
+         rlimit r{100, RLIM_INFINITY};
+         ::setrlimit(RLIMIT_FSIZE, &r);
+       }, 46},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoveCatalogue();
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    c.spoil();
+    std::string message;
+    Script({[&](HWND d) {
+      message = ItemText(d, 101);
+      Post(d, IDOK);
+    }});
+    Start();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    auto& w = W();
+    EXPECT_NE(message.find("CD_MAIN.DBF"), std::string::npos) << message;
+    EXPECT_NE(message.find(Text(c.reason)), std::string::npos) << message;
+    EXPECT_FALSE(w.catalogue.open);
+    EXPECT_STREQ(w.discInfo.title, Text(14).c_str());
+    EXPECT_EQ(w.trackTitles.size(), 3u);
+    Press(PlayerWindow::kDatabase);
+    for (int id : {PlayerWindow::kEject, PlayerWindow::kStop, PlayerWindow::kForward, PlayerWindow::kPlay}) {
+      Press(id);
+      EXPECT_TRUE(ErrorShown()) << id;
+      EndError();
+    }
+    Press(PlayerWindow::kDatabase);
+    EXPECT_EQ(w.panelMode, PlayerWindow::kFullPanel);
+    Close();
   }
-  std::string message;
-  Script({[&](HWND d) {
-    message = ItemText(d, 101);
-    Post(d, IDOK);
-  }});
-  Start();
-  auto& w = W();
-  EXPECT_NE(message.find("CD_MAIN.DBF"), std::string::npos) << message;
-  EXPECT_FALSE(w.catalogue.open);
-  EXPECT_STREQ(w.discInfo.title, Text(14).c_str());
-  EXPECT_EQ(w.trackTitles.size(), 3u);
-  Press(PlayerWindow::kDatabase);
-  for (int id : {PlayerWindow::kEject, PlayerWindow::kStop, PlayerWindow::kForward, PlayerWindow::kPlay}) {
-    Press(id);
-    EXPECT_TRUE(ErrorShown()) << id;
-    EndError();
-  }
-  Press(PlayerWindow::kDatabase);
-  EXPECT_EQ(w.panelMode, PlayerWindow::kFullPanel);
 }
 
 TEST_F(DatabaseModeTest, EnteringEditingAndListingATwelveTrackDisc) {
