@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "catalogue/Catalogue.h"
+#include "catalogue/DiscIds.h"
 #include "catalogue/dialogs/DiscDialog.h"
 #include "catalogue/dialogs/ListDialog.h"
 #include "catalogue/dialogs/SortDialog.h"
@@ -295,6 +296,20 @@ void PrefillFromDiscText(PlayerWindow& w, DiscInfo& info, std::vector<TrackEntry
   }
   DiscDialog::Prefill(info, titles, title, performer, trackTitles);
 }
+
+// The MusicBrainz id of the disc in the drive, or "" when the drive cannot
+// give its table of contents.
+std::string MusicBrainzIdInDrive(PlayerWindow& w) {
+  FrameToc frames;
+  if (!w.device || !w.device->GetFrameToc(frames.starts, frames.leadout)) return {};
+  return MusicBrainzDiscId(frames).id;
+}
+
+DiscDialog* DiscDialogFor(PlayerWindow& w, DiscInfo& info, std::vector<TrackEntry>& titles, std::string id) {
+  auto* dialog = new DiscDialog(&w, info, titles);
+  dialog->musicBrainzId = std::move(id);
+  return dialog;
+}
 }  // namespace
 
 void EnterDisc(PlayerWindow& w) {
@@ -327,7 +342,7 @@ void EnterDisc(PlayerWindow& w) {
   info.isNew = 1;
   PrefillFromDiscText(w, info, titles);
   int32_t written = 0;
-  if (RunDialog(new DiscDialog(&w, info, titles)) == IDOK) {
+  if (RunDialog(DiscDialogFor(w, info, titles, MusicBrainzIdInDrive(w))) == IDOK) {
     int32_t number = 0;
     if (c.WriteNewDisc(info, toc, titles, &number) && c.FindDisc(identity)) written = c.CurrentRecord();
     else ReportWriteFailure(w, &c);
@@ -349,7 +364,10 @@ void EditDisc(PlayerWindow& w) {
   std::strncpy(info.remark, d.remark.c_str(), sizeof info.remark - 1);
   std::vector<TrackEntry> titles = c.LoadTrackTitles(d.trackCount, Text(kTrackTitle));
   info.isNew = 0;
-  if (RunDialog(new DiscDialog(&w, info, titles)) != IDOK) return;
+  // The id belongs to the disc shown only when that is the disc in the drive.
+  DiscToc toc;
+  std::string id = ReadDiscToc(w, toc) && DiscIdentity(toc) == d.identity ? MusicBrainzIdInDrive(w) : std::string();
+  if (RunDialog(DiscDialogFor(w, info, titles, id)) != IDOK) return;
   BackToShown(w);
   if (!c.WriteEditedDisc(info, titles)) ReportWriteFailure(w, &c);
   w.catalogue.shownTitle = info.title;
