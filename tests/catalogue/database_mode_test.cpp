@@ -19,6 +19,7 @@
 #include "player/controls/CreditWindow.h"
 #include "player/controls/ModeSwitch.h"
 #include "player/controls/PlayerButton.h"
+#include "runtime/backend.h"
 
 namespace {
 
@@ -623,6 +624,57 @@ TEST_F(DatabaseModeTest, ADiscOfMoreThanTwentyFiveTracksHasATitleForEach) {
   ASSERT_TRUE(W().discKnown);
   ASSERT_EQ(W().trackTitles.size(), 30u);
   EXPECT_EQ(W().trackTitles[29].title, "Titel 30");
+}
+
+// A disc of more tracks than the list's rows: the box has its scroll bar and
+// the wheel over it reaches the last track, three rows a notch.
+TEST_F(DatabaseModeTest, TheListOfATwentyTrackDiscScrollsByTheWheelToItsLastTrack) {
+  ASSERT_TRUE(rt::SimDriveControl::Reset(Disc(20, 2, 0)));
+  Start();
+  Press(PlayerWindow::kDatabase);
+  Script({[&](HWND d) {
+    SetDlgItemText(d, 101, "Zwanzig");
+    SetDlgItemText(d, 102, "Viele");
+    Post(d, IDOK);
+  }});
+  Press(PlayerWindow::kEject);
+  ASSERT_EQ(W().trackTable->RecordCount(), 20);
+  HWND box = 0;
+  int count = 0, topAtStart = -1, topDown = -1, topBack = -1;
+  bool scrollBar = false, lastShown = false;
+  auto wheel = [&](int notches) {
+    RECT r;
+    GetClientRect(box, &r);
+    // Over the list, inside the group box around it.
+    rt::NativeWheel(rt::testing::ScreenPoint(box, r.right / 2, r.bottom / 2), notches * WHEEL_DELTA);
+  };
+  Script({[&](HWND d) {
+            box = GetDlgItem(d, 104);
+            scrollBar = (GetWindowStyle(box) & WS_VSCROLL) != 0;
+            count = static_cast<int>(SendMessage(box, LB_GETCOUNT, 0, 0));
+            topAtStart = static_cast<int>(SendMessage(box, LB_GETTOPINDEX, 0, 0));
+            wheel(-3);  // towards the user: on down the list
+          },
+          [&](HWND) {
+            topDown = static_cast<int>(SendMessage(box, LB_GETTOPINDEX, 0, 0));
+            RECT client, row;
+            GetClientRect(box, &client);
+            SendMessage(box, LB_GETITEMRECT, 19, reinterpret_cast<LPARAM>(&row));
+            lastShown = row.top >= client.top && row.bottom <= client.bottom;
+            wheel(1);
+          },
+          [&](HWND d) {
+            topBack = static_cast<int>(SendMessage(box, LB_GETTOPINDEX, 0, 0));
+            Post(d, IDOK);
+          }});
+  Press(PlayerWindow::kPlay);
+  EXPECT_TRUE(ScriptDone());
+  EXPECT_TRUE(scrollBar);
+  EXPECT_EQ(count, 20);
+  EXPECT_EQ(topAtStart, 0);
+  EXPECT_EQ(topDown, 20 - 13) << "nine rows asked for, seven there are";
+  EXPECT_TRUE(lastShown) << "track 20 in view";
+  EXPECT_EQ(topBack, 4);
 }
 
 TEST_F(DatabaseModeTest, TheOptionsDialogSetsItsBitsAndBitTwoSurvives) {
