@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueCheck.h"
@@ -14,6 +15,8 @@
 #include "catalogue/DiscIds.h"
 #include "catalogue/tool/Commands.h"
 #include "catalogue/tool/XmcdFile.h"
+#include "tables/DbError.h"
+#include "tables/DbFile.h"
 
 namespace diskorax::tool {
 
@@ -70,6 +73,8 @@ int ImportCddb(const Context& c, const Args& args) {
 
   // One writer at a time, as between two players: a player that has the
   // catalogue open would not see the discs stored behind its back.
+  struct stat folder;
+  if (stat(c.dir.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) return Refuse("there is no folder " + c.dir);
   CatalogueLock lock;
   CatalogueLock::Result locked = lock.Acquire(c.dir);
   if (locked == CatalogueLock::Result::kHeldElsewhere) {
@@ -79,7 +84,11 @@ int ImportCddb(const Context& c, const Args& args) {
   }
   if (locked == CatalogueLock::Result::kFailed)
     return Refuse("cannot lock the catalogue in " + c.dir + ": " + std::strerror(lock.Error()));
+  // A catalogue is made where there is none, as the player makes one at its
+  // first start; a mistyped folder should not go unnoticed.
+  const bool fresh = FileExists(c.dir + "CD_MAIN.DBF") == dbeFileNotFound;
   CatalogueTables tables = OpenCatalogue(c.dir);
+  if (tables.Open() && fresh) std::printf("a new catalogue was made in %s\n", c.dir.c_str());
   if (!tables.Open())
     return Refuse("cannot open the catalogue in " + c.dir + (tables.failedFile.empty() ? "" : ": " + tables.failedFile));
   // Opened as the player opens it: what an interrupted entry left is cleaned

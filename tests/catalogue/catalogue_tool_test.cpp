@@ -494,6 +494,24 @@ TEST_F(CatalogueTool, CheckAndRepairWhatAnotherProgramChanged) {
   }
 }
 
+// Into a folder without a catalogue the import makes one, as the player's
+// first start does, and says so; a folder that is not there is refused.
+TEST_F(CatalogueTool, ImportMakesACatalogueWhereThereIsNoneButNoFolder) {
+  const std::string a = temp / "a.cddb";
+  WriteFile(a, kXmcd);
+  std::string out, err;
+  const std::string folder = dir;
+  dir = folder + "nicht da/";
+  EXPECT_EQ(Run({"import-cddb", a}, &out, &err), 1);
+  EXPECT_EQ(err, "diskora-catalogue: there is no folder " + dir + "\n");
+  EXPECT_FALSE(std::filesystem::exists(dir));
+  dir = folder;
+  EXPECT_EQ(Run({"import-cddb", a}, &out), 0);
+  EXPECT_NE(out.find("a new catalogue was made in " + dir), std::string::npos) << out;
+  EXPECT_EQ(Run({"list"}, &out), 0);
+  EXPECT_EQ(Shown(out), (std::vector<std::string>{"1"}));
+}
+
 // Reading commands work beside a player that has the catalogue open; the
 // writing ones refuse and leave the catalogue as it was.
 TEST_F(CatalogueTool, WritingCommandsRefuseWhileAPlayerHoldsTheCatalogue) {
