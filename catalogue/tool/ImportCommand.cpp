@@ -27,8 +27,8 @@ constexpr const char* kImportUsage =
     "\n"
     "Stores the disc of each local CDDB (xmcd) file with its titles, under the identity\n"
     "the player computes for that disc in a drive, so that the player recognises it.\n"
-    "DTITLE gives performer and title (\"Artist / Title\"), TTITLEn the track titles (on\n"
-    "a disc of \"Various\" artists \"Artist / Title\" too), EXTD the remark. Titles are cut\n"
+    "DTITLE gives performer and title (\"Artist / Title\"), TTITLEn the track titles\n"
+    "(\"Artist / Title\" on a disc by \"Various\"), EXTD the remark. Titles are cut\n"
     "to the catalogue's 40 characters, the remark to 20. A disc whose identity is stored\n"
     "already is left alone; --replace writes the file's titles over the stored ones.\n";
 
