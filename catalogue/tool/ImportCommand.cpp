@@ -147,25 +147,33 @@ int ImportCddb(const Context& c, const Args& args) {
     }
 
     const std::string shown = Utf8(std::string(info.performer) + " / " + info.title);
-    if (catalogue.HasExactIdentity(identity)) {
+    // As the player's entry sees it: identities that differ only in their
+    // separators are the same disc.
+    if (catalogue.FindDisc(identity)) {
       DiscRecord stored = catalogue.ReadDisc();
       if (!replace) {
-        std::printf("%s: %s is stored already as disc %d (%s); left alone\n", file.c_str(), identity.c_str(),
-                    stored.number, Utf8(stored.performer + " / " + stored.title).c_str());
+        std::printf("%s: %s is stored already as disc %d (%s%s); left alone\n", file.c_str(), identity.c_str(),
+                    stored.number, Utf8(stored.performer + " / " + stored.title).c_str(),
+                    stored.identity == identity ? "" : (", as " + stored.identity).c_str());
         continue;
       }
       info.isNew = 0;
       // As in the disc dialog, an empty remark keeps the one stored.
       if (!info.remark[0]) CopyText(info.remark, sizeof info.remark, stored.remark);
       if (!catalogue.WriteEditedDisc(info, titles)) {
-        status = Refuse(file + ": the catalogue did not take the titles of disc " + std::to_string(stored.number));
+        const std::string& field = catalogue.RefusedField();
+        status = Refuse(file + ": the catalogue did not take the titles of disc " + std::to_string(stored.number) +
+                        (field.empty() ? std::string() : ": its " + field + " does not fit the field"));
         continue;
       }
       std::printf("%s: disc %d (%s) replaced: %s\n", file.c_str(), stored.number, identity.c_str(), shown.c_str());
     } else {
       int32_t number = 0;
       if (!catalogue.WriteNewDisc(info, toc, titles, &number)) {
-        status = Refuse(file + ": the catalogue did not take the disc");
+        const std::string& field = catalogue.RefusedField();
+        status = Refuse(file + ": the catalogue did not take the disc" +
+                        (field.empty() ? std::string(" (the tables could not be written)")
+                                       : ": its " + field + " does not fit the field"));
         continue;
       }
       std::printf("%s: stored as disc %d (%s): %s\n", file.c_str(), number, identity.c_str(), shown.c_str());

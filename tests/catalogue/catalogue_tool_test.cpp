@@ -399,6 +399,16 @@ TEST_F(CatalogueTool, ImportStoresTheDiscAsThePlayerWouldFindIt) {
     }
   }
 
+  // The digits of disc 1's identity 41:1-3-3:10 in other places: the same
+  // disc to the player's lookup and entry, so to the import too.
+  const std::string same = temp / "same digits.cddb";
+  WriteFile(same, "# Track frame offsets:\n#150\n#14400\n#16000\n# Disc length: 253 seconds\nDTITLE=X / Y\n");
+  EXPECT_EQ(Run({"import-cddb", same}, &out), 0);
+  EXPECT_NE(out.find("4:11-3-3:10 is stored already as disc 1 (" + Utf8(kDieAerzte + " / " + kBluehende) +
+                     ", as 41:1-3-3:10); left alone"),
+            std::string::npos)
+      << out;
+
   // Again: left alone, and said so; with --replace the file's titles win.
   WriteFile(a, std::string(kXmcd) + "TTITLE1=Zwei\r\n");
   EXPECT_EQ(Run({"import-cddb", a}, &out), 0);
