@@ -442,7 +442,9 @@ TEST_F(CatalogueTool, TheDefaultCatalogueIsTheOneBesideTheProgram) {
 // a check afterwards finds only what the repair leaves to the user.
 TEST_F(CatalogueTool, CheckAndRepairWhatAnotherProgramChanged) {
   struct Case {
-    std::vector<std::string> change;   // change_catalogue.py's action; "rm FILE" removes a file
+    // change_catalogue.py's action; "rm FILE" removes a file, "bytes FILE"
+    // overwrites three bytes of an index key.
+    std::vector<std::string> change;
     std::vector<std::string> found, repaired, left;
   } cases[] = {
       {{"title", "2", "Anders"},
@@ -463,6 +465,8 @@ TEST_F(CatalogueTool, CheckAndRepairWhatAnotherProgramChanged) {
        {"rebuilt TITLE.TBX", "marked deleted: track record 10"},
        {}},
       {{"delete-track", "2"}, {"disc 1 lacks 1 of its 3 track records"}, {}, {"disc 1 lacks 1 of its 3 track records"}},
+      // Three bytes of the first key in the root page; order and count kept.
+      {{"bytes", "CD_ID.TBX"}, {"CD_ID.TBX does not agree with CD_MAIN.DBF at record 1"}, {"rebuilt CD_ID.TBX"}, {}},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -475,6 +479,10 @@ TEST_F(CatalogueTool, CheckAndRepairWhatAnotherProgramChanged) {
     EXPECT_EQ(out, "0 findings\n");
     if (c.change[0] == "rm") {
       std::filesystem::remove(dir + c.change[1]);
+    } else if (c.change[0] == "bytes") {
+      std::fstream f(dir + c.change[1], std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(1024 + 32 + 2);
+      f.write("\x01\x02\x03", 3);
     } else {
       std::vector<std::string> args = {"/usr/bin/python3", CHANGE_CATALOGUE, dir};
       args.insert(args.end(), c.change.begin(), c.change.end());
