@@ -1,6 +1,7 @@
 // import-cddb: discs from local CDDB (xmcd) files, stored as the player's
 // disc dialog stores a disc entered with these titles, under the identity
 // the player computes for the same disc in a drive.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -36,16 +37,23 @@ constexpr size_t kTextWidth = 40, kRemarkWidth = 20;
 // The player's own text for a track without a title.
 constexpr const char* kTrackTitle = "Titel %i";
 
+// What the import had to change in a file's texts to store them.
+struct Changes {
+  bool cut = false;        // longer than the field
+  bool replaced = false;   // characters the code page lacks, now "?"
+};
+
 // One line of the file's text, in the catalogue's code page, as the dialog
 // would take it: line ends as blanks, at most `width` characters.
-std::string Field(const std::string& utf8, size_t width, bool* cut) {
+std::string Field(const std::string& utf8, size_t width, Changes* changes) {
   std::string text = Ansi(utf8);
+  if (std::count(text.begin(), text.end(), '?') > std::count(utf8.begin(), utf8.end(), '?')) changes->replaced = true;
   for (char& ch : text)
     if (ch == '\n' || ch == '\r' || ch == '\t') ch = ' ';
   if (text.size() > width) {
     text.resize(width);
     while (!text.empty() && text.back() == ' ') text.pop_back();
-    *cut = true;
+    changes->cut = true;
   }
   return text;
 }
@@ -71,10 +79,10 @@ int ImportCddb(const Context& c, const Args& args) {
   }
   if (files.empty()) return Usage(kImportUsage, "no file given");
 
-  // One writer at a time, as between two players: a player that has the
-  // catalogue open would not see the discs stored behind its back.
   struct stat folder;
   if (stat(c.dir.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) return Refuse("there is no folder " + c.dir);
+  // One writer at a time, as between two players: a player that has the
+  // catalogue open would not see the discs stored behind its back.
   CatalogueLock lock;
   CatalogueLock::Result locked = lock.Acquire(c.dir);
   if (locked == CatalogueLock::Result::kHeldElsewhere) {
@@ -121,11 +129,11 @@ int ImportCddb(const Context& c, const Args& args) {
     DiscToc toc = DeviceToc(frames);
     const std::string identity = DiscIdentity(toc);
 
-    bool cut = false;
+    Changes changes;
     DiscInfo info{};
-    CopyText(info.title, sizeof info.title, Field(disc->title, kTextWidth, &cut));
-    CopyText(info.performer, sizeof info.performer, Field(disc->performer, kTextWidth, &cut));
-    CopyText(info.remark, sizeof info.remark, Field(disc->extended.substr(0, disc->extended.find('\n')), kRemarkWidth, &cut));
+    CopyText(info.title, sizeof info.title, Field(disc->title, kTextWidth, &changes));
+    CopyText(info.performer, sizeof info.performer, Field(disc->performer, kTextWidth, &changes));
+    CopyText(info.remark, sizeof info.remark, Field(disc->extended.substr(0, disc->extended.find('\n')), kRemarkWidth, &changes));
     info.isNew = 1;
     std::vector<TrackEntry> titles;
     const bool various = Various(disc->performer);
@@ -136,13 +144,13 @@ int ImportCddb(const Context& c, const Args& args) {
         performer = title.substr(0, slash);
         title = title.substr(slash + 3);
       }
-      TrackEntry e{Field(title, kTextWidth, &cut), std::nullopt};
+      TrackEntry e{Field(title, kTextWidth, &changes), std::nullopt};
       if (e.title.empty()) {
         char text[32];
         std::snprintf(text, sizeof text, kTrackTitle, static_cast<int>(i) + 1);
         e.title = text;
       }
-      if (std::string p = Field(performer, kTextWidth, &cut); !p.empty()) e.performer = p;
+      if (std::string p = Field(performer, kTextWidth, &changes); !p.empty()) e.performer = p;
       titles.push_back(std::move(e));
     }
 
@@ -178,7 +186,10 @@ int ImportCddb(const Context& c, const Args& args) {
       }
       std::printf("%s: stored as disc %d (%s): %s\n", file.c_str(), number, identity.c_str(), shown.c_str());
     }
-    if (cut) std::printf("%s: texts cut to the catalogue's field widths\n", file.c_str());
+    if (changes.cut) std::printf("%s: texts cut to the catalogue's field widths\n", file.c_str());
+    if (changes.replaced)
+      std::printf("%s: characters that Windows-1252, the catalogue's code page, lacks are stored as \"?\"\n",
+                  file.c_str());
     if (!exact)
       std::printf("%s: the file gives the disc length in whole seconds only; the identity may be a second off\n",
                   file.c_str());
