@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -206,15 +207,17 @@ TEST_F(CatalogueTool, ExitStatusesAndReasons) {
       {{"export", "--format", "xml"}, 2, "unknown format"},
       {{"import-cddb"}, 2, "no file given"},
       {{"discid"}, 2, "no disc image"},
-      {{"discid", dir + "nothing.cue"}, 1, "cannot be opened"},
+      {{"discid", dir + "nothing.cue"}, 1, "nothing.cue: cannot be opened as a CD drive or disc image: No such file"},
       {{"import-cddb", dir + "missing.cddb"}, 1, "missing.cddb: cannot be read"},
   };
   for (const Case& c : cases) {
     std::string out, err;
     EXPECT_EQ(Run(c.args, &out, &err), c.status) << (c.args.empty() ? "" : c.args[0]);
     EXPECT_NE(err.find(c.said), std::string::npos) << err;
+    // A refusal is one line that says why.
+    if (c.status == 1) EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   }
-  for (const char* command : {"list", "search", "export", "import-cddb", "discid"}) {
+  for (const char* command : {"list", "search", "export", "import-cddb", "discid", "check"}) {
     std::string out;
     EXPECT_EQ(Run({command, "--help"}, &out), 0) << command;
     EXPECT_NE(out.find(std::string("usage: diskora-catalogue [--catalogue DIR] ") + command), std::string::npos) << out;
@@ -396,6 +399,16 @@ TEST_F(CatalogueTool, ImportStoresTheDiscAsThePlayerWouldFindIt) {
     }
   }
 
+  // The digits of disc 1's identity 41:1-3-3:10 in other places: the same
+  // disc to the player's lookup and entry, so to the import too.
+  const std::string same = temp / "same digits.cddb";
+  WriteFile(same, "# Track frame offsets:\n#150\n#14400\n#16000\n# Disc length: 253 seconds\nDTITLE=X / Y\n");
+  EXPECT_EQ(Run({"import-cddb", same}, &out), 0);
+  EXPECT_NE(out.find("4:11-3-3:10 is stored already as disc 1 (" + Utf8(kDieAerzte + " / " + kBluehende) +
+                     ", as 41:1-3-3:10); left alone"),
+            std::string::npos)
+      << out;
+
   // Again: left alone, and said so; with --replace the file's titles win.
   WriteFile(a, std::string(kXmcd) + "TTITLE1=Zwei\r\n");
   EXPECT_EQ(Run({"import-cddb", a}, &out), 0);
@@ -410,12 +423,28 @@ TEST_F(CatalogueTool, ImportStoresTheDiscAsThePlayerWouldFindIt) {
   EXPECT_EQ(Shown(out), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
 }
 
+// Without --catalogue the tool takes the catalogue of the player beside it,
+// in its own folder.
+TEST_F(CatalogueTool, TheDefaultCatalogueIsTheOneBesideTheProgram) {
+  MakeCatalogue();
+  const std::string copy = dir + "diskora-catalogue";
+  std::filesystem::copy_file(TOOL_PATH, copy);
+  // Installed, the runtime library lies beside the programs.
+  std::filesystem::copy_file(std::filesystem::path(TOOL_PATH).parent_path() / "libruntime.so", dir + "libruntime.so");
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+  const std::string outFile = temp / "out.txt";
+  ASSERT_EQ(testsupport::RunProcess({copy, "list"}, {"", outFile, false}), 0);
+  EXPECT_EQ(Shown(ReadFile(outFile)), (std::vector<std::string>{"1", "2", "3"}));
+}
+
 // Another dBASE program changed the tables; check names what the player's
 // start would mend, --repair mends it as the player would and says so, and
 // a check afterwards finds only what the repair leaves to the user.
 TEST_F(CatalogueTool, CheckAndRepairWhatAnotherProgramChanged) {
   struct Case {
-    std::vector<std::string> change;   // change_catalogue.py's action; "rm FILE" removes a file
+    // change_catalogue.py's action; "rm FILE" removes a file, "bytes FILE"
+    // overwrites three bytes of an index key.
+    std::vector<std::string> change;
     std::vector<std::string> found, repaired, left;
   } cases[] = {
       {{"title", "2", "Anders"},
@@ -436,6 +465,8 @@ TEST_F(CatalogueTool, CheckAndRepairWhatAnotherProgramChanged) {
        {"rebuilt TITLE.TBX", "marked deleted: track record 10"},
        {}},
       {{"delete-track", "2"}, {"disc 1 lacks 1 of its 3 track records"}, {}, {"disc 1 lacks 1 of its 3 track records"}},
+      // Three bytes of the first key in the root page; order and count kept.
+      {{"bytes", "CD_ID.TBX"}, {"CD_ID.TBX does not agree with CD_MAIN.DBF at record 1"}, {"rebuilt CD_ID.TBX"}, {}},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -448,6 +479,10 @@ TEST_F(CatalogueTool, CheckAndRepairWhatAnotherProgramChanged) {
     EXPECT_EQ(out, "0 findings\n");
     if (c.change[0] == "rm") {
       std::filesystem::remove(dir + c.change[1]);
+    } else if (c.change[0] == "bytes") {
+      std::fstream f(dir + c.change[1], std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(1024 + 32 + 2);
+      f.write("\x01\x02\x03", 3);
     } else {
       std::vector<std::string> args = {"/usr/bin/python3", CHANGE_CATALOGUE, dir};
       args.insert(args.end(), c.change.begin(), c.change.end());
@@ -477,6 +512,24 @@ TEST_F(CatalogueTool, CheckAndRepairWhatAnotherProgramChanged) {
   }
 }
 
+// Into a folder without a catalogue the import makes one, as the player's
+// first start does, and says so; a folder that is not there is refused.
+TEST_F(CatalogueTool, ImportMakesACatalogueWhereThereIsNoneButNoFolder) {
+  const std::string a = temp / "a.cddb";
+  WriteFile(a, kXmcd);
+  std::string out, err;
+  const std::string folder = dir;
+  dir = folder + "nicht da/";
+  EXPECT_EQ(Run({"import-cddb", a}, &out, &err), 1);
+  EXPECT_EQ(err, "diskora-catalogue: there is no folder " + dir + "\n");
+  EXPECT_FALSE(std::filesystem::exists(dir));
+  dir = folder;
+  EXPECT_EQ(Run({"import-cddb", a}, &out), 0);
+  EXPECT_NE(out.find("a new catalogue was made in " + dir), std::string::npos) << out;
+  EXPECT_EQ(Run({"list"}, &out), 0);
+  EXPECT_EQ(Shown(out), (std::vector<std::string>{"1"}));
+}
+
 // Reading commands work beside a player that has the catalogue open; the
 // writing ones refuse and leave the catalogue as it was.
 TEST_F(CatalogueTool, WritingCommandsRefuseWhileAPlayerHoldsTheCatalogue) {
@@ -486,10 +539,18 @@ TEST_F(CatalogueTool, WritingCommandsRefuseWhileAPlayerHoldsTheCatalogue) {
   CatalogueLock player;
   ASSERT_EQ(player.Acquire(dir), CatalogueLock::Result::kAcquired);
   std::string out, err;
+  auto files = [&] {
+    std::map<std::string, std::string> bytes;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) bytes[e.path().filename()] = ReadFile(e.path());
+    return bytes;
+  };
+  const auto before = files();
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
            {"list"}, {"search", "Zwei"}, {"export", "--format", "json"}, {"check"}, {"discid", DEMODISC}}) {
     EXPECT_EQ(Run(args, &out, &err), 0) << args[0] << err;
   }
+  // Not a byte written by the reading commands.
+  EXPECT_TRUE(files() == before);
   for (std::vector<std::string> args :
        std::vector<std::vector<std::string>>{{"import-cddb", a}, {"check", "--repair"}}) {
     EXPECT_EQ(Run(args, &out, &err), 1) << args[0];
