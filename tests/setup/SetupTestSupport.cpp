@@ -230,6 +230,9 @@ bool DialogScript::Step() {
       rt::testing::QueueKey(VK_ESCAPE, true);
       rt::testing::QueueKey(VK_ESCAPE, false);
       break;
+    case Answer::kClose:
+      PostMessage(d, WM_SYSCOMMAND, SC_CLOSE, 0);
+      break;
     case Answer::kRightClick: {
       RECT c;
       GetClientRect(d, &c);

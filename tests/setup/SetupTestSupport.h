@@ -62,7 +62,8 @@ struct Shown {
 };
 
 // How a shown dialog is answered.
-enum class Answer { kYes, kNo, kOk, kEscape, kRightClick };
+// kClose is the title bar's close (the system command).
+enum class Answer { kYes, kNo, kOk, kEscape, kRightClick, kClose };
 
 // Answers the setup's modal dialogs, in order, while the object lives: the
 // next answer of the list for each new dialog (kOk when the list is used up).

@@ -2,6 +2,7 @@
 // the levels it makes, the copy with its meter and paths, the files byte for
 // byte, the 3D look in the system directory, the messages with the pointer
 // on their centre, and failures that end with a message and no success.
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
@@ -11,9 +12,17 @@
 #include "SzddEncoder.h"
 #include "setup/DistributionFiles.h"
 #include "setup/SetupDialog.h"
+#include "setup/SetupMessageDialog.h"
 
 namespace setup_test {
 namespace {
+
+// A message's text without its line ends: a path too long for a line is
+// broken where it does not fit.
+std::string Flat(std::string s) {
+  s.erase(std::remove(s.begin(), s.end(), '\n'), s.end());
+  return s;
+}
 
 std::string Format(const char* text, const std::string& arg) {
   std::string s = text;
@@ -80,7 +89,8 @@ TEST_F(InstallFlowTest, TheQuestionForAMissingDirectory) {
   struct Case {
     Answer answer;
     bool created;
-  } cases[] = {{Answer::kNo, false}, {Answer::kYes, true}, {Answer::kEscape, true}, {Answer::kRightClick, true}};
+  } cases[] = {{Answer::kNo, false},         {Answer::kYes, true},   {Answer::kEscape, true},
+               {Answer::kRightClick, true}, {Answer::kClose, false}};
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(n);
@@ -263,7 +273,7 @@ TEST_F(InstallFlowTest, ADamagedDistributionIsNamedAndLeavesTheTargetAsItWas) {
       Meter::Clear();
       EXPECT_FALSE(Install(dir));
       ASSERT_EQ(kinds, std::vector<std::string>{"message"}) << "no question, no progress, no success";
-      EXPECT_EQ(shown[0].text, Format(c.text, source / c.file));
+      EXPECT_EQ(Flat(shown[0].text), Flat(Format(c.text, source / c.file)));
       EXPECT_TRUE(Meter::Steps().empty());
       EXPECT_EQ(Snapshot(target.path()), before) << "the target byte for byte as before";
       EXPECT_EQ(Snapshot(DataHome()), dataBefore);
@@ -321,6 +331,68 @@ TEST_F(InstallFlowTest, ReinstallingReplacesTheProgramAndKeepsTheCatalogue) {
   EXPECT_EQ(ReadFile(dir + "/DISKORAX.INI"), "[Settings]\r\n");
   EXPECT_EQ(ListDir(target.path()), std::vector<std::string>{"alt"});
   for (const std::string& name : ListDir(dir)) EXPECT_EQ(name.find(".old-"), std::string::npos) << name;
+}
+
+// Every message shows its whole text, however long the path in it: the
+// lines fit the field, the field fits the frame, OK stands below both.
+TEST_F(InstallFlowTest, MessagesAreShownWholeAndTheDialogGrowsAsNeeded) {
+  for (size_t length : {31u, 90u, 200u}) {
+    SCOPED_TRACE(length);
+    std::string path = "/" + std::string(length - 1, 'x');
+    for (size_t i = 10; i < length; i += 12) path[i] = '/';
+    setup::SetupMessageDialog d(dialog, "DLG_MESSAGEL", 2005, path);
+    ASSERT_TRUE(d.Create());
+    HWND field = GetDlgItem(d.Handle(), 101), ok = GetDlgItem(d.Handle(), IDOK);
+    char buf[2048] = {};
+    GetWindowText(field, buf, sizeof buf);
+    EXPECT_EQ(Flat(buf), Flat(Format(kCopyFailed, path)));
+    RECT client;
+    GetClientRect(field, &client);
+    HDC dc = GetDC(field);
+    HGDIOBJ old = SelectObject(dc, static_cast<HGDIOBJ>(SendMessage(field, WM_GETFONT, 0, 0)));
+    RECT need{0, 0, client.right, 0};
+    DrawText(dc, buf, -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_CENTER | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(field, dc);
+    EXPECT_LE(need.right, client.right) << "no line wider than the field";
+    EXPECT_LE(need.bottom, client.bottom) << "no line below the field";
+    RECT f, b, all;
+    GetWindowRect(field, &f);
+    GetWindowRect(ok, &b);
+    GetWindowRect(d.Handle(), &all);
+    EXPECT_GE(b.top, f.bottom);
+    EXPECT_LE(b.bottom, all.bottom);
+    DestroyWindow(d.Handle());
+  }
+}
+
+TEST_F(InstallFlowTest, TheProgressDialogShowsLongPathsWithTheirFileName) {
+  std::string dir = target.path();
+  while (dir.size() < 190) dir += "/Verzeichnis";
+  std::vector<std::string> problems;
+  Meter::OnStep() = [&](HWND progress) {
+    for (int id : {101, 102}) {
+      HWND field = GetDlgItem(progress, id);
+      char buf[1024] = {};
+      GetWindowText(field, buf, sizeof buf);
+      std::string text = buf;
+      RECT client;
+      GetClientRect(field, &client);
+      HDC dc = GetDC(field);
+      HGDIOBJ old = SelectObject(dc, static_cast<HGDIOBJ>(SendMessage(field, WM_GETFONT, 0, 0)));
+      SIZE size{};
+      GetTextExtentPoint32(dc, buf, static_cast<int>(text.size()), &size);
+      SelectObject(dc, old);
+      ReleaseDC(field, dc);
+      if (size.cx > client.right) problems.push_back(text + ": wider than its field");
+      if (text.empty() || text[0] != '/') problems.push_back(text + ": its start is not shown");
+    }
+  };
+  EXPECT_TRUE(Install(dir, {Answer::kYes}));
+  EXPECT_TRUE(problems.empty()) << problems[0];
+  ASSERT_FALSE(Meter::Steps().empty());
+  const std::string& shownTarget = Meter::Steps()[0].target;
+  EXPECT_EQ(shownTarget.substr(shownTarget.size() - 16), ".../diskorax.exe") << shownTarget;
 }
 
 TEST_F(InstallFlowTest, SetupDialogsPlaceThemselvesByTheirMode) {
