@@ -395,6 +395,37 @@ TEST_F(InstallFlowTest, TheProgressDialogShowsLongPathsWithTheirFileName) {
   EXPECT_EQ(shownTarget.substr(shownTarget.size() - 16), ".../diskorax.exe") << shownTarget;
 }
 
+// The distribution in a folder whose name the code page cannot write: the
+// setup reads it by the file system's own names, never from elsewhere.
+TEST_F(InstallFlowTest, ADistributionInACyrillicFolderInstalls) {
+  std::string cyrillic = source / "\xD0\x97\xD0\xB0\xD0\xB3\xD1\x80\xD1\x83\xD0\xB7\xD0\xBA\xD0\xB8";   // Загрузки
+  mkdir(cyrillic.c_str(), 0755);
+  originals = MakeDistribution(cyrillic);
+  dialog->sourceDirectory = cyrillic;
+  std::string dir = target / "Diskora";
+  EXPECT_TRUE(Install(dir, {Answer::kYes}));
+  ExpectInstalled(dir);
+  // A damaged file there is named, as far as the code page can write it.
+  WriteFile(cyrillic + "/readme.txt", "anders");
+  EXPECT_FALSE(Install(dir));
+  ASSERT_EQ(kinds, std::vector<std::string>{"message"});
+  EXPECT_EQ(Flat(shown[0].text), Flat(Format(kDamaged, source / "????????/readme.txt")));
+}
+
+TEST_F(InstallFlowTest, TheSetupTakesItsFilesFromItsOwnFolderWhereverItIsStarted) {
+  auto* other = new setup::InstallDialog();
+  ASSERT_TRUE(other->Create());
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  ASSERT_GT(n, 0);
+  std::string folder(exe, static_cast<size_t>(n));
+  folder.resize(folder.rfind('/'));
+  EXPECT_EQ(other->sourceDirectory, folder);
+  DestroyWindow(other->Handle());
+  delete other;
+  setup::SetupDialog::SetInstallWindow(dialog->Handle());
+}
+
 TEST_F(InstallFlowTest, SetupDialogsPlaceThemselvesByTheirMode) {
   MoveWindow(dialog->Handle(), 30, 40, 340, 240, TRUE);
   // Another window stands in for the install dialog, so that modes 1 and 2 differ.
