@@ -82,12 +82,18 @@ done
 [ -s "$XDG_DATA_HOME/diskora-runtime/system/ctl3dv2.dll" ] || fail "ctl3dv2.dll is not in the system directory"
 
 launchers=("$XDG_DATA_HOME"/applications/*.desktop)
-[ ${#launchers[@]} -eq 1 ] || fail "expected one launcher, found ${#launchers[@]}"
-launcher="${launchers[0]}"
-grep -qx 'Name=Diskora 1.0' "$launcher" || fail "launcher name"
+[ ${#launchers[@]} -eq 2 ] || fail "expected two launchers (player, removal), found ${#launchers[@]}"
+launcher="$(grep -lx 'Name=Diskora 1.0' "${launchers[@]}")"
+remover="$(grep -lx 'Name=Diskora entfernen' "${launchers[@]}")"
+[ -n "$launcher" ] && [ -n "$remover" ] || fail "launcher names: $(grep -h Name= "${launchers[@]}")"
 grep -qxF "Exec=\"$target/diskorax.exe\"" "$launcher" || fail "launcher Exec: $(grep Exec= "$launcher")"
+grep -qx 'Icon=diskora' "$launcher" || fail "launcher Icon: $(grep Icon= "$launcher")"
+grep -qx 'Categories=AudioVideo;Audio;Player;X-Diskora-diskora;' "$launcher" || fail "launcher Categories"
+for n in 16 22 24 32 48 64 128 256; do
+  [ -s "$XDG_DATA_HOME/icons/hicolor/${n}x${n}/apps/diskora.png" ] || fail "no ${n}x${n} theme icon"
+done
 if command -v desktop-file-validate >/dev/null 2>&1; then
-  desktop-file-validate "$launcher" || fail "desktop-file-validate refuses the launcher"
+  for l in "$launcher" "$remover"; do desktop-file-validate "$l" || fail "desktop-file-validate refuses $l"; done
 fi
 
 # The launcher starts the installed player, as a desktop would.
@@ -112,4 +118,25 @@ xdotool windowactivate --sync "$window" >/dev/null 2>&1
 xdotool key alt+F4
 wait_for '! kill -0 '$player_pid || fail "the player did not close"
 ls "$target" | grep -qix 'DISKORAX.INI' || fail "no settings file beside the installed player"
-echo "installed, launched and closed from $target"
+
+# "Diskora entfernen", as a desktop starts it: Ja to the removal, the title
+# bar's close (Nein) to deleting the catalogue and settings, OK.
+gio launch "$remover" || fail "gio launch of the removal"
+wait_for '[ "$(windows "^Diskora - Installation$")" -ge 1 ]' || fail "no question for the removal"
+wait_for 'active_is "Diskora - Installation"' || fail "the removal's question has no focus"
+sleep 0.3
+xdotool key Return   # Ja
+sleep 0.5
+wait_for 'active_is "Diskora - Installation"' || fail "no question for the catalogue"
+xdotool key alt+F4   # the title bar's close: Nein, the catalogue stays
+sleep 0.5
+wait_for 'active_is "Diskora - Installation"' || fail "no message after the removal"
+xdotool key Return
+wait_for '[ "$(windows "^Diskora - Installation$")" -eq 0 ]' || fail "the removal did not end"
+for f in diskorax.exe diskorax.hlp koractls.dll libruntime.so readme.txt bestell.txt install; do
+  [ ! -e "$target/$f" ] || fail "$f is still there after the removal"
+done
+ls "$target" | grep -qix 'DISKORAX.INI' || fail "the settings went although the user said Nein"
+[ -z "$(ls "$XDG_DATA_HOME"/applications/ 2>/dev/null)" ] || fail "launchers left after the removal"
+[ ! -e "$XDG_DATA_HOME/icons/hicolor/48x48/apps/diskora.png" ] || fail "theme icon left after the removal"
+echo "installed, launched, closed and removed from $target"
