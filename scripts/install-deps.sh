@@ -13,7 +13,7 @@ PACKAGES=(
   libsqlite3-dev
   python3 python3-dbf python3-dbfread
   mscompress desktop-file-utils
-  x11-apps x11-utils x11-xkb-utils xauth xdotool xvfb
+  x11-apps x11-utils x11-xkb-utils xauth xdotool xvfb xclip
   openbox libglib2.0-bin
   clang libclang-rt-14-dev
 )
