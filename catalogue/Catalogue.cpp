@@ -1,7 +1,10 @@
 #include "catalogue/Catalogue.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
+#include "catalogue/CatalogueJournal.h"
 #include "tables/IndexKeys.h"
 
 namespace diskorax {
@@ -158,80 +161,110 @@ std::vector<TrackRow> Catalogue::LoadTrackRows() {
 }
 
 int32_t Catalogue::NextRunningNumber() {
-  if (!HasDiscs()) return 1;
-  uint8_t before = *rotation_;
-  RotateTo(1);
-  discs_->Last();
-  int32_t highest = NumberOf(discs_->GetFieldByName("LFD_NR"));
-  RotateBack();
-  while (*rotation_ != before) {
-    ++*rotation_;
-    discs_->NextIndex();
+  if (!Usable()) return 1;
+  // Every number either table holds, deleted records included: a number given
+  // again would take over the track records that another program's pack or an
+  // interrupted entry left behind.
+  int32_t highest = 0;
+  for (auto [table, name] : {std::pair<DbTable*, const char*>{discs_, "LFD_NR"}, {tracks_, "CD"}}) {
+    DbfFile* data = table->DataFile();
+    uint16_t field = 0;
+    for (uint16_t n = 1; n <= data->Fields(); ++n)
+      if (data->Field(n).Name() == name) field = n;
+    if (field == 0) continue;
+    for (int32_t r = 1, count = data->Count(); r <= count; ++r) {
+      highest = std::max<int32_t>(highest, NumberOf(data->ReadField(r, field)));
+      ClearError();
+    }
   }
-  ClearError();
-  return std::max<int32_t>(highest, 0) + 1;
+  return highest + 1;
+}
+
+bool Catalogue::Put(DbTable* table, const char* field, std::string_view value) {
+  table->PutFieldByName(field, value);
+  if (DbError == 0) return true;
+  // Everything is put before anything is written: a value the field cannot
+  // take refuses the whole change.
+  if (DbError == dbeBadValue && refusedField_.empty()) refusedField_ = field;
+  return false;
 }
 
 bool Catalogue::WriteNewDisc(const DiscInfo& info, const DiscToc& toc, const std::vector<TrackEntry>& titles,
                              int32_t* number) {
+  refusedField_.clear();
   if (!Usable()) return false;
-  int32_t n = NextRunningNumber();
-  discs_->AppendBlank();
-  discs_->PutFieldByName("LFD_NR", std::to_string(n));
-  discs_->PutFieldByName("TITEL", info.title);
-  discs_->PutFieldByName("INTERPRET", info.performer);
-  discs_->PutFieldByName("ANMERKUNG", info.remark);
-  discs_->PutFieldByName("CD_ID", DiscIdentity(toc));
-  discs_->PutFieldByName("TOT_ZEIT", MinutesSeconds(toc.minutes, toc.seconds));
-  discs_->PutFieldByName("TOT_TITEL", std::to_string(toc.trackCount));
-  discs_->Update();
-  for (size_t i = 0; i < titles.size() && !DbError; ++i) {
+  ClearError();
+  const int32_t n = NextRunningNumber();
+  const std::string blankTrack(tracks_->RecordLength(), ' '), blankDisc(discs_->RecordLength(), ' ');
+  // The tracks go first and the disc record last: until the disc record is
+  // there, its tracks belong to no disc and nobody sees them.
+  std::vector<JournalWrite> writes;
+  int32_t next = tracks_->RecordCount() + 1;
+  bool fits = true;
+  for (size_t i = 0; i < titles.size() && fits; ++i) {
     int t = static_cast<int>(i) + 1;
     DiscToc::Length length = i < toc.tracks.size() ? toc.tracks[i] : DiscToc::Length{};
-    tracks_->AppendBlank();
-    tracks_->PutFieldByName("CD", std::to_string(n));
-    tracks_->PutFieldByName("TITEL", titles[i].title);
-    tracks_->PutFieldByName("INTERPRET", titles[i].performer.value_or(""));
-    tracks_->PutFieldByName("ZEIT", MinutesSeconds(length.minutes, length.seconds));
-    tracks_->PutFieldByName("TITEL_NR", std::to_string(t));
-    tracks_->PutFieldByName("TITLE", TrackKey(n, t));
-    tracks_->Update();
+    tracks_->BlankRecord();
+    fits = Put(tracks_, "CD", std::to_string(n)) && Put(tracks_, "TITEL", titles[i].title) &&
+           Put(tracks_, "INTERPRET", titles[i].performer.value_or("")) &&
+           Put(tracks_, "ZEIT", MinutesSeconds(length.minutes, length.seconds)) &&
+           Put(tracks_, "TITEL_NR", std::to_string(t)) && Put(tracks_, "TITLE", TrackKey(n, t));
+    if (fits) writes.push_back({'T', true, next++, blankTrack, CatalogueJournal::Image(tracks_)});
   }
-  if (number) *number = n;
-  return Commit();
+  if (fits) {
+    discs_->BlankRecord();
+    fits = Put(discs_, "LFD_NR", std::to_string(n)) && Put(discs_, "TITEL", info.title) &&
+           Put(discs_, "INTERPRET", info.performer) && Put(discs_, "ANMERKUNG", info.remark) &&
+           Put(discs_, "CD_ID", DiscIdentity(toc)) && Put(discs_, "TOT_ZEIT", MinutesSeconds(toc.minutes, toc.seconds)) &&
+           Put(discs_, "TOT_TITEL", std::to_string(toc.trackCount));
+    if (fits) writes.push_back({'M', true, discs_->RecordCount() + 1, blankDisc, CatalogueJournal::Image(discs_)});
+  }
+  bool ok = fits && DbError == 0 && CatalogueJournal(discs_, tracks_).Apply(writes);
+  if (ok && number) *number = n;
+  ClearError();
+  return ok;
 }
 
 bool Catalogue::WriteEditedDisc(const DiscInfo& info, const std::vector<TrackEntry>& titles) {
+  refusedField_.clear();
   if (!HasCurrentDisc()) return false;
   const int32_t disc = discs_->RecNo();
-  discs_->PutFieldByName("TITEL", info.title);
-  discs_->PutFieldByName("INTERPRET", info.performer);
-  discs_->PutFieldByName("ANMERKUNG", info.remark);
-  discs_->Update();
-  int32_t n = NumberOf(discs_->GetFieldByName("LFD_NR"));
+  const int32_t n = NumberOf(discs_->GetFieldByName("LFD_NR"));
   if (DbError) return Commit();
   std::vector<int32_t> records = TrackRecords(n, static_cast<int>(titles.size()));
-  for (size_t i = 0; i < titles.size() && !DbError; ++i) {
+  std::vector<JournalWrite> writes;
+  discs_->GoTo(disc);
+  std::string before = CatalogueJournal::Image(discs_);
+  bool fits = Put(discs_, "TITEL", info.title) && Put(discs_, "INTERPRET", info.performer) &&
+              Put(discs_, "ANMERKUNG", info.remark);
+  if (fits) writes.push_back({'M', false, disc, before, CatalogueJournal::Image(discs_)});
+  const std::string blankTrack(tracks_->RecordLength(), ' ');
+  int32_t next = tracks_->RecordCount() + 1;
+  for (size_t i = 0; i < titles.size() && fits && !DbError; ++i) {
     int t = static_cast<int>(i) + 1;
-    if (int32_t r = records[static_cast<size_t>(t)]) {
-      tracks_->GoTo(r);
+    JournalWrite w{'T', false, records[static_cast<size_t>(t)], {}, {}};
+    if (w.record != 0) {
+      tracks_->GoTo(w.record);
+      w.before = CatalogueJournal::Image(tracks_);
     } else {
       // The disc's record of this track is missing: written now, so the
       // edit is not lost.
-      tracks_->AppendBlank();
-      tracks_->PutFieldByName("CD", std::to_string(n));
-      tracks_->PutFieldByName("TITEL_NR", std::to_string(t));
-      tracks_->PutFieldByName("TITLE", TrackKey(n, t));
+      tracks_->BlankRecord();
+      w = JournalWrite{'T', true, next++, blankTrack, {}};
+      fits = Put(tracks_, "CD", std::to_string(n)) && Put(tracks_, "TITEL_NR", std::to_string(t)) &&
+             Put(tracks_, "TITLE", TrackKey(n, t));
     }
-    tracks_->PutFieldByName("TITEL", titles[i].title);
-    tracks_->PutFieldByName("INTERPRET", titles[i].performer.value_or(""));
-    tracks_->Update();
+    fits = fits && Put(tracks_, "TITEL", titles[i].title) && Put(tracks_, "INTERPRET", titles[i].performer.value_or(""));
+    if (fits) {
+      w.after = CatalogueJournal::Image(tracks_);
+      writes.push_back(std::move(w));
+    }
   }
-  bool ok = Commit();
-  if (discs_->RecNo() != disc) {
-    discs_->GoTo(disc);
-    ClearError();
-  }
+  bool ok = fits && DbError == 0 && CatalogueJournal(discs_, tracks_).Apply(writes);
+  ClearError();
+  // Back on the disc, with whatever was put and not written dropped.
+  discs_->GoTo(disc);
+  ClearError();
   return ok;
 }
 
@@ -248,21 +281,49 @@ bool Catalogue::SaveDiscSettings(int mode, const std::vector<int>& program) {
   return Commit();
 }
 
+int Catalogue::MasterOrder() {
+  // The list rotates as a whole: its master tells how far.
+  static const char* const kMasters[] = {"CD_ID", "LFD_NR", "TITEL", "INTERPRET"};
+  if (discs_->IndexCount() == 0) return 0;
+  const std::string master = discs_->Index(1)->KeyField().Name();
+  ClearError();
+  for (int i = 0; i < 4; ++i)
+    if (master == kMasters[i]) return i;
+  return 0;
+}
+
+bool Catalogue::RotateOnce() {
+  // NextIndex does nothing while an error stands and takes the rotation back
+  // when the new master cannot be aligned: only a master that changed counts.
+  ClearError();
+  const TbxIndex* before = discs_->IndexCount() ? discs_->Index(1) : nullptr;
+  discs_->NextIndex();
+  bool rotated = !DbError && discs_->IndexCount() > 1 && discs_->Index(1) != before;
+  ClearError();
+  if (rotated) ++*rotation_;
+  return rotated;
+}
+
 void Catalogue::RotateTo(int sortOrder) {
   if (!discs_) return;
-  while (*rotation_ != sortOrder) {
-    ++*rotation_;
-    discs_->NextIndex();
-  }
+  *rotation_ = static_cast<uint8_t>(MasterOrder());
+  for (int i = 0; i < 4 && *rotation_ % 4 != sortOrder % 4; ++i)
+    if (!RotateOnce()) break;
+  *rotation_ = static_cast<uint8_t>(MasterOrder());
 }
 
 void Catalogue::RotateBack() {
   if (!discs_) return;
-  // 256 is a multiple of the four indexes: wrapping ends in the first order.
-  while (*rotation_ != 0) {
-    ++*rotation_;
-    discs_->NextIndex();
+  *rotation_ = static_cast<uint8_t>(MasterOrder());
+  for (int i = 0; i < 4 && *rotation_ % 4 != 0; ++i) {
+    if (RotateOnce()) continue;
+    // The next master could not stand on the current record: from the first
+    // record of the present order it may.
+    discs_->First();
+    ClearError();
+    if (!RotateOnce()) break;
   }
+  *rotation_ = static_cast<uint8_t>(MasterOrder());
 }
 
 bool Catalogue::Commit() {

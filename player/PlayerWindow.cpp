@@ -3,7 +3,10 @@
 // procedures in PlayerWindowPlayback.cpp.
 #include "player/PlayerWindow.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +22,8 @@
 #include "player/controls/ProgramDirectory.h"
 #include "player/controls/ShowMessage.h"
 #include "player/controls/TrackButton.h"
+#include "runtime/filename.h"
+#include "runtime/module.h"
 #include "runtime/windows.h"
 
 namespace diskorax {
@@ -127,6 +132,7 @@ PlayerWindow::PlayerWindow(fw::Window* parent, const char* title) : CaptionFrame
 PlayerWindow::~PlayerWindow() {
   discTable.reset();
   trackTable.reset();
+  catalogueLock.Release();
   if (device && device->IsOpen()) device->Close();
   device.reset();
   if (Handle()) KillTimer(Handle(), kPollTimer);
@@ -196,14 +202,24 @@ void PlayerWindow::RestorePosition() {
 
 bool PlayerWindow::CanClose() {
   if ((options & kStopOnExit) && deviceMode == MCI_MODE_PLAY) StopPlayback();
+  // Minimized, the window's rectangle is its icon's spot. Where a window
+  // manager keeps the icon, nothing shows there: the place to keep is then the
+  // restored window's.
+  WINDOWPLACEMENT place{};
+  place.length = sizeof place;
   RECT r;
   GetWindowRect(Handle(), &r);
+  if (IsIconic(Handle()) && GetWindowPlacement(Handle(), &place) && place.ptMinPosition.x == -1 &&
+      place.ptMinPosition.y == -1)
+    r = place.rcNormalPosition;
   char text[32];
   wsprintf(text, "%i,%i", r.left, r.top);
   const char* ini = settingsPath_.c_str();
-  WritePrivateProfileString(kSection, "Window", text, ini);
+  bool saved = WritePrivateProfileString(kSection, "Window", text, ini);
   wsprintf(text, "%i", static_cast<int>(sortOrder));
-  WritePrivateProfileString(kSection, "Sort", text, ini);
+  saved = WritePrivateProfileString(kSection, "Sort", text, ini) && saved;
+  // On the way out there is no one to ask; a read-only folder is named.
+  if (!saved) std::fprintf(stderr, "DISKORAX: the settings could not be saved in %s\n", ini);
   return true;
 }
 
@@ -257,6 +273,7 @@ void PlayerWindow::OnToggleLayout(fw::Message& m) {
 }
 
 void PlayerWindow::OnActivate(fw::Message& m) {
+  if (LOWORD(m.wParam) == WA_INACTIVE) EndKeySearch();
   StandardHandling(m);
   if (LOWORD(m.wParam) == WA_ACTIVE && focusWindow && IsWindow(focusWindow)) SetFocus(focusWindow);
 }
@@ -324,8 +341,12 @@ void PlayerWindow::OnHelp(fw::Message& m) {
   SetBusy(true);
   BOOL shown = WinHelp(Module().helpOwner, Module().helpFile.c_str(), HELP_INDEX, 0);
   SetBusy(false);
-  // No help file, or nothing to show it with: say so rather than nothing.
-  if (!shown)
+  // No help file, or nothing to show it with: say so rather than nothing. A
+  // file that is there but faulty has its reason in the help window already.
+  struct stat st;
+  std::string found = rt::DiskName(rt::FindFileNoCase(Module().helpFile));
+  bool there = stat(found.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (!shown && !there)
     ShowMessageWithText(this, "dlg_MessageB", MessageDialog::kKeepCaption, 6, PlayerDialog::kCentreOnParent,
                         Module().helpFile.c_str());
   m.result = 0;

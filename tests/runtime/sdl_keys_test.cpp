@@ -58,6 +58,34 @@ TEST(SdlKeys, VirtualKeysScanCodesAndExtendedFlags) {
   }
 }
 
+TEST(SdlKeys, TextTypedWithAltGrIsTextAndAltStaysAlt) {
+  struct Case {
+    const char* what;
+    SDL_Keycode sym;
+    Uint16 mod;
+    std::string text;
+    bool altGr;
+  } cases[] = {
+      {"AltGr Q on a German keyboard", 'q', KMOD_RALT, "@", true},
+      {"AltGr E", 'e', KMOD_RALT, "\x80", true},
+      {"AltGr 7", '7', KMOD_RALT, "{", true},
+      {"AltGr sharp s", 0xDF, KMOD_RALT, "\\", true},
+      {"AltGr less-than", '<', KMOD_RALT, "|", true},
+      {"AltGr plus", '+', KMOD_RALT | KMOD_NUM, "~", true},
+      {"AltGr V", 'v', KMOD_RALT, "\x84", true},
+      {"AltGr minus", '-', KMOD_RALT, "\x96", true},
+      {"mode switch", 'q', KMOD_MODE, "@", true},
+      {"right Alt Q without AltGr", 'q', KMOD_RALT, "q", false},
+      {"right Alt Shift Q", 'q', KMOD_RALT | KMOD_LSHIFT, "Q", false},
+      {"left Alt Q", 'q', KMOD_LALT, "q", false},
+      {"left Alt with AltGr", 'q', KMOD_LALT | KMOD_RALT, "@", false},
+      {"Ctrl Alt", 'q', KMOD_LCTRL | KMOD_RALT, "@", false},
+      {"AltGr without text (a dead key)", '+', KMOD_RALT, "", false},
+      {"plain @ key", '@', 0, "@", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rt::sdl::AltGrTyped(c.sym, c.mod, c.text), c.altGr) << c.what;
+}
+
 TEST(SdlKeys, TextBecomesWindows1252) {
   struct Case {
     const char* utf8;

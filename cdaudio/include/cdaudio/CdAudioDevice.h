@@ -9,12 +9,15 @@
 //
 // Additions of ours: a successful Close clears the opened flag, so that the
 // destructor does not close the device a second time and Resume and StepTrack
-// refuse afterwards; GetDiscText reads the disc's CD-Text.
+// refuse afterwards; GetDiscText reads the disc's CD-Text; OpenDrive opens a
+// named drive or image; GetFrameToc reads the table of contents in frames;
+// IsAudioTrack tells the data tracks of an enhanced disc from its audio tracks.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "runtime/mmsystem.h"
 #include "runtime/types.h"
@@ -30,6 +33,9 @@ class CdAudioDevice {
   // The MCI error of the open (low 16 bits), -1 if the time format cannot be
   // set, 0 when open.
   virtual int16_t Open();
+  // As Open, on this drive or disc image instead of the configured one, and
+  // without a notification (for programs without a window).
+  int16_t OpenDrive(const std::string& drive);
   int16_t Close();
   bool IsOpen() const { return opened; }
 
@@ -39,6 +45,9 @@ class CdAudioDevice {
   int16_t GetTrackCount(WORD& count);
   int16_t GetTrackLength(BYTE track, BYTE& minutes, BYTE& seconds);
   int16_t GetPosition(BYTE& track, BYTE& minutes, BYTE& seconds, BYTE& frames);
+  // False only for a track the drive reports as data; a failed query counts
+  // as audio, so that a drive that cannot tell plays as before.
+  bool IsAudioTrack(BYTE track);
 
   int16_t Play(LONG from, LONG to);   // TMSF; 0 or less: that end is left open
   int16_t PlayTrack(BYTE track);
@@ -64,10 +73,15 @@ class CdAudioDevice {
   // and empty where the disc has none; true when either is there. Used to
   // offer titles for a disc the catalogue does not know yet.
   bool GetDiscText(BYTE track, std::string& title, std::string& performer);
+  // The first frame of every track and the lead-out, counted from the start
+  // of the disc (track 1 of an ordinary disc at 150), as the standard disc ids
+  // want them. The device's time format is TMSF again afterwards.
+  bool GetFrameToc(std::vector<int32_t>& starts, int32_t& leadout);
 
  private:
   int16_t Result(MCIERROR error) const { return error ? -1 : 0; }
   MCIERROR QueryStatus(DWORD flags, DWORD item);
+  int16_t FinishOpen();
 
   // One parameter block per command; asynchronous commands point the system at them.
   MCI_OPEN_PARMS openParms;

@@ -177,6 +177,14 @@ bool TypesCharacters(UINT vk) {
          (vk >= VK_OEM_4 && vk <= VK_OEM_7) || vk == VK_OEM_102;
 }
 
+bool AltGrTyped(SDL_Keycode sym, Uint16 mod, const std::string& ansiText) {
+  if (!(mod & (KMOD_RALT | KMOD_MODE)) || (mod & (KMOD_LALT | KMOD_CTRL)) || ansiText.empty()) return false;
+  // The key's own character (its layout's, unshifted) is what plain Alt gives.
+  if (sym <= 0 || sym > 0xFF) return true;
+  auto fold = [](unsigned c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
+  return fold(static_cast<unsigned char>(ansiText[0])) != fold(static_cast<unsigned>(sym));
+}
+
 std::string AnsiCharsOf(const char* utf8) {
   std::string out;
   if (!utf8) return out;

@@ -49,6 +49,10 @@ class TbxIndex : public DbOrder {
   uint32_t FreeListHead() const;
   uint32_t PageCount() const;
   bool IsEmpty() const { return empty_; }
+  // The key text the file stores for the entry the index stands on (at most 23
+  // characters): what a check compares with the key its record gives now. Empty, with
+  // DbError set, when there is no entry.
+  std::string CurrentStoredKey();
   int BuffersAllocated() const { return static_cast<int>(elements_.size()); }
   int BuffersInUse() const { return inUse_; }
   // True once a check found the file inconsistent (355), at opening or in use; it is then
@@ -61,6 +65,9 @@ class TbxIndex : public DbOrder {
   // untilRebuild: the table was replaced (a pack) and only a rebuild or zap clears the mark.
   // False (DbError set) when the mark cannot be written.
   bool MarkChanging(bool untilRebuild = false);
+  // A pack that was refused before it replaced the table: the file describes the table
+  // again, and the next flush clears the mark.
+  void KeepAfterRefusedPack() { stale_ = false; }
 
   // Page buffers after Open.
   static constexpr int kCacheBuffers = 512;
