@@ -12,6 +12,7 @@ std::vector<std::string> DistributionNames() {
   for (const FileEntry& f : kFiles) names.push_back(f.source);
   names.push_back(kRuntimeLibrary);
   names.push_back(kSetupProgram);
+  names.push_back(kCatalogueTool);
   for (int size : kIconSizes) names.push_back("icons/" + IconPath(size));
   return names;
 }

@@ -17,6 +17,7 @@
 //                   setup needs it to start, the player finds it beside itself
 //   install         the setup program, which removes Diskora again when
 //                   started from the target directory with --remove
+//   diskora-catalogue  the catalogue from the command line
 //   icons/hicolor/<N>x<N>/apps/diskora.png
 //                   the player's icon for the launcher, into the user's icon
 //                   theme folder ($XDG_DATA_HOME/icons)
@@ -40,6 +41,7 @@ inline constexpr FileEntry kFiles[6] = {
 };
 inline constexpr const char* kRuntimeLibrary = "libruntime.so";
 inline constexpr const char* kSetupProgram = "install";
+inline constexpr const char* kCatalogueTool = "diskora-catalogue";
 inline constexpr const char* kPlayerProgram = "diskorax.exe";
 inline constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 

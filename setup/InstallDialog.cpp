@@ -228,9 +228,11 @@ bool InstallDialog::Install() {
     plan.push_back({kFiles[i].source, JoinPath(target, kFiles[i].target), i == 0, percentOf(i)});
     if (i == 0) {
       // The programs' runtime library goes with the player, and so do the
-      // setup program (the removal) and the launcher's icons.
+      // setup program (the removal), the catalogue's command-line tool and
+      // the launcher's icons.
       plan.push_back({kRuntimeLibrary, JoinPath(target, kRuntimeLibrary), false, percentOf(i)});
       plan.push_back({kSetupProgram, JoinPath(target, kSetupProgram), true, 0});
+      plan.push_back({kCatalogueTool, JoinPath(target, kCatalogueTool), true, 0});
       for (int size : kIconSizes)
         plan.push_back({"icons/" + IconPath(size), JoinPath(dataHome, "icons/" + IconPath(size)), false, 0});
     }

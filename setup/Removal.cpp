@@ -23,10 +23,11 @@ constexpr int kTextRemoved = 2013;
 constexpr int kTextCannotRemove = 2014;
 
 // The catalogue (tables, index files, the tables' temporary files while
-// packing) and the settings, as the player names them.
-constexpr const char* kUserFiles[] = {"CD_MAIN.DBF", "CD_TITLE.DBF", "CD_ID.TBX",   "LFD_NR.TBX", "TITEL.TBX",
-                                      "INTERPR.TBX", "TITLE.TBX",    "CD_MAIN.TMP", "CD_TITLE.TMP", "PACK.TMP",
-                                      "DISKORAX.INI"};
+// packing, the journal of a change and the lock) and the settings, as the
+// player names them.
+constexpr const char* kUserFiles[] = {"CD_MAIN.DBF", "CD_TITLE.DBF", "CD_ID.TBX",    "LFD_NR.TBX",  "TITEL.TBX",
+                                      "INTERPR.TBX", "TITLE.TBX",    "CD_MAIN.TMP",  "CD_TITLE.TMP", "PACK.TMP",
+                                      "CATALOG.JNL", "CATALOG.LCK",  "DISKORAX.INI"};
 
 std::string DataHome() {
   const char* v = std::getenv("XDG_DATA_HOME");
@@ -53,6 +54,7 @@ int RunRemoval(const std::string& folder) {
   for (int i = 0; i < kProgramFiles; ++i) files.push_back(JoinPath(folder, kFiles[i].target));
   files.push_back(JoinPath(folder, kRuntimeLibrary));
   files.push_back(JoinPath(folder, kSetupProgram));
+  files.push_back(JoinPath(folder, kCatalogueTool));
   if (withCatalogue) {
     for (const char* name : kUserFiles) {
       std::string found = rt::FindFileNoCase(JoinPath(folder, name));

@@ -90,6 +90,9 @@ std::map<std::string, std::string> MakeDistribution(const std::string& dir) {
   std::string program = Bytes(rng, 12000, false);
   WriteFile(dir + "/" + setup::kSetupProgram, program);
   installed[setup::kSetupProgram] = program;
+  std::string tool = Bytes(rng, 9000, false);
+  WriteFile(dir + "/" + setup::kCatalogueTool, tool);
+  installed[setup::kCatalogueTool] = tool;
   for (int size : setup::kIconSizes) {
     std::string icon = Bytes(rng, 100 + static_cast<size_t>(size), false);
     std::filesystem::create_directories(dir + "/icons/" + setup::IconPath(size).substr(0, setup::IconPath(size).rfind('/')));

@@ -64,9 +64,9 @@ TEST_F(InstallFlowTest, AnExistingTargetIsFilledWithoutAQuestionAndTheMeterRunsT
   struct stat st;
   ASSERT_EQ(stat((dir + "/diskorax.exe").c_str(), &st), 0);
   EXPECT_TRUE(st.st_mode & S_IXUSR) << "the player must be executable";
-  EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"bestell.txt", "diskorax.exe", "diskorax.hlp", "install",
-                                                    "koractls.dll", "libruntime.so", "readme.txt"}))
-      << "the five files, the runtime and the setup program, and nothing left staged";
+  EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"bestell.txt", "diskora-catalogue", "diskorax.exe", "diskorax.hlp",
+                                                    "install", "koractls.dll", "libruntime.so", "readme.txt"}))
+      << "the five files, the runtime, the setup program and the catalogue tool, and nothing left staged";
   EXPECT_EQ(ListDir(target.path()), std::vector<std::string>{"Diskora Ziel"}) << "no staging folder left beside";
   EXPECT_EQ(dialog->targetDirectory, dir);
 }
@@ -296,7 +296,8 @@ TEST_F(InstallFlowTest, AFullFileSystemMidWayLeavesTheTargetAsItWas) {
     WriteFile(source / "diskorax.ex_", std::string(packed.begin(), packed.end()));
     WriteManifest(source.path(), originals);
     std::string failing;
-    for (const char* name : {"diskorax.exe", setup::kRuntimeLibrary, setup::kSetupProgram, "diskorax.hlp",
+    for (const char* name : {"diskorax.exe", setup::kRuntimeLibrary, setup::kSetupProgram, setup::kCatalogueTool,
+                             "diskorax.hlp",
                              "koractls.dll", "readme.txt", "bestell.txt"}) {
       if (failing.empty() && originals[name].size() > 25000) failing = name;
     }

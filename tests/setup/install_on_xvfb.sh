@@ -101,7 +101,7 @@ no_reports
 
 cmp -s "$target/diskorax.exe" "$player_original" || fail "the installed player differs from the built one"
 [ -x "$target/diskorax.exe" ] || fail "the installed player is not executable"
-for f in diskorax.hlp koractls.dll libruntime.so readme.txt bestell.txt; do
+for f in diskorax.hlp koractls.dll libruntime.so readme.txt bestell.txt install diskora-catalogue; do
   [ -s "$target/$f" ] || fail "$f is missing"
 done
 [ -s "$XDG_DATA_HOME/diskora-runtime/system/ctl3dv2.dll" ] || fail "ctl3dv2.dll is not in the system directory"
@@ -159,7 +159,7 @@ sleep 0.5
 wait_for 'active_is "Diskora - Installation"' || fail "no message after the removal"
 xdotool key Return
 wait_for '[ "$(windows "^Diskora - Installation$")" -eq 0 ]' || fail "the removal did not end"
-for f in diskorax.exe diskorax.hlp koractls.dll libruntime.so readme.txt bestell.txt install; do
+for f in diskorax.exe diskorax.hlp koractls.dll libruntime.so readme.txt bestell.txt install diskora-catalogue; do
   [ ! -e "$target/$f" ] || fail "$f is still there after the removal"
 done
 ls "$target" | grep -qix 'DISKORAX.INI' || fail "the settings went although the user said Nein"
