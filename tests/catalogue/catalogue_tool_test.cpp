@@ -358,12 +358,23 @@ TEST_F(CatalogueTool, ImportStoresTheDiscAsThePlayerWouldFindIt) {
             "# Track frame offsets:\n#\t150\n#\t20000\n# Disc length: 500 seconds\n"
             "DTITLE=Various Artists / Bravo Hits\nTTITLE0=Nena / 99 Luftballons\nTTITLE1=Falco / Rock Me\n");
   WriteFile(bad, "DTITLE=A / B\n");
+  const std::string cyrillic = temp / "kino.cddb";
+  WriteFile(cyrillic, "# Track frame offsets:\n#150\n#9000\n# Disc length: 600 seconds\n"
+                      "DTITLE=\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE / Gruppa krovi\n");
   std::string out, err;
   EXPECT_EQ(Run({"import-cddb", a, bad, various}, &out, &err), 1);
   EXPECT_NE(err.find("bad.cddb: no track frame offsets"), std::string::npos) << err;
   EXPECT_NE(out.find("a.cddb: stored as disc 4 (9:58-3-3:44)"), std::string::npos) << out;
   EXPECT_NE(out.find("a.cddb: texts cut to the catalogue's field widths"), std::string::npos) << out;
   EXPECT_NE(out.find("various.cddb: stored as disc 5"), std::string::npos) << out;
+  EXPECT_EQ(out.find("a.cddb: characters"), std::string::npos) << out;
+  // A text the code page cannot write is stored as the dialog would store
+  // it typed, and the import says so.
+  EXPECT_EQ(Run({"import-cddb", cyrillic}, &out), 0);
+  EXPECT_NE(out.find("kino.cddb: stored as disc 6 (9:58-2-1:58): ???? / Gruppa krovi"), std::string::npos) << out;
+  EXPECT_NE(out.find("kino.cddb: characters that Windows-1252, the catalogue's code page, lacks are stored as \"?\""),
+            std::string::npos)
+      << out;
 
   // Frames 150..17000 are 3:44.67, the disc from 150 to its lead-out in
   // second 600 is 9:58.
@@ -420,7 +431,7 @@ TEST_F(CatalogueTool, ImportStoresTheDiscAsThePlayerWouldFindIt) {
   EXPECT_EQ(Run({"search", "Zwei"}, &out), 0);
   EXPECT_EQ(Shown(out), (std::vector<std::string>{"2", "2.2", "4", "4.1", "4.2"}));
   EXPECT_EQ(Run({"list"}, &out), 0);
-  EXPECT_EQ(Shown(out), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+  EXPECT_EQ(Shown(out), (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
 }
 
 // Without --catalogue the tool takes the catalogue of the player beside it,
