@@ -434,18 +434,37 @@ TEST_F(CatalogueTool, ImportStoresTheDiscAsThePlayerWouldFindIt) {
   EXPECT_EQ(Shown(out), (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
 }
 
-// Without --catalogue the tool takes the catalogue of the player beside it,
-// in its own folder.
-TEST_F(CatalogueTool, TheDefaultCatalogueIsTheOneBesideTheProgram) {
+// Without --catalogue the tool takes the catalogue of the player beside it:
+// in its own folder, or, installed where the player runs from a folder of the
+// user's own, in that folder.
+TEST_F(CatalogueTool, TheDefaultCatalogueIsThePlayersBesideIt) {
+  namespace fs = std::filesystem;
   MakeCatalogue();
-  const std::string copy = dir + "diskora-catalogue";
-  std::filesystem::copy_file(TOOL_PATH, copy);
-  // Installed, the runtime library lies beside the programs.
-  std::filesystem::copy_file(std::filesystem::path(TOOL_PATH).parent_path() / "libruntime.so", dir + "libruntime.so");
-  std::filesystem::permissions(copy, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+  auto copyTo = [&](const std::string& folder) {
+    fs::create_directories(folder);
+    fs::copy_file(TOOL_PATH, folder + "diskora-catalogue");
+    // Installed, the runtime library lies beside the programs.
+    fs::copy_file(fs::path(TOOL_PATH).parent_path() / "libruntime.so", folder + "libruntime.so");
+    return folder + "diskora-catalogue";
+  };
+  const std::string beside = copyTo(dir), installed = copyTo(temp / "lib/diskora/");
+  const std::string xdg = temp / "xdg", user = xdg + "/diskora-runtime/DISKORAX/";
+  const char* saved = std::getenv("XDG_DATA_HOME");
+  const std::string before = saved ? saved : "";
+  setenv("XDG_DATA_HOME", xdg.c_str(), 1);
   const std::string outFile = temp / "out.txt";
-  ASSERT_EQ(testsupport::RunProcess({copy, "list"}, {"", outFile, false}), 0);
+  // Beside the catalogue: that one.
+  EXPECT_EQ(testsupport::RunProcess({beside, "list"}, {"", outFile, false}), 0);
   EXPECT_EQ(Shown(ReadFile(outFile)), (std::vector<std::string>{"1", "2", "3"}));
+  // Installed apart, no catalogue anywhere: its own folder, which has none.
+  EXPECT_EQ(testsupport::RunProcess({installed, "list"}, {"", outFile, false}), 1);
+  // The user's player folder holds one: that one.
+  fs::create_directories(user);
+  for (const char* f : {"CD_MAIN.DBF", "CD_TITLE.DBF"}) fs::copy_file(dir + f, user + f);
+  EXPECT_EQ(testsupport::RunProcess({installed, "list"}, {"", outFile, false}), 0);
+  EXPECT_EQ(Shown(ReadFile(outFile)), (std::vector<std::string>{"1", "2", "3"}));
+  if (saved) setenv("XDG_DATA_HOME", before.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
 }
 
 // Another dBASE program changed the tables; check names what the player's
