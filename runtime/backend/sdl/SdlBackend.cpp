@@ -862,4 +862,19 @@ void SdlBackend::SetCursorShape(const CursorShape& shape) {
 
 void SdlBackend::Beep(UINT) { PlayBeep(); }
 
+bool SdlBackend::SetSharedText(SharedText which, const std::string& utf8) {
+  int rc = which == SharedText::kClipboard ? SDL_SetClipboardText(utf8.c_str())
+                                           : SDL_SetPrimarySelectionText(utf8.c_str());
+  return rc == 0;
+}
+
+bool SdlBackend::GetSharedText(SharedText which, std::string* utf8) {
+  // SDL answers "" (never null, but freed either way) when nobody holds one.
+  char* text = which == SharedText::kClipboard ? SDL_GetClipboardText() : SDL_GetPrimarySelectionText();
+  if (!text) return false;
+  *utf8 = text;
+  SDL_free(text);
+  return !utf8->empty();
+}
+
 }  // namespace rt

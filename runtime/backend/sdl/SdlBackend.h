@@ -64,6 +64,10 @@ class SdlBackend : public Backend {
   void WarpPointer(POINT screenPt) override;
   void SetCursorShape(const CursorShape& shape) override;
   void Beep(UINT type) override;
+  // SDL's clipboard and primary selection: on X11 an unmapped window of
+  // SDL's own holds them and answers other programs while events are pumped.
+  bool SetSharedText(SharedText which, const std::string& utf8) override;
+  bool GetSharedText(SharedText which, std::string* utf8) override;
 
   // For tests and tools.
   SDL_Window* WindowOf(HWND hwnd) const;
