@@ -9,7 +9,9 @@
 //
 // Additions of ours: a successful Close clears the opened flag, so that the
 // destructor does not close the device a second time and Resume and StepTrack
-// refuse afterwards; GetDiscText reads the disc's CD-Text.
+// refuse afterwards; GetDiscText reads the disc's CD-Text. PlayTrack plays the
+// whole track, to the frame: its end point keeps the frames of the length,
+// so no track loses its last fraction of a second.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +40,8 @@ class CdAudioDevice {
   int16_t GetDiscLength(BYTE& minutes, BYTE& seconds);   // 255:255 when the query fails
   int16_t GetTrackCount(WORD& count);
   int16_t GetTrackLength(BYTE track, BYTE& minutes, BYTE& seconds);
+  // With the frames, for plays that end at the track's real end.
+  int16_t GetTrackLength(BYTE track, BYTE& minutes, BYTE& seconds, BYTE& frames);
   int16_t GetPosition(BYTE& track, BYTE& minutes, BYTE& seconds, BYTE& frames);
 
   int16_t Play(LONG from, LONG to);   // TMSF; 0 or less: that end is left open

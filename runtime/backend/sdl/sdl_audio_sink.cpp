@@ -2,13 +2,14 @@
 
 #include <SDL.h>
 
-#include <mutex>
-
 namespace rt {
 namespace {
 
 // SDL's queue knows only what still waits, so the frames played are what went
 // in less what waits. A small device buffer keeps that close to what is heard.
+//
+// The device's own lock is the sink's lock: SDL's audio thread takes it while
+// it drains the queue, so under it nothing plays (Atomically), and it nests.
 class SdlAudioSink : public AudioSink {
  public:
   explicit SdlAudioSink(SDL_AudioDeviceID device) : device_(device) { SDL_PauseAudioDevice(device_, 0); }
@@ -18,29 +19,41 @@ class SdlAudioSink : public AudioSink {
   }
 
   void Queue(const int16_t* samples, size_t frames) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Held held(device_);
     if (SDL_QueueAudio(device_, samples, static_cast<Uint32>(frames * kAudioFrameBytes)) == 0) queued_ += frames;
   }
   uint64_t Played() override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Held held(device_);
     return queued_ - Waiting();
   }
   size_t Queued() override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Held held(device_);
     return static_cast<size_t>(Waiting());
   }
   void Pause(bool paused) override { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }
   void Clear() override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Held held(device_);
     queued_ -= Waiting();
     SDL_ClearQueuedAudio(device_);
   }
+  uint64_t Total() override {
+    Held held(device_);
+    return queued_;
+  }
+  void Atomically(const std::function<void()>& step) override {
+    Held held(device_);
+    step();
+  }
 
  private:
+  struct Held {
+    explicit Held(SDL_AudioDeviceID d) : device(d) { SDL_LockAudioDevice(device); }
+    ~Held() { SDL_UnlockAudioDevice(device); }
+    SDL_AudioDeviceID device;
+  };
   uint64_t Waiting() { return SDL_GetQueuedAudioSize(device_) / kAudioFrameBytes; }
 
   SDL_AudioDeviceID device_;
-  std::mutex mutex_;
   uint64_t queued_ = 0;
 };
 
