@@ -194,6 +194,7 @@ class PlayerWindow : public CaptionFrame {
   bool PlayOrderEntry(BYTE mode);
   void AdvanceOrder();
   void FailedStart();
+  bool EndedBeforeTheLastTrack();
   void PlayBrokeOff();
   int16_t OrderTracks() const { return panelMode == kDatabasePanel ? driveTrackCount : trackCount; }
 

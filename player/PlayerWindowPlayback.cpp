@@ -398,7 +398,7 @@ void PlayerWindow::PollDevice() {
         // A stop the player did not ask for (the drive's own key, another
         // program, a play that could not start) ends the order's entry.
         AdvanceOrder();
-      } else if (deviceMode == MCI_MODE_PLAY && currentTrack < trackCount) {
+      } else if (deviceMode == MCI_MODE_PLAY && EndedBeforeTheLastTrack()) {
         // A disc ends on its last track; a stop before it is a play broken off.
         PlayBrokeOff();
       } else if (options & kRepeat) {
@@ -446,6 +446,15 @@ void PlayerWindow::PollDevice() {
   secondDisplay->SetValue(s);
   trackDisplay->SetValue(currentTrack);
   if (minimized) InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+// The drive tells the end of the disc while its last moments still sound,
+// so the track heard says where it stopped; the poll's currentTrack may lag
+// a short last track by a second.
+bool PlayerWindow::EndedBeforeTheLastTrack() {
+  BYTE t = 0, m = 0, s = 0, f = 0;
+  if (device->GetPosition(t, m, s, f) != 0) return currentTrack < trackCount;
+  return t < trackCount;
 }
 
 void PlayerWindow::OnPlayNotify(fw::Message& m) {

@@ -133,6 +133,8 @@ TEST_F(AudioPathTest, AProgramOfThreeAndOneWithAPauseComesOutAsExactlyThoseTrack
   Click(W().pauseButton);
   ASSERT_TRUE(RunUntil([&] { return W().deviceMode == MCI_MODE_STOP; }, 120)) << "the program ends";
   EXPECT_EQ(W().currentTrack, 1);
+  // The end is told while the last moments still sound: let them out.
+  RunUntil([] { return false; }, 1);
   Close();
 
   // A play of one track plays it whole, to its last frame.

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 namespace rt {
 namespace {
 
@@ -73,6 +77,26 @@ std::unique_ptr<AudioSink> OpenSdlAudioSink() {
     return nullptr;
   }
   return std::make_unique<SdlAudioSink>(device);
+}
+
+std::unique_ptr<AudioSink> OpenSdlBeepSink() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  std::unique_ptr<AudioSink> sink;
+  if (driver && std::strcmp(driver, "disk") == 0) {
+    // The driver reads the name when the device opens, and only from the
+    // environment; the loop thread opens every output, so nothing reads it meanwhile.
+    const char* named = std::getenv("SDL_DISKAUDIOFILE");
+    const std::string capture = named ? named : "sdlaudio.raw";
+    setenv("SDL_DISKAUDIOFILE", (capture + ".beep").c_str(), 1);
+    sink = OpenSdlAudioSink();
+    if (named) setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
+    else unsetenv("SDL_DISKAUDIOFILE");
+  } else {
+    sink = OpenSdlAudioSink();
+  }
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return sink;
 }
 
 }  // namespace rt
