@@ -1,6 +1,8 @@
 #include "catalogue/Catalogue.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "tables/IndexKeys.h"
 
@@ -158,18 +160,23 @@ std::vector<TrackRow> Catalogue::LoadTrackRows() {
 }
 
 int32_t Catalogue::NextRunningNumber() {
-  if (!HasDiscs()) return 1;
-  uint8_t before = *rotation_;
-  RotateTo(1);
-  discs_->Last();
-  int32_t highest = NumberOf(discs_->GetFieldByName("LFD_NR"));
-  RotateBack();
-  while (*rotation_ != before) {
-    ++*rotation_;
-    discs_->NextIndex();
+  if (!Usable()) return 1;
+  // Every number either table holds, deleted records included: a number given
+  // again would take over the track records that another program's pack or an
+  // interrupted entry left behind.
+  int32_t highest = 0;
+  for (auto [table, name] : {std::pair<DbTable*, const char*>{discs_, "LFD_NR"}, {tracks_, "CD"}}) {
+    DbfFile* data = table->DataFile();
+    uint16_t field = 0;
+    for (uint16_t n = 1; n <= data->Fields(); ++n)
+      if (data->Field(n).Name() == name) field = n;
+    if (field == 0) continue;
+    for (int32_t r = 1, count = data->Count(); r <= count; ++r) {
+      highest = std::max<int32_t>(highest, NumberOf(data->ReadField(r, field)));
+      ClearError();
+    }
   }
-  ClearError();
-  return std::max<int32_t>(highest, 0) + 1;
+  return highest + 1;
 }
 
 bool Catalogue::WriteNewDisc(const DiscInfo& info, const DiscToc& toc, const std::vector<TrackEntry>& titles,

@@ -80,8 +80,8 @@ class Catalogue {
   void RotateTo(int sortOrder);
   void RotateBack();
 
-  // The highest running number + 1 (RecNo would repeat a number after a pack
-  // elsewhere).
+  // The highest running number that either table holds + 1 (RecNo would
+  // repeat a number after a pack elsewhere).
   int32_t NextRunningNumber();
 
  private:

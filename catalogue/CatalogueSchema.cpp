@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "catalogue/CatalogueCheck.h"
+
 namespace diskorax {
 
 namespace {
@@ -84,21 +86,17 @@ bool AttachIndexes(DbTable& table, const std::string& dir, const std::vector<Ind
   }
   for (int i = 1; i <= table.IndexCount(); ++i)
     if (table.Index(i)->IsDamaged()) return false;
-  // An index that misses records or has more entries than the table has
-  // records does not match it: walk it once.
-  int32_t count = table.RecordCount();
+  // An index that another program left behind its table (a field changed, a
+  // record added or removed elsewhere) or whose key bytes were damaged is
+  // rebuilt on its own: each entry is checked against its record.
   for (int i = 1; i <= table.IndexCount(); ++i) {
-    int32_t entries = 0;
-    table.First();
-    while (!DbError && table.RecordCount() > 0 && !table.Eof()) {
-      if (++entries > count) return false;
-      table.Skip(1);
-      if (table.Eof()) break;
-    }
-    if (DbError || (count > 0 && entries != count)) return false;
-    table.NextIndex();
+    if (IndexAgrees(table, i)) continue;
+    table.RebuildIndex(i);
+    if (DbError || !IndexAgrees(table, i)) return false;
+    ++rebuilt;
   }
-  table.First();
+  ClearError();
+  if (table.RecordCount() > 0) table.First();
   return DbError == 0;
 }
 
@@ -160,7 +158,13 @@ CatalogueTables OpenCatalogue(const std::string& dir) {
     c.discs.reset();
     c.tracks.reset();
     ClearError();
+    return c;
   }
+  // Another dBASE program deletes by marking: such records are no longer the
+  // catalogue's, for lookups, browsing and lists alike.
+  for (DbTable* t : {c.discs.get(), c.tracks.get()})
+    if (!t->HideDeleted()) t->ToggleHideDeleted();
+  ClearError();
   return c;
 }
 

@@ -43,9 +43,10 @@ struct CatalogueTables {
 
 // Opens both tables in `dir` (ending in "/"), creating what does not exist
 // and rebuilding, from its table, any index that is missing, damaged or does
-// not match it. A table whose structure is not the catalogue's, or that
-// cannot be opened or made, leaves both tables absent. Clears the engine's
-// error state before it returns.
+// not agree with it (every entry against its record, CatalogueCheck.h).
+// Records marked deleted are hidden from then on. A table whose structure is
+// not the catalogue's, or that cannot be opened or made, leaves both tables
+// absent. Clears the engine's error state before it returns.
 CatalogueTables OpenCatalogue(const std::string& dir);
 
 // "/R": every index of both tables rebuilt from its records.

@@ -26,6 +26,19 @@ int16_t CdAudioDevice::Open() {
   openParms.lpstrDeviceType = "cdaudio";
   MCIERROR error = mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_NOTIFY, Block(&openParms));
   if (error) return static_cast<int16_t>(LOWORD(error));
+  return FinishOpen();
+}
+
+int16_t CdAudioDevice::OpenDrive(const std::string& drive) {
+  openParms.lpstrDeviceType = "cdaudio";
+  openParms.lpstrElementName = drive.c_str();
+  MCIERROR error = mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT, Block(&openParms));
+  openParms.lpstrElementName = nullptr;
+  if (error) return static_cast<int16_t>(LOWORD(error));
+  return FinishOpen();
+}
+
+int16_t CdAudioDevice::FinishOpen() {
   deviceId = openParms.wDeviceID;
   setParms.dwTimeFormat = MCI_FORMAT_TMSF;
   if (mciSendCommand(deviceId, MCI_SET, MCI_SET_TIME_FORMAT, Block(&setParms))) return -1;
@@ -187,4 +200,39 @@ bool CdAudioDevice::GetDiscText(BYTE track, std::string& title, std::string& per
   query(MCI_INFO_CDA_TITLE, title);
   query(MCI_INFO_CDA_PERFORMER, performer);
   return !title.empty() || !performer.empty();
+}
+
+bool CdAudioDevice::GetFrameToc(std::vector<int32_t>& starts, int32_t& leadout) {
+  starts.clear();
+  leadout = 0;
+  if (!opened) return false;
+  auto frames = [](DWORD msf) {
+    return (static_cast<int32_t>(MCI_MSF_MINUTE(msf)) * 60 + MCI_MSF_SECOND(msf)) * 75 + MCI_MSF_FRAME(msf);
+  };
+  // In TMSF a track's position is "track n, 0:00" and says nothing; MSF
+  // counts from the start of the disc.
+  MCI_SET_PARMS msf{};
+  msf.dwTimeFormat = MCI_FORMAT_MSF;
+  if (mciSendCommand(deviceId, MCI_SET, MCI_SET_TIME_FORMAT, Block(&msf))) return false;
+  bool ok = false;
+  WORD count = 0;
+  if (GetTrackCount(count) == 0 && count > 0) {
+    ok = true;
+    for (WORD t = 1; t <= count && ok; ++t) {
+      statusParms.dwTrack = t;
+      ok = QueryStatus(MCI_STATUS_ITEM | MCI_TRACK, MCI_STATUS_POSITION) == 0;
+      if (ok) starts.push_back(frames(statusParms.dwReturn));
+    }
+    statusParms.dwTrack = 0;
+    // The disc's length runs from track 1 to the lead-out.
+    if (ok) ok = QueryStatus(MCI_STATUS_ITEM, MCI_STATUS_LENGTH) == 0;
+    if (ok) leadout = starts[0] + frames(statusParms.dwReturn);
+  }
+  msf.dwTimeFormat = MCI_FORMAT_TMSF;
+  if (mciSendCommand(deviceId, MCI_SET, MCI_SET_TIME_FORMAT, Block(&msf))) ok = false;
+  if (!ok) {
+    starts.clear();
+    leadout = 0;
+  }
+  return ok;
 }

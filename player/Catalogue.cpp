@@ -1,8 +1,11 @@
 #include "player/Catalogue.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueCheck.h"
+#include "catalogue/CatalogueLock.h"
 #include "catalogue/CatalogueSchema.h"
 #include "player/PlayerWindow.h"
 #include "player/controls/ModeSwitch.h"
@@ -19,6 +22,7 @@ namespace {
 constexpr UINT kNotCatalogued = 14;    // "CD ist nicht in der Datenbank"
 constexpr UINT kTrackTitle = 13;       // "Titel %i"
 constexpr int kCannotOpen = 41;        // "Die Datenbank %s kann nicht geöffnet werden ..."
+constexpr int kInUse = 42;             // "... wird von einem anderen CD-Player benutzt ..."
 
 std::string Text(UINT id) {
   char text[256] = {};
@@ -34,15 +38,34 @@ void CopyText(char* to, size_t size, const std::string& text) {
 
 void OpenCatalogue(PlayerWindow& w) {
   w.indexRotation = 0;
+  w.catalogue.open = false;
   // The engine works in the file system's spelling of the names.
-  CatalogueTables tables = diskorax::OpenCatalogue(rt::DiskName(ProgramDirectory()));
+  const std::string dir = rt::DiskName(ProgramDirectory());
+  const std::string mainTable = ProgramDirectory() + "CD_MAIN.DBF";
+  // One player writes a catalogue: a second one on the same folder would
+  // file its new disc into the record the first one has just taken.
+  CatalogueLock::Result locked = w.catalogueLock.Acquire(dir);
+  if (locked != CatalogueLock::Result::kAcquired) {
+    ShowMessageWithText(&w, "dlg_MessageB", MessageDialog::kKeepCaption,
+                        locked == CatalogueLock::Result::kHeldElsewhere ? kInUse : kCannotOpen,
+                        PlayerDialog::kCentreOnScreen, mainTable.c_str());
+    return;
+  }
+  CatalogueTables tables = diskorax::OpenCatalogue(dir);
   w.catalogue.open = tables.Open();
   w.discTable = std::move(tables.discs);
   w.trackTable = std::move(tables.tracks);
-  if (!w.catalogue.open)
+  if (!w.catalogue.open) {
+    w.catalogueLock.Release();
     ShowMessageWithText(&w, "dlg_MessageB", MessageDialog::kKeepCaption, kCannotOpen,
                         PlayerDialog::kCentreOnScreen,
                         rt::InsideName(tables.failedFile).value_or(tables.failedFile).c_str());
+    return;
+  }
+  // What an interrupted entry or another program left is cleaned before the
+  // first lookup; the changes are named for whoever looks.
+  for (const CatalogueFinding& f : RepairCatalogue(w.discTable.get(), w.trackTable.get()))
+    std::fprintf(stderr, "DISKORAX: catalogue: %s\n", f.text.c_str());
 }
 
 void ReindexCatalogue(PlayerWindow& w) { diskorax::ReindexCatalogue(w.discTable.get(), w.trackTable.get()); }

@@ -127,6 +127,7 @@ PlayerWindow::PlayerWindow(fw::Window* parent, const char* title) : CaptionFrame
 PlayerWindow::~PlayerWindow() {
   discTable.reset();
   trackTable.reset();
+  catalogueLock.Release();
   if (device && device->IsOpen()) device->Close();
   device.reset();
   if (Handle()) KillTimer(Handle(), kPollTimer);
@@ -196,8 +197,16 @@ void PlayerWindow::RestorePosition() {
 
 bool PlayerWindow::CanClose() {
   if ((options & kStopOnExit) && deviceMode == MCI_MODE_PLAY) StopPlayback();
+  // Minimized, the window's rectangle is its icon's spot. Where a window
+  // manager keeps the icon, nothing shows there: the place to keep is then the
+  // restored window's.
+  WINDOWPLACEMENT place{};
+  place.length = sizeof place;
   RECT r;
   GetWindowRect(Handle(), &r);
+  if (IsIconic(Handle()) && GetWindowPlacement(Handle(), &place) && place.ptMinPosition.x == -1 &&
+      place.ptMinPosition.y == -1)
+    r = place.rcNormalPosition;
   char text[32];
   wsprintf(text, "%i,%i", r.left, r.top);
   const char* ini = settingsPath_.c_str();

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/CatalogueLock.h"
 #include "cdaudio/CdAudioDevice.h"
 #include "player/CatalogueState.h"
 #include "player/DiscInfo.h"
@@ -140,6 +141,9 @@ class PlayerWindow : public CaptionFrame {
   BYTE playMode = kNormalPlay;
   BYTE indexRotation = 0;
   BYTE sortOrder = 1;
+  // Held while the tables are open for writing; declared first so that it
+  // outlives them.
+  diskorax::CatalogueLock catalogueLock;
   std::unique_ptr<DbTable> discTable;
   std::unique_ptr<DbTable> trackTable;
   int16_t currentTrack = 1;

@@ -12,9 +12,11 @@ PACKAGES=(
   libcue-dev libsndfile1-dev cuetools flac
   libsqlite3-dev
   python3 python3-dbf python3-dbfread
+  libdiscid-dev python3-libdiscid
   mscompress desktop-file-utils
   x11-apps x11-utils x11-xkb-utils xauth xdotool xvfb
-  openbox libglib2.0-bin
+  openbox twm fluxbox libglib2.0-bin
+  libsystemd-dev dbus-daemon playerctl lintian
   clang libclang-rt-14-dev
 )
 

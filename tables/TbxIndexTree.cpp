@@ -227,6 +227,26 @@ void TbxIndex::Step(bool forward) {
 }
 
 int32_t TbxIndex::RecNo() { return (!Ready() || empty_) ? 0 : current_; }
+
+std::string TbxIndex::CurrentStoredKey() {
+  if (!Ready() || !Usable()) return std::string();
+  if (empty_) {
+    Fail(dbeIndexEmpty, name_);
+    return std::string();
+  }
+  if (current_ == 0) {
+    Fail(dbeNoEntry, name_);
+    return std::string();
+  }
+  CachedPage* e = GetPage(path_[level_]);
+  if (!e) return std::string();
+  int i = FindEntry(e->data, static_cast<uint32_t>(current_));
+  if (i == 0) {
+    Damaged();
+    return std::string();
+  }
+  return std::string(StoredKey(e->data, i));
+}
 bool TbxIndex::Bof() { return Ready() && (empty_ || bof_); }
 bool TbxIndex::Eof() { return Ready() && (empty_ || eof_); }
 

@@ -438,6 +438,26 @@ void GetWindowRect(HWND hwnd, RECT* r) {
   *r = w ? WindowScreenRect(w) : RECT{0, 0, 0, 0};
 }
 
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* p) {
+  Window* w = GetLive(hwnd);
+  if (!w || !p) return FALSE;
+  RECT now = WindowScreenRect(w);
+  p->flags = 0;
+  p->showCmd = (w->style & WS_MINIMIZE) ? SW_SHOWMINIMIZED : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+  // -1,-1 also when the desktop keeps the minimized window's icon itself.
+  bool ownIcon = !w->nativeId || Display().ShowsRuntimeIcon(w->nativeId);
+  p->ptMinPosition = (w->style & WS_MINIMIZE) && ownIcon ? POINT{now.left, now.top} : POINT{-1, -1};
+  p->ptMaxPosition = (w->style & WS_MAXIMIZE) ? POINT{now.left, now.top} : POINT{-1, -1};
+  p->rcNormalPosition = now;
+  if ((w->style & (WS_MINIMIZE | WS_MAXIMIZE)) && w->hasRestore) {
+    // The restore rectangle is in the parent's coordinates, as the window's own.
+    POINT shift{now.left - w->rect.left, now.top - w->rect.top};
+    p->rcNormalPosition = w->restoreRect;
+    OffsetRect(&p->rcNormalPosition, shift.x, shift.y);
+  }
+  return TRUE;
+}
+
 void GetClientRect(HWND hwnd, RECT* r) {
   Window* w = Get(hwnd);
   if (!r) return;

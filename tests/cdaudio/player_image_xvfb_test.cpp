@@ -39,8 +39,10 @@ TEST(PlayerOnImages, PlaysFlacWavAndRenamedBinBitForBit) {
   const std::string dir = (fs::temp_directory_path() / ("diskora-player-images-" + std::to_string(getpid()))).string();
   fs::remove_all(dir);
   fs::create_directories(dir + "/prog");
-  // A program directory of its own: the automatic-play option in its settings.
-  for (const char* f : {"DISKORAX", "KORACTLS.DLL"}) fs::copy_file(std::string(PLAYER_DIR) + "/" + f, dir + "/prog/" + f);
+  // A program directory of its own, with the runtime the player finds beside
+  // itself: the automatic-play option in its settings.
+  for (const char* f : {"DISKORAX", "KORACTLS.DLL", "libruntime.so"})
+    fs::copy_file(std::string(PLAYER_DIR) + "/" + f, dir + "/prog/" + f);
   WriteFile(dir + "/prog/DISKORAX.INI", "[Settings]\r\nOptions=1\r\n");
 
   const std::string bin = ReadFile(std::string(DEMODISC_DIR) + "/DEMODISC.BIN");

@@ -1,5 +1,7 @@
-// The player on a real X display as a user meets it: under a reparenting window
-// manager (openbox) and under none. The test starts its own Xvfb (and openbox)
+// The player on a real X display as a user meets it: under reparenting window
+// managers (openbox; for the window's place also twm, which frames even the
+// borderless panel and tells no frame extents, and fluxbox) and under none. The
+// test starts its own Xvfb (and manager)
 // on a free display, runs DISKORAX from a scratch copy of its folder and drives
 // it with xdotool; every wait polls with a time limit, so a loaded machine only
 // makes it slower. Skipped where Xvfb, xdotool or the player is missing.
@@ -12,9 +14,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -110,13 +114,13 @@ struct Geometry {
   int x = -1, y = -1, w = 0, h = 0;
 };
 
-// The X display, with or without openbox, for the whole test program.
+// The X display, with a window manager or none ("").
 class Desktop {
  public:
   // A loaded machine can miss a start; a second try is cheap.
-  bool Start(bool withManager) {
+  bool Start(const std::string& manager) {
     for (int attempt = 0; attempt < 3; ++attempt) {
-      if (TryStart(withManager)) return true;
+      if (TryStart(manager)) return true;
       Stop(wm_);
       Stop(xvfb_);
       wm_ = xvfb_ = -1;
@@ -125,7 +129,7 @@ class Desktop {
     return false;
   }
 
-  bool TryStart(bool withManager) {
+  bool TryStart(const std::string& manager) {
     // Xvfb chooses a free display itself and writes its number to descriptor 3.
     int fds[2];
     if (pipe(fds) != 0) return false;
@@ -145,12 +149,19 @@ class Desktop {
     if (xvfb_ <= 0 || number.empty()) return false;
     display_ = ":" + number;
     if (display_.empty()) return false;
-    if (withManager) {
-      wm_ = Spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + display_});
+    if (manager == "twm") {
+      // twm says nothing on the root window; it is ready once it has taken
+      // the root's substructure, which a probe window's frame shows.
+      wm_ = Spawn({"twm"}, {"DISPLAY=" + display_});
+      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+      if (waitpid(wm_, nullptr, WNOHANG) != 0) return false;
+    } else if (!manager.empty()) {
+      wm_ = manager == "openbox" ? Spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + display_})
+                                 : Spawn({manager}, {"DISPLAY=" + display_});
       bool up = PollFor([&] { return Shell(X() + "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window") == 0; },
                         10000);
       if (!up) return false;
-      // openbox sets the check window before it manages new windows; its
+      // A manager sets the check window before it manages new windows; its
       // client list appears once it does.
       up = PollFor([&] { return Shell(X() + "xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep -q WINDOW") == 0; },
                    10000);
@@ -171,17 +182,17 @@ class Desktop {
   pid_t xvfb_ = -1, wm_ = -1;
 };
 
-class PlayerOnDesktop : public ::testing::TestWithParam<bool> {
+class PlayerOnDesktop : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
 #ifndef DISKORAX_PROGRAM
     GTEST_SKIP() << "the player is not built";
 #else
     if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("xdpyinfo")) GTEST_SKIP() << "Xvfb or xdotool is missing";
-    if (GetParam() && !OnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
+    if (!Manager().empty() && !OnPath(Manager())) GTEST_SKIP() << Manager() << " is not installed";
     desktop_ = std::make_unique<Desktop>();
-    ASSERT_TRUE(desktop_->Start(GetParam())) << "no X display could be started";
-    dir_ = fs::temp_directory_path() / ("diskora-desktop-" + std::to_string(getpid()) + (GetParam() ? "-wm" : ""));
+    ASSERT_TRUE(desktop_->Start(Manager())) << "no X display could be started";
+    dir_ = fs::temp_directory_path() / ("diskora-desktop-" + std::to_string(getpid()) + "-" + Manager());
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "home");
     fs::path bin = fs::path(DISKORAX_PROGRAM).parent_path();
@@ -195,6 +206,7 @@ class PlayerOnDesktop : public ::testing::TestWithParam<bool> {
   }
 
   std::string X() const { return desktop_->X(); }
+  const std::string& Manager() const { return GetParam(); }
 
   // Starts the player and waits for its panel; its X window id in window_.
   void StartPlayer(const std::string& cdaudio = "sim:") {
@@ -212,17 +224,23 @@ class PlayerOnDesktop : public ::testing::TestWithParam<bool> {
     ASSERT_FALSE(window_.empty()) << "the panel did not appear; the screen has:\n" << out;
   }
 
+  // The client area's place on the screen as the X server has it. (xdotool's
+  // own answer adds the window's offset in its frame once more under twm.)
   Geometry Where(const std::string& window) const {
     std::string out;
     Geometry g;
-    if (Shell(X() + "xdotool getwindowgeometry --shell " + window + " 2>/dev/null", &out) != 0) return g;
+    if (Shell(X() + "xwininfo -id " + window + " 2>/dev/null", &out) != 0) return g;
     std::istringstream lines(out);
     std::string line;
+    auto value = [&](const char* key, int* v) {
+      size_t at = line.find(key);
+      if (at != std::string::npos) *v = std::atoi(line.c_str() + at + std::strlen(key));
+    };
     while (std::getline(lines, line)) {
-      if (line.rfind("X=", 0) == 0) g.x = std::atoi(line.c_str() + 2);
-      if (line.rfind("Y=", 0) == 0) g.y = std::atoi(line.c_str() + 2);
-      if (line.rfind("WIDTH=", 0) == 0) g.w = std::atoi(line.c_str() + 6);
-      if (line.rfind("HEIGHT=", 0) == 0) g.h = std::atoi(line.c_str() + 7);
+      value("Absolute upper-left X:", &g.x);
+      value("Absolute upper-left Y:", &g.y);
+      value("Width:", &g.w);
+      value("Height:", &g.h);
     }
     return g;
   }
@@ -266,9 +284,16 @@ class PlayerOnDesktop : public ::testing::TestWithParam<bool> {
     return "";
   }
 
+  // Gives the panel the keyboard as a click on it would; twm knows no
+  // activation request.
+  void Activate() {
+    if (Manager() == "twm") Shell(X() + "xdotool windowfocus --sync " + window_ + " 2>/dev/null");
+    else Shell(X() + "xdotool windowactivate --sync " + window_ + " 2>/dev/null");
+  }
+
   // Closes the player as the user does, Alt+F4, and waits for its end.
   void ClosePlayer() {
-    Shell(X() + "xdotool windowactivate --sync " + window_ + " 2>/dev/null");
+    Activate();
     Keys("alt+F4");
     ASSERT_TRUE(Reaped(player_, 10000)) << "the player did not end on Alt+F4";
     player_ = -1;
@@ -282,7 +307,19 @@ class PlayerOnDesktop : public ::testing::TestWithParam<bool> {
 
 std::string Place(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
 
-TEST_P(PlayerOnDesktop, APlaceDraggedToSurvivesRestartsExactlyAndTheMouseKeepsWorking) {
+// The window's place, under every kind of manager: the stored place is the
+// client area's, whatever frame the manager adds, and the panel comes back
+// exactly there.
+class PlaceOnDesktop : public PlayerOnDesktop {
+ protected:
+  void StorePlace(int x, int y) {
+    std::ofstream(dir_ / "DISKORAX.INI") << "[Settings]\r\nWindow=" << x << "," << y << "\r\n";
+  }
+  // The caption's layout button, at the right end of the caption.
+  void SwitchLayout(const Geometry& g) { Click(g.x + g.w - 15, g.y + 8); }
+};
+
+TEST_P(PlaceOnDesktop, APlaceDraggedToSurvivesRestartsExactlyAndTheMouseKeepsWorking) {
   Geometry last{};
   for (int round = 0; round < 3; ++round) {
     StartPlayer();
@@ -309,6 +346,53 @@ TEST_P(PlayerOnDesktop, APlaceDraggedToSurvivesRestartsExactlyAndTheMouseKeepsWo
   EXPECT_TRUE(PollFor([&] { return Where(window_).h != full.h; }, 5000)) << "the layout button did not answer";
 }
 
+// The layout switch sizes the window and must leave it where it stands: after
+// a start at a stored place, after a drag, and both ways.
+TEST_P(PlaceOnDesktop, TheLayoutSwitchKeepsThePlaceAfterAStartAndAfterADrag) {
+  StorePlace(300, 190);
+  StartPlayer();
+  Settle();
+  Geometry full = Where(window_);
+  ASSERT_EQ(Place(full.x, full.y), Place(300, 190)) << "the start did not put the panel at its stored place";
+  for (int round = 0; round < 2; ++round) {
+    Geometry before = Where(window_);
+    SwitchLayout(before);
+    ASSERT_TRUE(PollFor([&] { return Where(window_).h != before.h; }, 5000)) << "round " << round;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Geometry small = Where(window_);
+    EXPECT_EQ(Place(small.x, small.y), Place(before.x, before.y)) << "round " << round << ": to the small layout";
+    SwitchLayout(small);
+    ASSERT_TRUE(PollFor([&] { return Where(window_).h == before.h; }, 5000)) << "round " << round;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Geometry back = Where(window_);
+    EXPECT_EQ(Place(back.x, back.y), Place(before.x, before.y)) << "round " << round << ": back to the full layout";
+    if (round == 0) {
+      Drag(back.x + 60, back.y + 8, 100, 60);
+      ASSERT_TRUE(PollFor([&] { return Where(window_).x == back.x + 100 && Where(window_).y == back.y + 60; }, 5000))
+          << "the drag moved the window to " << Where(window_).x << "," << Where(window_).y;
+    }
+  }
+  Geometry last = Where(window_);
+  ClosePlayer();
+  EXPECT_EQ(StoredWindow(), Place(last.x, last.y));
+}
+
+// Closed while minimized, the player keeps the place of its restored window,
+// not the spot of an icon that a window manager does not show.
+TEST_P(PlaceOnDesktop, ClosedWhileMinimizedItKeepsTheRestoredPlace) {
+  if (Manager().empty()) GTEST_SKIP() << "without a manager the runtime's own icon shows at the spot it keeps";
+  StorePlace(240, 150);
+  StartPlayer();
+  Settle();
+  Geometry full = Where(window_);
+  Click(full.x + 392, full.y + 14);   // the caption's minimize button
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  kill(player_, SIGTERM);
+  ASSERT_TRUE(Reaped(player_, 10000));
+  player_ = -1;
+  EXPECT_EQ(StoredWindow(), Place(full.x, full.y));
+}
+
 TEST_P(PlayerOnDesktop, TheStartUpMessageAnswersEnterAtOnce) {
   // A drive that cannot be opened: the message comes before the panel shows,
   // and the player ends once it is answered.
@@ -322,7 +406,7 @@ TEST_P(PlayerOnDesktop, TheStartUpMessageAnswersEnterAtOnce) {
 TEST_P(PlayerOnDesktop, AltThenTheUnderlinedLetterOfSchliessenCloses) {
   StartPlayer();
   Settle();
-  Shell(X() + "xdotool windowactivate --sync " + window_ + " 2>/dev/null");
+  Activate();
   Keys("alt");
   ASSERT_TRUE(PollFor([&] { return VisibleWindows() >= 2; }, 5000)) << "Alt opened no system menu";
   Keys("c");
@@ -364,7 +448,7 @@ TEST_P(PlayerOnDesktop, ItsWindowDestroyedFromOutsideClosesItAndSavesThePlace) {
 TEST_P(PlayerOnDesktop, TheHelpDestroyedFromOutsideLeavesThePlayerWorking) {
   StartPlayer();
   Settle();
-  Shell(X() + "xdotool windowactivate --sync " + window_ + " 2>/dev/null");
+  Activate();
   Keys("F1");
   ASSERT_TRUE(PollFor([&] { return VisibleWindows() >= 2; }, 10000)) << "F1 opened no help window";
   std::string out;
@@ -384,7 +468,7 @@ TEST_P(PlayerOnDesktop, TheHelpScrollsByTheWheel) {
   if (!OnPath("xwd")) GTEST_SKIP() << "xwd is missing";
   StartPlayer();
   Settle();
-  Shell(X() + "xdotool windowactivate --sync " + window_ + " 2>/dev/null");
+  Activate();
   Keys("F1");
   std::string help;
   ASSERT_TRUE(PollFor([&] {
@@ -419,7 +503,7 @@ TEST_P(PlayerOnDesktop, TheHelpScrollsByTheWheel) {
 }
 
 TEST_P(PlayerOnDesktop, MinimizedWithoutAWindowManagerItShowsItsIconAndRestores) {
-  if (GetParam()) GTEST_SKIP() << "the window manager keeps the icon here";
+  if (!Manager().empty()) GTEST_SKIP() << "the window manager keeps the icon here";
   StartPlayer();
   Settle();
   Geometry full = Where(window_);
@@ -436,7 +520,14 @@ TEST_P(PlayerOnDesktop, MinimizedWithoutAWindowManagerItShowsItsIconAndRestores)
   ClosePlayer();
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, PlayerOnDesktop, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Openbox" : "Bare"; });
+std::string DesktopName(const ::testing::TestParamInfo<std::string>& i) {
+  if (i.param.empty()) return "Bare";
+  std::string name = i.param;
+  name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, PlayerOnDesktop, ::testing::Values("", "openbox"), DesktopName);
+INSTANTIATE_TEST_SUITE_P(Desktops, PlaceOnDesktop, ::testing::Values("", "openbox", "twm", "fluxbox"), DesktopName);
 
 }  // namespace

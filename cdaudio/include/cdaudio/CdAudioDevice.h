@@ -9,14 +9,16 @@
 //
 // Additions of ours: a successful Close clears the opened flag, so that the
 // destructor does not close the device a second time and Resume and StepTrack
-// refuse afterwards; GetDiscText reads the disc's CD-Text. PlayTrack plays the
-// whole track, to the frame: its end point keeps the frames of the length,
-// so no track loses its last fraction of a second.
+// refuse afterwards; GetDiscText reads the disc's CD-Text; OpenDrive opens a
+// named drive or image; GetFrameToc reads the table of contents in frames.
+// PlayTrack plays the whole track, to the frame: its end point keeps the
+// frames of the length, so no track loses its last fraction of a second.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "runtime/mmsystem.h"
 #include "runtime/types.h"
@@ -32,6 +34,9 @@ class CdAudioDevice {
   // The MCI error of the open (low 16 bits), -1 if the time format cannot be
   // set, 0 when open.
   virtual int16_t Open();
+  // As Open, on this drive or disc image instead of the configured one, and
+  // without a notification (for programs without a window).
+  int16_t OpenDrive(const std::string& drive);
   int16_t Close();
   bool IsOpen() const { return opened; }
 
@@ -68,10 +73,15 @@ class CdAudioDevice {
   // and empty where the disc has none; true when either is there. Used to
   // offer titles for a disc the catalogue does not know yet.
   bool GetDiscText(BYTE track, std::string& title, std::string& performer);
+  // The first frame of every track and the lead-out, counted from the start
+  // of the disc (track 1 of an ordinary disc at 150), as the standard disc ids
+  // want them. The device's time format is TMSF again afterwards.
+  bool GetFrameToc(std::vector<int32_t>& starts, int32_t& leadout);
 
  private:
   int16_t Result(MCIERROR error) const { return error ? -1 : 0; }
   MCIERROR QueryStatus(DWORD flags, DWORD item);
+  int16_t FinishOpen();
 
   // One parameter block per command; asynchronous commands point the system at them.
   MCI_OPEN_PARMS openParms;

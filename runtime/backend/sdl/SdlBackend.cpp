@@ -143,6 +143,11 @@ bool SdlBackend::ShowsOwnIcon(HWND hwnd) const {
   return n && n->ownIcon;
 }
 
+bool SdlBackend::ShowsRuntimeIcon(int id) const {
+  auto it = windows_.find(id);
+  return it != windows_.end() && it->second.ownIcon;
+}
+
 const Surface* SdlBackend::IconOf(HWND hwnd) const {
   const Native* n = FindHwnd(hwnd);
   return n && n->hasIcon ? &n->icon : nullptr;
@@ -213,14 +218,59 @@ void SdlBackend::Sync(Native& n) {
   SIZE size{std::max<LONG>(1, shown.right - shown.left), std::max<LONG>(1, shown.bottom - shown.top)};
   if (size.cx != n.askedSize.cx || size.cy != n.askedSize.cy) {
     n.askedSize = size;
-    SDL_SetWindowSize(n.win, size.cx, size.cy);
+    AskSize(n);
   }
   if (!Same(pos, n.asked)) {
     n.recentMoves.push_back(n.asked);
     if (n.recentMoves.size() > kRecentMoves) n.recentMoves.erase(n.recentMoves.begin());
     n.asked = pos;
-    SDL_SetWindowPosition(n.win, pos.x, pos.y);
+    AskPlace(n);
   }
+}
+
+// A manager that tells SDL its frame's extents (openbox, fluxbox) gets them
+// counted in. One that does not (twm, which frames even the borderless panel)
+// puts its frame where the client area was asked to go, so every start and
+// every drag would land a title bar lower. SDL waits for the manager's answer
+// to a move; where the window landed off the place asked, by no more than a
+// frame, the difference corrects this move and every later one.
+void SdlBackend::AskPlace(Native& n) {
+  constexpr LONG kFrameAtMost = 64;
+  bool check = x11Pointer_ && n.visible && n.mapped && !n.gone && !n.minimized;
+  POINT before{};
+  if (check) check = sdl::X11ClientOrigin(n.win, &before);
+  SDL_SetWindowPosition(n.win, n.asked.x + n.placeCorrection.x, n.asked.y + n.placeCorrection.y);
+  POINT landed;
+  if (!check || !sdl::X11ClientOrigin(n.win, &landed) || Same(landed, n.asked) || Same(landed, before)) return;
+  LONG dx = n.asked.x - landed.x, dy = n.asked.y - landed.y;
+  if (std::abs(dx) > kFrameAtMost || std::abs(dy) > kFrameAtMost) return;
+  n.placeCorrection.x += dx;
+  n.placeCorrection.y += dy;
+  n.recentMoves.push_back(landed);
+  if (n.recentMoves.size() > kRecentMoves) n.recentMoves.erase(n.recentMoves.begin());
+  SDL_SetWindowPosition(n.win, n.asked.x + n.placeCorrection.x, n.asked.y + n.placeCorrection.y);
+}
+
+// A size alone keeps the window's place: on X11 the size goes to the server by
+// itself, for SDL's resize would move the window to where SDL believes it is.
+void SdlBackend::AskSize(Native& n) {
+  bool sizable = (SDL_GetWindowFlags(n.win) & SDL_WINDOW_RESIZABLE) != 0;
+  if (x11Pointer_ && sdl::X11ResizeInPlace(n.win, n.askedSize.cx, n.askedSize.cy, sizable)) return;
+  SDL_SetWindowSize(n.win, n.askedSize.cx, n.askedSize.cy);
+}
+
+// A framing manager puts the frame, not the client area, where a window asks
+// to stand at its mapping: a dialog centred by the runtime, the panel at its
+// stored place would stand a title bar lower. Once mapped the frame is known,
+// and the place is asked again.
+void SdlBackend::PlaceOnceMapped(Native& n) {
+  if (!x11Pointer_ || n.gone || n.minimized || IsIconic(n.hwnd)) return;
+  if (GetWindow(n.hwnd, GW_OWNER) && !n.decorated) return;   // menus, lists, balloons: never framed
+  POINT real;
+  if (!sdl::X11ClientOrigin(n.win, &real) || Same(real, n.asked)) return;
+  n.recentMoves.push_back(real);
+  if (n.recentMoves.size() > kRecentMoves) n.recentMoves.erase(n.recentMoves.begin());
+  AskPlace(n);
 }
 
 // A place kept from another screen (a larger one, a second monitor since
@@ -670,17 +720,7 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& e) {
       n->mapped = true;
       // Made active before it was shown (a dialog activates as it is made).
       if (GetActiveWindow() == h) n->wantsFocus = true;
-      // A framing window manager puts the frame, not the client area, where
-      // the window was asked to stand, a title bar lower than the runtime has
-      // it (a dialog centred, the pointer parked on its button). Asked once
-      // more, now that the frame is known, it stands where the runtime has it.
-      if (n->decorated && x11Pointer_) {
-        POINT real;
-        if (sdl::X11ClientOrigin(n->win, &real) && !Same(real, n->asked)) {
-          n->recentMoves.push_back(real);
-          SDL_SetWindowPosition(n->win, n->asked.x, n->asked.y);
-        }
-      }
+      PlaceOnceMapped(*n);
       TakeFocus(*n);
       break;
     case SDL_WINDOWEVENT_HIDDEN:

@@ -55,6 +55,7 @@ class SdlBackend : public Backend {
   void SetNativeTitle(int id, const std::string& title) override;
   void SetNativeIcon(int id, const Surface& icon) override;
   void Present(int id, const Surface& surface, const RECT& dirty) override;
+  bool ShowsRuntimeIcon(int id) const override;
 
   void PumpEvents() override;
   void WaitEvents(DWORD timeoutMs) override;
@@ -90,6 +91,10 @@ class SdlBackend : public Backend {
     bool mapped = false;        // the desktop reported it shown
     bool wantsFocus = false;    // the runtime made it active; the desktop's focus follows once mapped
     std::vector<POINT> recentMoves;   // positions asked lately, to tell our moves' echoes
+    // What a manager that frames the window without saying so (twm) adds to
+    // the place asked: SDL is asked for `asked` plus this, so that the client
+    // area lands on `asked`. Learnt from where moves land.
+    POINT placeCorrection{};
     Surface icon;
     bool hasIcon = false;
     bool gone = false;           // another program destroyed it on the X server
@@ -102,6 +107,9 @@ class SdlBackend : public Backend {
   Native* FindHwnd(HWND hwnd);
   const Native* FindHwnd(HWND hwnd) const;
   void Sync(Native& n);   // native geometry and frame from the window manager's state
+  void AskPlace(Native& n);   // asks SDL for `asked`, with the manager's correction
+  void AskSize(Native& n);
+  void PlaceOnceMapped(Native& n);
   void PresentRect(Native& n, const RECT& surfaceRect);
   void BringOntoScreen(Native& n);
   void TakeFocus(Native& n);

@@ -1,6 +1,9 @@
 #include "backend/sdl/SdlX11.h"
 
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xutil.h>
+#endif
 
 #include <unistd.h>
 
@@ -138,6 +141,37 @@ bool X11ClientOrigin(SDL_Window* win, POINT* out) {
 #else
   (void)win;
   (void)out;
+  return false;
+#endif
+}
+
+bool X11ResizeInPlace(SDL_Window* win, int w, int h, bool userSizable) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!win || w <= 0 || h <= 0 || !SDL_GetWindowWMInfo(win, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* d = info.info.x11.display;
+  ::Window xw = info.info.x11.window;
+  if (!userSizable) {
+    // A manager holds a fixed-size window to its old minimum and maximum.
+    XSizeHints* hints = XAllocSizeHints();
+    if (!hints) return false;
+    long supplied = 0;
+    XGetWMNormalHints(d, xw, hints, &supplied);
+    hints->min_width = hints->max_width = w;
+    hints->min_height = hints->max_height = h;
+    hints->flags |= PMinSize | PMaxSize;
+    XSetWMNormalHints(d, xw, hints);
+    XFree(hints);
+  }
+  XResizeWindow(d, xw, static_cast<unsigned>(w), static_cast<unsigned>(h));
+  XFlush(d);
+  return true;
+#else
+  (void)win;
+  (void)w;
+  (void)h;
+  (void)userSizable;
   return false;
 #endif
 }

@@ -26,6 +26,12 @@ void X11LetGoOfDestroyedWindow(SDL_Window* win);
 // of the server itself: a reparenting window manager's frame puts it elsewhere
 // than SDL's move reports say. False when it cannot be asked.
 bool X11ClientOrigin(SDL_Window* win, POINT* out);
+// Sizes the window on the X server without a word about its place, so that a
+// reparenting manager keeps its frame where it stands (SDL's own resize sends
+// the position SDL has cached with it, which such a manager can have thrown
+// off). A window the user may not size gets the new size as its only one.
+// False when it cannot be done this way (another driver).
+bool X11ResizeInPlace(SDL_Window* win, int w, int h, bool userSizable);
 // True when a window manager runs on the display (a client holds the root
 // window's substructure redirection); also true when it cannot be told, and
 // on other drivers. `win` is any of ours, for its display connection.

@@ -57,6 +57,9 @@ class Backend {
   virtual void SetNativeTitle(int id, const std::string& title) = 0;
   virtual void SetNativeIcon(int id, const Surface& icon) = 0;
   virtual void Present(int id, const Surface& surface, const RECT& dirty) = 0;
+  // A minimized window shows as the runtime's own icon at its icon spot (false:
+  // the desktop keeps it, in a task list or a panel, and the spot shows nothing).
+  virtual bool ShowsRuntimeIcon(int id) const { (void)id; return true; }
 
   // Events. PumpEvents delivers what is pending without waiting; WaitEvents
   // sleeps until an event, a Wake() or the timeout (kNoDeadline: no timeout).

@@ -33,6 +33,17 @@ struct WNDCLASS {
 };
 using LPWNDCLASS = WNDCLASS*;
 
+// Where a window stands when it is neither minimized nor maximized, and its
+// show state (SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED).
+struct WINDOWPLACEMENT {
+  UINT length;
+  UINT flags;
+  UINT showCmd;
+  POINT ptMinPosition;      // the icon's spot; -1,-1 when no icon of the runtime's shows
+  POINT ptMaxPosition;
+  RECT rcNormalPosition;   // screen coordinates of a top-level window
+};
+
 struct MSG {
   HWND hwnd;
   UINT message;
@@ -166,6 +177,7 @@ void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 void BringWindowToTop(HWND hwnd);
 void GetWindowRect(HWND hwnd, RECT* r);   // screen coordinates
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
 void GetClientRect(HWND hwnd, RECT* r);   // (0, 0, width, height)
 void AdjustWindowRect(RECT* r, DWORD style, BOOL menu);
 void AdjustWindowRectEx(RECT* r, DWORD style, BOOL menu, DWORD exStyle);

@@ -49,6 +49,10 @@ class TbxIndex : public DbOrder {
   uint32_t FreeListHead() const;
   uint32_t PageCount() const;
   bool IsEmpty() const { return empty_; }
+  // The key text the file stores for the entry the index stands on (at most 23
+  // characters): what a check compares with the key its record gives now. Empty, with
+  // DbError set, when there is no entry.
+  std::string CurrentStoredKey();
   int BuffersAllocated() const { return static_cast<int>(elements_.size()); }
   int BuffersInUse() const { return inUse_; }
   // True once a check found the file inconsistent (355), at opening or in use; it is then
