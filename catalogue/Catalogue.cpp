@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "catalogue/CatalogueJournal.h"
 #include "tables/IndexKeys.h"
 
 namespace diskorax {
@@ -179,66 +180,91 @@ int32_t Catalogue::NextRunningNumber() {
   return highest + 1;
 }
 
+bool Catalogue::Put(DbTable* table, const char* field, std::string_view value) {
+  table->PutFieldByName(field, value);
+  if (DbError == 0) return true;
+  // Everything is put before anything is written: a value the field cannot
+  // take refuses the whole change.
+  if (DbError == dbeBadValue && refusedField_.empty()) refusedField_ = field;
+  return false;
+}
+
 bool Catalogue::WriteNewDisc(const DiscInfo& info, const DiscToc& toc, const std::vector<TrackEntry>& titles,
                              int32_t* number) {
+  refusedField_.clear();
   if (!Usable()) return false;
-  int32_t n = NextRunningNumber();
-  discs_->AppendBlank();
-  discs_->PutFieldByName("LFD_NR", std::to_string(n));
-  discs_->PutFieldByName("TITEL", info.title);
-  discs_->PutFieldByName("INTERPRET", info.performer);
-  discs_->PutFieldByName("ANMERKUNG", info.remark);
-  discs_->PutFieldByName("CD_ID", DiscIdentity(toc));
-  discs_->PutFieldByName("TOT_ZEIT", MinutesSeconds(toc.minutes, toc.seconds));
-  discs_->PutFieldByName("TOT_TITEL", std::to_string(toc.trackCount));
-  discs_->Update();
-  for (size_t i = 0; i < titles.size() && !DbError; ++i) {
+  ClearError();
+  const int32_t n = NextRunningNumber();
+  const std::string blankTrack(tracks_->RecordLength(), ' '), blankDisc(discs_->RecordLength(), ' ');
+  // The tracks go first and the disc record last: until the disc record is
+  // there, its tracks belong to no disc and nobody sees them.
+  std::vector<JournalWrite> writes;
+  int32_t next = tracks_->RecordCount() + 1;
+  bool fits = true;
+  for (size_t i = 0; i < titles.size() && fits; ++i) {
     int t = static_cast<int>(i) + 1;
     DiscToc::Length length = i < toc.tracks.size() ? toc.tracks[i] : DiscToc::Length{};
-    tracks_->AppendBlank();
-    tracks_->PutFieldByName("CD", std::to_string(n));
-    tracks_->PutFieldByName("TITEL", titles[i].title);
-    tracks_->PutFieldByName("INTERPRET", titles[i].performer.value_or(""));
-    tracks_->PutFieldByName("ZEIT", MinutesSeconds(length.minutes, length.seconds));
-    tracks_->PutFieldByName("TITEL_NR", std::to_string(t));
-    tracks_->PutFieldByName("TITLE", TrackKey(n, t));
-    tracks_->Update();
+    tracks_->BlankRecord();
+    fits = Put(tracks_, "CD", std::to_string(n)) && Put(tracks_, "TITEL", titles[i].title) &&
+           Put(tracks_, "INTERPRET", titles[i].performer.value_or("")) &&
+           Put(tracks_, "ZEIT", MinutesSeconds(length.minutes, length.seconds)) &&
+           Put(tracks_, "TITEL_NR", std::to_string(t)) && Put(tracks_, "TITLE", TrackKey(n, t));
+    if (fits) writes.push_back({'T', true, next++, blankTrack, CatalogueJournal::Image(tracks_)});
   }
-  if (number) *number = n;
-  return Commit();
+  if (fits) {
+    discs_->BlankRecord();
+    fits = Put(discs_, "LFD_NR", std::to_string(n)) && Put(discs_, "TITEL", info.title) &&
+           Put(discs_, "INTERPRET", info.performer) && Put(discs_, "ANMERKUNG", info.remark) &&
+           Put(discs_, "CD_ID", DiscIdentity(toc)) && Put(discs_, "TOT_ZEIT", MinutesSeconds(toc.minutes, toc.seconds)) &&
+           Put(discs_, "TOT_TITEL", std::to_string(toc.trackCount));
+    if (fits) writes.push_back({'M', true, discs_->RecordCount() + 1, blankDisc, CatalogueJournal::Image(discs_)});
+  }
+  bool ok = fits && DbError == 0 && CatalogueJournal(discs_, tracks_).Apply(writes);
+  if (ok && number) *number = n;
+  ClearError();
+  return ok;
 }
 
 bool Catalogue::WriteEditedDisc(const DiscInfo& info, const std::vector<TrackEntry>& titles) {
+  refusedField_.clear();
   if (!HasCurrentDisc()) return false;
   const int32_t disc = discs_->RecNo();
-  discs_->PutFieldByName("TITEL", info.title);
-  discs_->PutFieldByName("INTERPRET", info.performer);
-  discs_->PutFieldByName("ANMERKUNG", info.remark);
-  discs_->Update();
-  int32_t n = NumberOf(discs_->GetFieldByName("LFD_NR"));
+  const int32_t n = NumberOf(discs_->GetFieldByName("LFD_NR"));
   if (DbError) return Commit();
   std::vector<int32_t> records = TrackRecords(n, static_cast<int>(titles.size()));
-  for (size_t i = 0; i < titles.size() && !DbError; ++i) {
+  std::vector<JournalWrite> writes;
+  discs_->GoTo(disc);
+  std::string before = CatalogueJournal::Image(discs_);
+  bool fits = Put(discs_, "TITEL", info.title) && Put(discs_, "INTERPRET", info.performer) &&
+              Put(discs_, "ANMERKUNG", info.remark);
+  if (fits) writes.push_back({'M', false, disc, before, CatalogueJournal::Image(discs_)});
+  const std::string blankTrack(tracks_->RecordLength(), ' ');
+  int32_t next = tracks_->RecordCount() + 1;
+  for (size_t i = 0; i < titles.size() && fits && !DbError; ++i) {
     int t = static_cast<int>(i) + 1;
-    if (int32_t r = records[static_cast<size_t>(t)]) {
-      tracks_->GoTo(r);
+    JournalWrite w{'T', false, records[static_cast<size_t>(t)], {}, {}};
+    if (w.record != 0) {
+      tracks_->GoTo(w.record);
+      w.before = CatalogueJournal::Image(tracks_);
     } else {
       // The disc's record of this track is missing: written now, so the
       // edit is not lost.
-      tracks_->AppendBlank();
-      tracks_->PutFieldByName("CD", std::to_string(n));
-      tracks_->PutFieldByName("TITEL_NR", std::to_string(t));
-      tracks_->PutFieldByName("TITLE", TrackKey(n, t));
+      tracks_->BlankRecord();
+      w = JournalWrite{'T', true, next++, blankTrack, {}};
+      fits = Put(tracks_, "CD", std::to_string(n)) && Put(tracks_, "TITEL_NR", std::to_string(t)) &&
+             Put(tracks_, "TITLE", TrackKey(n, t));
     }
-    tracks_->PutFieldByName("TITEL", titles[i].title);
-    tracks_->PutFieldByName("INTERPRET", titles[i].performer.value_or(""));
-    tracks_->Update();
+    fits = fits && Put(tracks_, "TITEL", titles[i].title) && Put(tracks_, "INTERPRET", titles[i].performer.value_or(""));
+    if (fits) {
+      w.after = CatalogueJournal::Image(tracks_);
+      writes.push_back(std::move(w));
+    }
   }
-  bool ok = Commit();
-  if (discs_->RecNo() != disc) {
-    discs_->GoTo(disc);
-    ClearError();
-  }
+  bool ok = fits && DbError == 0 && CatalogueJournal(discs_, tracks_).Apply(writes);
+  ClearError();
+  // Back on the disc, with whatever was put and not written dropped.
+  discs_->GoTo(disc);
+  ClearError();
   return ok;
 }
 

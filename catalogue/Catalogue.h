@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/DiscIdentity.h"
@@ -67,12 +68,16 @@ class Catalogue {
   std::vector<TrackRow> LoadTrackRows();
 
   // Appends the disc in `toc` with its texts and titles; `number` gets its
-  // running number.
+  // running number. Both writes are whole or nothing (CatalogueJournal.h),
+  // and a value that does not fit its field refuses the write before
+  // anything is written (RefusedField says which).
   bool WriteNewDisc(const DiscInfo& info, const DiscToc& toc, const std::vector<TrackEntry>& titles,
                     int32_t* number = nullptr);
   // Writes texts and titles back into the current disc and its tracks; track
   // records that are missing are written anew.
   bool WriteEditedDisc(const DiscInfo& info, const std::vector<TrackEntry>& titles);
+  // The field whose value refused the last write, "" when none did.
+  const std::string& RefusedField() const { return refusedField_; }
   // PLAYMODE, and PLAYLIST while the mode is 3, of the current disc.
   bool SaveDiscSettings(int mode, const std::vector<int>& program);
 
@@ -88,11 +93,14 @@ class Catalogue {
   // Record numbers of the current disc's tracks, by track number (0: none).
   std::vector<int32_t> TrackRecords(int32_t number, int most);
   bool Commit();
+  // PutFieldByName; false, with the field kept as refused, when it will not go in.
+  bool Put(DbTable* table, const char* field, std::string_view value);
 
   DbTable* discs_;
   DbTable* tracks_;
   uint8_t ownRotation_ = 0;
   uint8_t* rotation_;
+  std::string refusedField_;
 };
 
 }  // namespace diskorax

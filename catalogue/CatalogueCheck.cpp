@@ -4,7 +4,10 @@
 #include <map>
 #include <set>
 
+#include "catalogue/CatalogueJournal.h"
 #include "catalogue/DiscIdentity.h"
+
+#include <unistd.h>
 
 namespace diskorax {
 
@@ -181,6 +184,10 @@ std::vector<CatalogueFinding> CheckCatalogue(DbTable* discs, DbTable* tracks) {
   ClearError();
   IndexFindings(discs, out, nullptr);
   IndexFindings(tracks, out, nullptr);
+  CatalogueJournal journal(discs, tracks);
+  if (::access(journal.Path().c_str(), F_OK) == 0)
+    out.push_back({CatalogueFinding::Kind::kInterruptedWrite, CatalogueJournal::kFileName, 0, 0,
+                   std::string("an interrupted change is left in ") + CatalogueJournal::kFileName});
   Contents c = ReadContents(discs, tracks);
   out.insert(out.end(), c.findings.begin(), c.findings.end());
   Reposition(discs);
@@ -206,6 +213,20 @@ std::vector<CatalogueFinding> RepairCatalogue(DbTable* discs, DbTable* tracks) {
       ClearError();
     }
   }
+  // Then the change a killed writer left: whole, or not at all.
+  int records = 0;
+  switch (CatalogueJournal(discs, tracks).Recover(&records)) {
+    case CatalogueJournal::Recovery::kCompleted:
+      changed.push_back({CatalogueFinding::Kind::kInterruptedWrite, CatalogueJournal::kFileName, 0, 0,
+                         "completed an interrupted change of " + std::to_string(records) + " records"});
+      break;
+    case CatalogueJournal::Recovery::kDiscarded:
+      changed.push_back({CatalogueFinding::Kind::kInterruptedWrite, CatalogueJournal::kFileName, 0, 0,
+                         "removed an incomplete or outdated change, none of it written"});
+      break;
+    default: break;
+  }
+  ClearError();
   Contents c = ReadContents(discs, tracks);
   for (CatalogueFinding& f : c.findings) {
     DbTable* table = f.kind == CatalogueFinding::Kind::kBlankDisc    ? discs

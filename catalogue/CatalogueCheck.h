@@ -14,12 +14,16 @@
 // - No two live discs share a running number.
 // - A live disc has a track record for each of its TOT_TITEL tracks.
 //
-// The repair rebuilds the indexes that disagree and marks blank discs and
+// - No journal of an interrupted change is left (CatalogueJournal.h).
+//
+// The repair rebuilds the indexes that disagree, completes or removes the
+// journal of an interrupted change, and then marks blank discs and
 // stray tracks deleted (another dBASE program can still recall them). It
 // leaves incomplete discs and shared numbers alone: they hold the user's own
 // texts, and the player shows and completes an incomplete disc.
 //
-// Both take the tables as OpenCatalogue gives them (CD_MAIN, CD_TITLE), leave
+// The repair writes: only the holder of the folder's lock runs it. Both take
+// the tables as OpenCatalogue gives them (CD_MAIN, CD_TITLE), leave
 // the engine's error state clear and each table on its first record.
 #pragma once
 
@@ -38,6 +42,7 @@ struct CatalogueFinding {
     kStrayTrack,      // record: the track record; number: its CD
     kRepeatedNumber,  // record: the second disc record; number: the shared number
     kIncompleteDisc,  // record: the disc record; number: its running number
+    kInterruptedWrite,  // file: the journal a killed writer left (CatalogueJournal.h)
   };
   Kind kind;
   std::string file;    // the file's name without directory ("CD_ID.TBX", "CD_MAIN.DBF")

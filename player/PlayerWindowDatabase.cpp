@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "catalogue/Catalogue.h"
+#include "catalogue/DiscIds.h"
 #include "catalogue/dialogs/DiscDialog.h"
 #include "catalogue/dialogs/ListDialog.h"
 #include "catalogue/dialogs/SortDialog.h"
@@ -29,6 +30,8 @@ constexpr UINT kDatabaseCaption = 11;   // "Diskora - Datenbank"
 constexpr UINT kTrackTitle = 13;        // "Titel %i"
 constexpr int kAlreadyStored = 15;      // "Die CD befindet sich bereits in der Datenbank ..."
 constexpr int kWriteFailed = 40;        // "Die Änderungen konnten nicht ... gespeichert werden ..."
+constexpr int kDiscTooLong = 43;        // "Die CD ist länger als 99:59 ..."
+constexpr int kValueDoesNotFit = 44;    // "Der Wert für %s paßt nicht ..."
 constexpr int kGridCells = 25;
 
 // The transport keys' pictures in database mode, by control id 200 to 207.
@@ -64,8 +67,19 @@ PlayerButton* TransportKey(PlayerWindow& w, int id) {
   }
 }
 
-void ReportWriteFailure(PlayerWindow& w) {
-  ShowMessage(&w, "dlg_MessageL", MessageDialog::kKeepCaption, kWriteFailed, PlayerDialog::kCentreOnParent);
+void ReportWriteFailure(PlayerWindow& w, const Catalogue* c = nullptr) {
+  const std::string field = c ? c->RefusedField() : std::string();
+  if (field.empty()) {
+    ShowMessage(&w, "dlg_MessageL", MessageDialog::kKeepCaption, kWriteFailed, PlayerDialog::kCentreOnParent);
+    return;
+  }
+  // Refused before anything was written: the message says which value.
+  if (field == "TOT_ZEIT" || field == "ZEIT") {
+    ShowMessage(&w, "dlg_MessageB", MessageDialog::kKeepCaption, kDiscTooLong, PlayerDialog::kCentreOnParent);
+    return;
+  }
+  ShowMessageWithText(&w, "dlg_MessageB", MessageDialog::kKeepCaption, kValueDoesNotFit, PlayerDialog::kCentreOnParent,
+                      field.c_str());
 }
 
 // Back on the record shown, wherever a search left the table. An engine
@@ -281,6 +295,20 @@ void PrefillFromDiscText(PlayerWindow& w, DiscInfo& info, std::vector<TrackEntry
   }
   DiscDialog::Prefill(info, titles, title, performer, trackTitles);
 }
+
+// The MusicBrainz id of the disc in the drive, or "" when the drive cannot
+// give its table of contents.
+std::string MusicBrainzIdInDrive(PlayerWindow& w) {
+  FrameToc frames;
+  if (!w.device || !w.device->GetFrameToc(frames.starts, frames.leadout)) return {};
+  return MusicBrainzDiscId(frames).id;
+}
+
+DiscDialog* DiscDialogFor(PlayerWindow& w, DiscInfo& info, std::vector<TrackEntry>& titles, std::string id) {
+  auto* dialog = new DiscDialog(&w, info, titles);
+  dialog->musicBrainzId = std::move(id);
+  return dialog;
+}
 }  // namespace
 
 void EnterDisc(PlayerWindow& w) {
@@ -294,7 +322,9 @@ void EnterDisc(PlayerWindow& w) {
   SaveDiscSettings(w);
   std::string identity = DiscIdentity(toc);
   Catalogue c = Tables(w);
-  if (c.HasExactIdentity(identity)) {
+  // As the lookup finds it: identities that differ only in their separators
+  // are the same disc, already stored.
+  if (c.FindDisc(identity)) {
     BackToShown(w);
     ShowMessage(&w, "dlg_MessageL", MessageDialog::kKeepCaption, kAlreadyStored, PlayerDialog::kCentreOnParent);
     return;
@@ -311,10 +341,10 @@ void EnterDisc(PlayerWindow& w) {
   info.isNew = 1;
   PrefillFromDiscText(w, info, titles);
   int32_t written = 0;
-  if (RunDialog(new DiscDialog(&w, info, titles)) == IDOK) {
+  if (RunDialog(DiscDialogFor(w, info, titles, MusicBrainzIdInDrive(w))) == IDOK) {
     int32_t number = 0;
     if (c.WriteNewDisc(info, toc, titles, &number) && c.FindDisc(identity)) written = c.CurrentRecord();
-    else ReportWriteFailure(w);
+    else ReportWriteFailure(w, &c);
   }
   LookUpAndShow(w, written);
 }
@@ -333,9 +363,12 @@ void EditDisc(PlayerWindow& w) {
   std::strncpy(info.remark, d.remark.c_str(), sizeof info.remark - 1);
   std::vector<TrackEntry> titles = c.LoadTrackTitles(d.trackCount, Text(kTrackTitle));
   info.isNew = 0;
-  if (RunDialog(new DiscDialog(&w, info, titles)) != IDOK) return;
+  // The id belongs to the disc shown only when that is the disc in the drive.
+  DiscToc toc;
+  std::string id = ReadDiscToc(w, toc) && DiscIdentity(toc) == d.identity ? MusicBrainzIdInDrive(w) : std::string();
+  if (RunDialog(DiscDialogFor(w, info, titles, id)) != IDOK) return;
   BackToShown(w);
-  if (!c.WriteEditedDisc(info, titles)) ReportWriteFailure(w);
+  if (!c.WriteEditedDisc(info, titles)) ReportWriteFailure(w, &c);
   w.catalogue.shownTitle = info.title;
   w.catalogue.shownPerformer = info.performer;
   w.DrawDiscLine(0, false);

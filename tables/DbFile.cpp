@@ -132,6 +132,11 @@ static int OpenReadWrite(const std::string& path, int extraFlags) {
 
 using namespace tables;
 
+namespace {
+constexpr uint64_t kPiece = 4096;
+constexpr size_t kPieces = 1024;  // 4 MB a file at most
+}  // namespace
+
 std::unique_ptr<DbFile> DbFile::Make(const std::string& name) {
   if (!Ready()) return nullptr;
   std::unique_ptr<DbFile> f(new DbFile());
@@ -300,17 +305,54 @@ void DbFile::RenameTo(const std::string& newName) {
   CrashPoint();
 }
 
-namespace {
-constexpr uint64_t kPiece = 4096;
-constexpr size_t kPieces = 1024;  // 4 MB a file at most
-}  // namespace
 
-void DbFile::SetBuffered() {
+void DbFile::SetBuffered(uint64_t commitBytes) {
   if (fd_ < 0 || buffered_) return;
   struct stat st;
   if (::fstat(fd_, &st) != 0) return;
   size_ = diskSize_ = st.st_size;
   buffered_ = true;
+  commitBytes_ = std::min<uint64_t>(commitBytes, kPiece);
+}
+
+int64_t DbFile::RealSize() {
+  struct stat st;
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
+  NoteRealSize(st.st_size);
+  return st.st_size;
+}
+
+// Another program may have cut the file: what this handle believed to be on disk beyond
+// the real end is forgotten, clean pieces there included; changes not yet written stay.
+void DbFile::NoteRealSize(int64_t real) {
+  if (onDisk_ >= 0) onDisk_ = real;
+  if (!buffered_ || real >= diskSize_) return;
+  diskSize_ = real;
+  int64_t held = real;
+  for (auto& p : pieces_) {
+    if (p.index == UINT64_MAX) continue;
+    int64_t start = int64_t(p.index * kPiece);
+    if (p.dirty) {
+      held = std::max<int64_t>(held, std::min<int64_t>(size_, start + int64_t(kPiece)));
+    } else if (start + int64_t(kPiece) > real) {
+      where_.erase(p.index);
+      p.index = UINT64_MAX;
+      p.used = false;
+    }
+  }
+  size_ = held;
+}
+
+int DbFile::MappedRead(uint64_t offset, void* to, size_t n) {
+  const uint8_t* m = Mapped(offset, n);
+  if (!m || !FromMapping(to, m, n)) return 0;
+  // Bytes of a page that lie beyond a cut made behind the mapping's back read as zeros,
+  // without a signal. Records never end in a zero byte, so a zero there is worth the look.
+  if (buffered_ && n > 0 && static_cast<const uint8_t*>(to)[n - 1] == 0) {
+    int64_t real = RealSize();
+    if (real >= 0 && offset + n > uint64_t(real)) return -1;
+  }
+  return 1;
 }
 
 void DbFile::DropPieces() {
@@ -320,24 +362,44 @@ void DbFile::DropPieces() {
   hand_ = 0;
 }
 
-bool DbFile::WriteBack(Piece& p) {
+bool DbFile::WriteBack(Piece& p, uint64_t skip) {
   if (!p.dirty) return true;
   uint64_t start = p.index * kPiece;
-  size_t n = static_cast<size_t>(std::min<int64_t>(kPiece, size_ - int64_t(start)));
-  if (int64_t(start) < size_ && !RawWrite(start, p.data.get(), n, true)) return false;
-  p.dirty = false;
-  diskSize_ = std::max<int64_t>(diskSize_, int64_t(start + n));
+  int64_t n = std::min<int64_t>(kPiece, size_ - int64_t(start));
+  if (int64_t(skip) < n && !RawWrite(start + skip, p.data.get() + skip, size_t(n - int64_t(skip)), true))
+    return false;
+  if (skip == 0) p.dirty = false;
+  if (n > 0) diskSize_ = std::max<int64_t>(diskSize_, int64_t(start) + n);
   return true;
 }
 
-// Dirty pieces in ascending order, so that a growing file is extended front to back.
+// Dirty pieces in ascending order, so that a growing file is extended front to back. The
+// commit bytes go last, after a commit of everything else: a table's header must not count
+// records that are not yet on the disk.
 bool DbFile::WriteBackAll() {
   std::vector<Piece*> dirty;
   for (auto& p : pieces_)
     if (p.dirty) dirty.push_back(&p);
   std::sort(dirty.begin(), dirty.end(), [](const Piece* a, const Piece* b) { return a->index < b->index; });
-  for (Piece* p : dirty)
-    if (!WriteBack(*p)) return false;
+  Piece* first = commitBytes_ && !dirty.empty() && dirty.front()->index == 0 ? dirty.front() : nullptr;
+  for (Piece* p : dirty) {
+    if (p == first) {
+      if (!WriteBack(*p, commitBytes_)) return false;
+    } else if (!WriteBack(*p)) {
+      return false;
+    }
+  }
+  if (!first) return true;
+  if (dirty.size() > 1 || size_ > int64_t(commitBytes_)) {
+    if (CommitToDisk && ::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
+      Fail(SystemError(errno), name_);
+      return false;
+    }
+    CrashPoint();
+  }
+  if (!RawWrite(0, first->data.get(), static_cast<size_t>(std::min<int64_t>(commitBytes_, size_)), true))
+    return false;
+  first->dirty = false;
   return true;
 }
 
@@ -362,17 +424,28 @@ DbFile::Piece* DbFile::PieceAt(uint64_t index) {
     for (;;) {
       p = &pieces_[hand_];
       hand_ = (hand_ + 1) % pieces_.size();
+      // The commit bytes are written by WriteBackAll alone.
+      if (commitBytes_ && p->index == 0 && p->dirty) continue;
       if (!p->used) break;
       p->used = false;
     }
     if (!WriteBack(*p)) return nullptr;
     where_.erase(p->index);
   }
+  p->index = UINT64_MAX;  // holds nothing until loaded
+  p->dirty = false;
   uint64_t start = index * kPiece;
   size_t want = diskSize_ > int64_t(start) ? static_cast<size_t>(std::min<int64_t>(kPiece, diskSize_ - int64_t(start))) : 0;
   size_t done = 0;
-  if (const uint8_t* m = want ? Mapped(start, want) : nullptr) {
-    if (FromMapping(p->data.get(), m, want)) done = want;
+  if (want) {
+    int got = MappedRead(start, p->data.get(), want);
+    if (got > 0) done = want;
+    if (got < 0) want = diskSize_ > int64_t(start) ? static_cast<size_t>(std::min<int64_t>(want, diskSize_ - int64_t(start))) : 0;
+    if (got < 0 && want) {
+      // The file was cut inside this piece: the mapping's zeros beyond the end are not
+      // its bytes.
+      done = want;
+    }
   }
   while (done < want) {
     ssize_t got = ::pread(fd_, p->data.get() + done, want - done, static_cast<off_t>(start + done));
@@ -383,7 +456,11 @@ DbFile::Piece* DbFile::PieceAt(uint64_t index) {
       p->dirty = p->used = false;
       return nullptr;
     }
-    if (got == 0) break;  // shortened by someone else: the rest reads as zeros
+    if (got == 0) {
+      // Shortened by someone else: nothing of the file lies beyond.
+      NoteRealSize(int64_t(start + done));
+      break;
+    }
     done += static_cast<size_t>(got);
   }
   std::memset(p->data.get() + done, 0, kPiece - done);
@@ -405,19 +482,25 @@ bool DbFile::ReadAt(uint64_t offset, void* data, size_t n, bool nameOnError) {
       return false;
     }
     auto* out = static_cast<uint8_t*>(data);
+    auto cut = [&]() {
+      Fail(dbeShortRead, nameOnError ? name_ : std::string());
+      return false;
+    };
     // Without pieces held, everything on disk is read from the mapping as it stands.
     if (where_.empty()) {
-      if (const uint8_t* m = Mapped(offset, n)) {
-        if (FromMapping(out, m, n)) return true;
-      }
+      int got = MappedRead(offset, out, n);
+      if (got > 0) return true;
+      if (got < 0 && int64_t(offset + n) > size_) return cut();
     }
     while (n > 0) {
       size_t at = static_cast<size_t>(offset % kPiece);
       size_t take = std::min<size_t>(n, kPiece - at);
       Piece* p = CachedPiece(offset / kPiece);
-      const uint8_t* m = p ? nullptr : Mapped(offset, take);
-      if (!m || !FromMapping(out, m, take)) {
+      int got = p ? 0 : MappedRead(offset, out, take);
+      if (got < 0 && int64_t(offset + take) > size_) return cut();
+      if (got <= 0) {
         if (!p && !(p = PieceAt(offset / kPiece))) return false;
+        if (int64_t(offset + take) > size_) return cut();
         std::memcpy(out, p->data.get() + at, take);
       }
       out += take;
@@ -483,6 +566,21 @@ bool DbFile::WriteAt(uint64_t offset, const void* data, size_t n, bool nameOnErr
 }
 
 bool DbFile::RawWrite(uint64_t offset, const void* data, size_t n, bool nameOnError) {
+  if (buffered_ && offset > 0) {
+    // A file cut short by another program is not extended across the hole the cut left:
+    // the records in it would read as zeros. A gap that changes still held here will fill
+    // (a piece written back to make room) is no hole.
+    int64_t real = RealSize();
+    if (real >= 0 && offset > uint64_t(real)) {
+      for (uint64_t k = uint64_t(real) / kPiece; k * kPiece < offset; ++k) {
+        auto it = where_.find(k);
+        if (it == where_.end() || !pieces_[it->second].dirty) {
+          Fail(dbeShortWrite, nameOnError ? name_ : std::string());
+          return false;
+        }
+      }
+    }
+  }
   size_t done = 0;
   auto* p = static_cast<const char*>(data);
   while (done < n) {

@@ -6,10 +6,14 @@
 //   and a key longer than 23 characters is compared by its full text.
 // - A record that its index cannot find means a damaged index: 355.
 // - Pack writes its copy (".TMP") beside the table, commits it and replaces the table file
-//   by one rename, so that no moment leaves neither file holding the records.
+//   by one rename, so that no moment leaves neither file holding the records. A work file
+//   a killed pack left behind is removed at the next Open; a pack refused before its rename
+//   leaves the indexes as they were.
 // - The destructor writes what the indexes and the memo header hold in memory even while an
 //   error is pending, so that they stay consistent with the table file.
 #include "tables/DbTable.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -249,8 +253,18 @@ std::unique_ptr<TbxIndex> DbTable::DropIndex() {
 
 // ---- open, flush, close --------------------------------------------------------------
 
+// A pack killed before its rename leaves its work file beside the table; the table and the
+// memo file are still the old ones then (after the rename the work file is gone), so the
+// work file holds nothing anyone needs.
+void DbTable::RemovePackLeftovers() {
+  ::unlink(ResolveOnDisk(DerivedFileName(data_->FileName(), ".TMP")).c_str());
+  if (data_->MemoFlag())
+    ::unlink(ResolveOnDisk(DirectoryOf(data_->FileName()) + "PACK.TMP").c_str());
+}
+
 void DbTable::Open() {
   if (!Ready() || data_->IsOpen()) return;
+  RemovePackLeftovers();
   data_->Open();
   if (!DbError && data_->MemoFlag()) {
     if (!memo_) memo_ = DbFile::Make(DerivedFileName(data_->FileName(), ".DBT"));
@@ -265,6 +279,7 @@ void DbTable::Open() {
     if (!DbError) ++opened;
   }
   if (!DbError && data_->MemoFlag() && memo_) FinishMemoPack();
+  if (!DbError && data_->MemoFlag() && memo_) FinishMemoRewrite();
   if (DbError) {
     WithErrorSetAside([this, opened]() {
       data_->Close();
@@ -554,6 +569,10 @@ void DbTable::Pack() {
   DbError = 0;
   if (remembered && copy) copy->RemoveFromDisk();
   copy.reset();
+  // Refused before the rename: the table file is the old one, and its indexes still
+  // describe it.
+  if (remembered)
+    for (auto& x : indexes_) x->KeepAfterRefusedPack();
   data_->Open();
   if (data_->MemoFlag() && memo_) memo_->Open();
   for (auto& x : indexes_) x->Open();

@@ -9,9 +9,18 @@
 // A new memo file is exactly this one block, next free block 1.
 //
 // A memo starts at the beginning of a block b >= 1, runs over as many consecutive blocks
-// as it needs and ends with one 0x1A byte; what follows the 0x1A up to the end of its
-// block has no meaning. Texts are stored byte for byte. The memo field of a record holds
-// b right-aligned in 10 characters; all blanks (or a number below 1) means no memo.
+// as it needs and ends with two 0x1A bytes, as dBASE III ends it (readers that stop at the
+// first are unaffected); what follows them up to the end of the block has no meaning.
+// Texts are stored byte for byte. The memo field of a record holds b right-aligned in 10
+// characters; all blanks (or a number below 1) means no memo.
+//
+// The rewrite mark: a new text that fits the old memo's blocks goes there, but first to
+// fresh blocks at the end of the file. Bytes 484..503 of block 0 then say "COPY", the fresh
+// block f, the old memo's block b, the length n of the text with its end bytes and the
+// file's length s before (each 4 bytes, little-endian) while the n bytes are copied from f
+// to b; then they are zero again and the file is cut back to s. A memo file opened with the mark set was
+// killed in the copy, which is done again, so that a record reads its old text or its new
+// one and never a mix running on into another's. Readers of the format see filler there.
 //
 // Relocation record, written by PackMemo into blocks of the new memo file (block 0 holds
 // the first one until the next Flush or Close rewrites its first 4 bytes):
@@ -44,6 +53,10 @@ constexpr int kBlock = 512;
 constexpr int kRelocations = 8;
 constexpr char kPackMark[8] = {'R', 'E', 'L', 'O', 'C', 'A', 'T', 'E'};
 constexpr int kPackMarkAt = 504;
+constexpr char kRewriteMark[4] = {'C', 'O', 'P', 'Y'};
+constexpr int kRewriteMarkAt = 484;
+constexpr int kRewriteMarkSize = 20;
+constexpr uint8_t kEndOfMemo[2] = {0x1A, 0x1A};
 
 // The block number of a memo field; false when the field holds no number.
 bool BlockNumber(const std::string& text, int64_t& block) {
@@ -119,20 +132,20 @@ void DbTable::WriteMemo(uint16_t n) {
     }
     int64_t textSize = MemoText.Size();
     if (textSize < 0) return Pend(dbeShortRead);
-    if (textSize / kBlock + 1 <= blocks) start = old;
+    // The text and its two end bytes.
+    if ((textSize + 1) / kBlock + 1 <= blocks) start = old;
   }
-  bool moved = start == 0;
-  if (moved) {
-    if (size % kBlock) {
-      std::memset(MemoBuffer, 0, kBlock);
-      if (!memo_->WriteAt(static_cast<uint64_t>(size), MemoBuffer, kBlock - size % kBlock, false))
-        return;
-      size += kBlock - size % kBlock;
-    }
-    start = size / kBlock;
+  bool inPlace = start != 0;
+  int64_t before = size;
+  if (size % kBlock) {
+    std::memset(MemoBuffer, 0, kBlock);
+    if (!memo_->WriteAt(static_cast<uint64_t>(size), MemoBuffer, kBlock - size % kBlock, false))
+      return;
+    size += kBlock - size % kBlock;
   }
+  int64_t fresh = size / kBlock;
   if (int e = MemoText.Reset()) return Pend(e);
-  int64_t pos = start * kBlock;
+  int64_t pos = fresh * kBlock;
   for (;;) {
     size_t got = 0;
     if (int e = MemoText.Read(got)) return Pend(e);
@@ -141,13 +154,64 @@ void DbTable::WriteMemo(uint16_t n) {
     pos += static_cast<int64_t>(got);
     if (MemoText.AtEnd()) break;
   }
-  uint8_t mark = 0x1A;
-  if (!memo_->WriteAt(static_cast<uint64_t>(pos), &mark, 1, false)) return;
-  if (moved) {
-    if (!MarkIndexes()) return;
-    data_->WriteField(n, BlockText(start));
-    if (!DbError && AutoFlush) memo_->Flush();
+  if (!memo_->WriteAt(static_cast<uint64_t>(pos), kEndOfMemo, sizeof kEndOfMemo, false)) return;
+  pos += sizeof kEndOfMemo;
+  if (inPlace) {
+    // Into the old blocks by way of the fresh ones and the rewrite mark.
+    if (AutoFlush) memo_->Flush();
+    uint8_t mark[kRewriteMarkSize];
+    std::memcpy(mark, kRewriteMark, 4);
+    Put32(mark + 4, static_cast<uint32_t>(fresh));
+    Put32(mark + 8, static_cast<uint32_t>(start));
+    Put32(mark + 12, static_cast<uint32_t>(pos - fresh * kBlock));
+    Put32(mark + 16, static_cast<uint32_t>(before));
+    if (DbError || !memo_->WriteAt(kRewriteMarkAt, mark, sizeof mark, false)) return;
+    CopyRewrittenMemo(mark);
+    return;
   }
+  if (!MarkIndexes()) return;
+  data_->WriteField(n, BlockText(fresh));
+  if (!DbError && AutoFlush) memo_->Flush();
+}
+
+// The copy that the rewrite mark describes, then the mark's removal and the cut back to
+// the length the file had.
+void DbTable::CopyRewrittenMemo(const uint8_t* mark) {
+  int64_t fresh = Get32(mark + 4), start = Get32(mark + 8), length = Get32(mark + 12);
+  int64_t before = Get32(mark + 16);
+  if (AutoFlush) memo_->Flush();
+  for (int64_t done = 0; done < length && !DbError;) {
+    size_t piece = static_cast<size_t>(std::min<int64_t>(kBlock, length - done));
+    if (!memo_->ReadAt(static_cast<uint64_t>(fresh * kBlock + done), MemoBuffer, piece, false)) return;
+    if (!memo_->WriteAt(static_cast<uint64_t>(start * kBlock + done), MemoBuffer, piece, false)) return;
+    done += static_cast<int64_t>(piece);
+  }
+  if (DbError) return;
+  if (AutoFlush) memo_->Flush();
+  uint8_t zero[kRewriteMarkSize] = {};
+  if (!memo_->WriteAt(kRewriteMarkAt, zero, sizeof zero, false)) return;
+  memo_->Truncate(static_cast<uint64_t>(before));
+}
+
+// A rewrite that a kill interrupted in its copy is done again.
+void DbTable::FinishMemoRewrite() {
+  if (!Ready() || !memo_ || !memo_->IsOpen()) return;
+  int64_t size = memo_->Size(false);
+  if (size < kBlock) return;
+  uint8_t mark[kRewriteMarkSize];
+  if (!memo_->ReadAt(kRewriteMarkAt, mark, sizeof mark)) return;
+  if (std::memcmp(mark, kRewriteMark, 4) != 0) return;
+  int64_t fresh = Get32(mark + 4), start = Get32(mark + 8), length = Get32(mark + 12);
+  int64_t before = Get32(mark + 16);
+  // A mark whose fresh text is not all there (or that points nowhere) is not followed.
+  if (fresh < 1 || start < 1 || start >= fresh || length < 2 || fresh * kBlock + length > size ||
+      before > fresh * kBlock || (start + (length + kBlock - 1) / kBlock) * kBlock > fresh * kBlock) {
+    uint8_t zero[kRewriteMarkSize] = {};
+    memo_->WriteAt(kRewriteMarkAt, zero, sizeof zero);
+    return;
+  }
+  CopyRewrittenMemo(mark);
+  if (!DbError) memo_->Flush();
 }
 
 void DbTable::WriteMemoHeader() {
@@ -275,11 +339,18 @@ bool DbTable::CopyMemos(DbFile& work) {
           break;
         }
         size_t piece = static_cast<size_t>(std::min<int64_t>(kBlock, memoSize - pos));
-        if (!memo_->ReadAt(static_cast<uint64_t>(pos), block, piece, false) || !out.Append(block, piece)) {
+        if (!memo_->ReadAt(static_cast<uint64_t>(pos), block, piece, false)) {
           ok = false;
           break;
         }
-        if (std::memchr(block, 0x1A, piece)) break;
+        // Up to the first end byte, then the two end bytes a memo ends with.
+        auto* end = static_cast<uint8_t*>(std::memchr(block, 0x1A, piece));
+        size_t take = end ? static_cast<size_t>(end - block) : piece;
+        if (!(ok = out.Append(block, take))) break;
+        if (end) {
+          ok = out.Append(kEndOfMemo, sizeof kEndOfMemo);
+          break;
+        }
       }
       if (ok) ok = out.EndMemo();
     }

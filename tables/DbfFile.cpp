@@ -29,17 +29,22 @@
 //
 // Invariants relied on when reading: bit 7 cleared, the version is 3; the field count is
 // (header length - 32) / 32 (so the terminator bytes do not count); only the header length
-// places the first record. A file is refused (303) when it is shorter than its header or
-// its counted records, when its record length cannot hold its fields, or when a descriptor
-// is invalid.
+// places the first record. A file is refused (303) when it is shorter than its header,
+// when its record length cannot hold its fields, or when a descriptor is invalid. A file
+// shorter than its counted records opens with the whole records it holds (CountInHeader
+// keeps what the header said).
+//
+// Commit order: with AutoFlush off, Flush and Close write the records first, commit them,
+// and write the header last, so that the header's count is the commit point and a process
+// killed at any moment leaves the last committed table or the next.
 //
 // Rules of the record I/O, and why:
 // - PutField judges a numeric value's length after re-formatting it, so that 3.14159 goes
 //   into a field N(5,2) as " 3.14"; values of other types longer than the field give 315.
 // - WriteRecord and WriteField on the entry buffer of a search (record count + 1) give 313:
 //   they would put bytes behind the counted records, over the end mark.
-// - Load refuses the record lengths and counts above, which would send reads and writes
-//   outside the record buffer or the file.
+// - Load refuses the record lengths above, which would send reads and writes outside the
+//   record buffer, and counts the records the file holds.
 #include "tables/DbfFile.h"
 
 #include <algorithm>
@@ -206,9 +211,9 @@ std::unique_ptr<DbfFile> DbfFile::Load(const std::string& name) {
   // Beyond the classic checks: a record too short for its fields, or records that the
   // file does not hold, would send reads and writes outside the record or the file.
   if (recordLength < sum) return refuse();
-  if (count > INT32_MAX ||
-      static_cast<uint64_t>(headerLength) + uint64_t(count) * recordLength > uint64_t(size))
-    return refuse();
+  if (count > INT32_MAX) return refuse();
+  f->countInHeader_ = static_cast<int32_t>(count);
+  f->FitCountToFile(size);
   f->DbFile::Close();
   if (DbError) return nullptr;
   f->fixed_ = true;
@@ -349,7 +354,9 @@ void DbfFile::Open() {
   if (!fixed_) return Fail(dbeNotFixed, name_);
   DbFile::Open();
   if (DbError) return;
-  SetBuffered();
+  SetBuffered(32);
+  // Cut short since it was loaded, it holds the records it still has.
+  if (int64_t size = Size(); size >= 0) FitCountToFile(size);
   record_.assign(Get16(header_ + 10), kBlank);
   current_ = 0;
   uint32_t offset = 1;
@@ -371,6 +378,17 @@ void DbfFile::Close() {
 void DbfFile::Flush() { DbFile::Flush(); }
 
 // ---- records -------------------------------------------------------------------------
+
+// The header's count is the commit point: the records reach the disk before it. A file
+// whose records run short of it (cut by another program, or its header on the disk before
+// its records after a power loss) holds the whole records it has.
+void DbfFile::FitCountToFile(int64_t size) {
+  uint64_t headerLength = Get16(header_ + 8), recordLength = Get16(header_ + 10);
+  uint64_t count = Get32(header_ + 4);
+  if (headerLength + count * recordLength <= uint64_t(size)) return;
+  uint64_t whole = uint64_t(size) > headerLength ? (uint64_t(size) - headerLength) / recordLength : 0;
+  Put32(header_ + 4, static_cast<uint32_t>(std::min(whole, count)));
+}
 
 uint64_t DbfFile::RecordPosition(int32_t r) const {
   return Get16(header_ + 8) + uint64_t(r - 1) * Get16(header_ + 10);

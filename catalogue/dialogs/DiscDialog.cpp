@@ -52,6 +52,7 @@ void DiscDialog::SetupWindow() {
   SetDlgItemText(self, kTitle, disc_.title);
   SetDlgItemText(self, kPerformer, disc_.performer);
   SetDlgItemText(self, kRemark, disc_.remark);
+  SetDlgItemText(self, kMusicBrainzId, musicBrainzId.c_str());
   if (disc_.isNew == 1) {
     char caption[128];
     LoadString(rt::ProgramInstance(), kNewDiscCaption, caption, sizeof caption);

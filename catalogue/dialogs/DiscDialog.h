@@ -1,7 +1,8 @@
 // DiscDialog ("DLG_EDIT"): a disc's title, performer and remark and its track
 // titles and performers, eight tracks a page, edited in place. Entering a new
 // disc and editing one use the same dialog; the flows around it write the
-// catalogue after OK.
+// catalogue after OK. The disc's MusicBrainz id, when the drive holds it,
+// stands read-only below the rows, to be copied for a lookup.
 #pragma once
 
 #include <string>
@@ -15,7 +16,7 @@ namespace diskorax {
 
 class DiscDialog : public fw::Dialog {
  public:
-  static constexpr int kTitle = 101, kPerformer = 102, kRemark = 103;
+  static constexpr int kTitle = 101, kPerformer = 102, kRemark = 103, kMusicBrainzId = 104;
   static constexpr int kRowTitle = 110, kRowPerformer = 120, kRowLabel = 130;   // + row 1..8
   static constexpr int kPreviousPage = 215, kNextPage = 214;
   static constexpr int kRows = 8;
@@ -30,6 +31,8 @@ class DiscDialog : public fw::Dialog {
                       const std::string& performer, const std::vector<std::string>& trackTitles);
 
   int16_t page = 0;
+  // Shown as it is; empty when the disc is not the one in the drive.
+  std::string musicBrainzId;
 
  private:
   void ShowPage();

@@ -1,5 +1,7 @@
 // discid: the ids of a disc image or of the disc in a drive, read through the
 // same "cdaudio" device the player reads it through.
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "catalogue/DiscIds.h"
@@ -23,6 +25,32 @@ constexpr const char* kDiscIdUsage =
 
 void Line(const char* label, const std::string& value) { std::printf("%-20s %s\n", label, value.c_str()); }
 
+// The device names what it cannot open on standard error; that reason goes
+// into the one line of the refusal instead.
+int16_t OpenQuietly(CdAudioDevice& device, const std::string& drive, std::string* reason) {
+  std::fflush(stderr);
+  FILE* said = std::tmpfile();
+  int saved = said ? dup(2) : -1;
+  if (saved >= 0) dup2(fileno(said), 2);
+  int16_t error = device.OpenDrive(drive);
+  if (saved >= 0) {
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::rewind(said);
+    char line[512] = {};
+    if (std::fgets(line, sizeof line, said)) {
+      std::string r = line;
+      while (!r.empty() && (r.back() == '\n' || r.back() == '\r')) r.pop_back();
+      for (const std::string prefix : {std::string("cdaudio: "), "\"" + drive + "\": "})
+        if (r.rfind(prefix, 0) == 0) r.erase(0, prefix.size());
+      *reason = r;
+    }
+  }
+  if (said) std::fclose(said);
+  return error;
+}
+
 }  // namespace
 
 int DiscIdOf(const Context& c, const Args& args) {
@@ -30,9 +58,11 @@ int DiscIdOf(const Context& c, const Args& args) {
   if (args.size() != 1 || args[0].rfind("--", 0) == 0)
     return Usage(kDiscIdUsage, args.empty() ? "no disc image or drive given" : "one disc image or drive, please");
   CdAudioDevice device(0);
-  int16_t error = device.OpenDrive(args[0]);
+  std::string reason;
+  int16_t error = OpenQuietly(device, args[0], &reason);
   if (error == 291) return Refuse(args[0] + ": in use by another program");
-  if (error != 0) return Refuse(args[0] + ": cannot be opened as a CD drive or disc image");
+  if (error != 0)
+    return Refuse(args[0] + ": cannot be opened as a CD drive or disc image" + (reason.empty() ? "" : ": " + reason));
   if (!device.IsReady()) return Refuse(args[0] + ": no audio disc ready");
   FrameToc frames;
   if (!device.GetFrameToc(frames.starts, frames.leadout) || !frames.Valid())

@@ -32,7 +32,8 @@ void DatabaseRun::TearDown() {
 std::string DatabaseRun::Dir() { return diskorax::ProgramDirectory(); }
 
 void DatabaseRun::RemoveCatalogue() {
-  for (const char* f : {"CD_MAIN.DBF", "CD_TITLE.DBF", "CD_ID.TBX", "LFD_NR.TBX", "TITEL.TBX", "INTERPR.TBX", "TITLE.TBX"})
+  for (const char* f : {"CD_MAIN.DBF", "CD_TITLE.DBF", "CD_ID.TBX", "LFD_NR.TBX", "TITEL.TBX", "INTERPR.TBX", "TITLE.TBX",
+                        "CATALOG.JNL"})
     fs::remove(fs::path(Dir()) / f);
 }
 

@@ -16,6 +16,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueCheck.h"
+#include "catalogue/CatalogueJournal.h"
 #include "catalogue/CatalogueLock.h"
 #include "catalogue/CatalogueSchema.h"
 #include "support/TempDir.h"
@@ -357,6 +358,60 @@ TEST_F(CatalogueCheckTest, TheRepairRebuildsAnIndexThatDisagrees) {
   EXPECT_EQ(changed[0].file, "INTERPR.TBX");
   EXPECT_TRUE(CheckCatalogue(discs.get(), tracks.get()).empty());
   EXPECT_EQ(TrimBlanks(discs->KeyField().Name()), "CD_ID") << "the master stays";
+}
+
+// A journal that a killed writer left is completed by the repair when it is
+// whole and the tables are as it expects; cut short, or with its records
+// changed by another program since, none of it is applied.
+TEST_F(CatalogueCheckTest, AJournalLeftBehindIsCompletedOnlyWhenItIsWholeAndStillFits) {
+  struct Case {
+    const char* what;
+    std::function<void(CatalogueCheckTest&)> spoil;
+    bool completed;
+  };
+  const Case cases[] = {
+      {"as left", [](CatalogueCheckTest&) {}, true},
+      {"cut short", [](CatalogueCheckTest& t) {
+         std::filesystem::resize_file(t.File(CatalogueJournal::kFileName),
+                                      std::filesystem::file_size(t.File(CatalogueJournal::kFileName)) - 1);
+       }, false},
+      {"disc changed elsewhere since", [](CatalogueCheckTest& t) {
+         DbfBytes f(t.File("CD_MAIN.DBF"));
+         f.Put(2, "TITEL", "Von anderswo", 40);
+         f.Save();
+       }, false},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseFolder("case" + std::to_string(++k));
+    FiveDiscs();
+    // An edit of disc 2, killed right after its journal was written.
+    pid_t child = ::fork();
+    if (child == 0) {
+      CatalogueTables t = OpenCatalogue(dir);
+      Catalogue cat(t.discs.get(), t.tracks.get());
+      if (!cat.FindDisc(DiscIdentity(TocOf(2, 3)))) ::_exit(1);
+      tables::CommitToDisk = false;
+      tables::CrashAfterSteps = 1;
+      cat.WriteEditedDisc(Info("Neu"), Titles("Neu", 3));
+      ::_exit(2);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(std::filesystem::exists(File(CatalogueJournal::kFileName)));
+    c.spoil(*this);
+    Open();
+    EXPECT_EQ(CountOf(Check(), Kind::kInterruptedWrite), 1);
+    std::vector<CatalogueFinding> changed = RepairCatalogue(tables.discs.get(), tables.tracks.get());
+    ASSERT_EQ(CountOf(changed, Kind::kInterruptedWrite), 1);
+    EXPECT_FALSE(std::filesystem::exists(File(CatalogueJournal::kFileName)));
+    EXPECT_TRUE(Check().empty());
+    ASSERT_TRUE(C().FindDisc(DiscIdentity(TocOf(2, 3))));
+    EXPECT_EQ(C().ReadDisc().title == "Neu", c.completed) << C().ReadDisc().title;
+    EXPECT_EQ(C().LoadTrackRows()[2].title, c.completed ? "Neu 3" : "D2 3");
+  }
 }
 
 // ---- the one-writer lock -------------------------------------------------

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -206,15 +207,17 @@ TEST_F(CatalogueTool, ExitStatusesAndReasons) {
       {{"export", "--format", "xml"}, 2, "unknown format"},
       {{"import-cddb"}, 2, "no file given"},
       {{"discid"}, 2, "no disc image"},
-      {{"discid", dir + "nothing.cue"}, 1, "cannot be opened"},
+      {{"discid", dir + "nothing.cue"}, 1, "nothing.cue: cannot be opened as a CD drive or disc image: No such file"},
       {{"import-cddb", dir + "missing.cddb"}, 1, "missing.cddb: cannot be read"},
   };
   for (const Case& c : cases) {
     std::string out, err;
     EXPECT_EQ(Run(c.args, &out, &err), c.status) << (c.args.empty() ? "" : c.args[0]);
     EXPECT_NE(err.find(c.said), std::string::npos) << err;
+    // A refusal is one line that says why.
+    if (c.status == 1) EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   }
-  for (const char* command : {"list", "search", "export", "import-cddb", "discid"}) {
+  for (const char* command : {"list", "search", "export", "import-cddb", "discid", "check"}) {
     std::string out;
     EXPECT_EQ(Run({command, "--help"}, &out), 0) << command;
     EXPECT_NE(out.find(std::string("usage: diskora-catalogue [--catalogue DIR] ") + command), std::string::npos) << out;
@@ -410,6 +413,20 @@ TEST_F(CatalogueTool, ImportStoresTheDiscAsThePlayerWouldFindIt) {
   EXPECT_EQ(Shown(out), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
 }
 
+// Without --catalogue the tool takes the catalogue of the player beside it,
+// in its own folder.
+TEST_F(CatalogueTool, TheDefaultCatalogueIsTheOneBesideTheProgram) {
+  MakeCatalogue();
+  const std::string copy = dir + "diskora-catalogue";
+  std::filesystem::copy_file(TOOL_PATH, copy);
+  // Installed, the runtime library lies beside the programs.
+  std::filesystem::copy_file(std::filesystem::path(TOOL_PATH).parent_path() / "libruntime.so", dir + "libruntime.so");
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+  const std::string outFile = temp / "out.txt";
+  ASSERT_EQ(testsupport::RunProcess({copy, "list"}, {"", outFile, false}), 0);
+  EXPECT_EQ(Shown(ReadFile(outFile)), (std::vector<std::string>{"1", "2", "3"}));
+}
+
 // Another dBASE program changed the tables; check names what the player's
 // start would mend, --repair mends it as the player would and says so, and
 // a check afterwards finds only what the repair leaves to the user.
@@ -486,10 +503,18 @@ TEST_F(CatalogueTool, WritingCommandsRefuseWhileAPlayerHoldsTheCatalogue) {
   CatalogueLock player;
   ASSERT_EQ(player.Acquire(dir), CatalogueLock::Result::kAcquired);
   std::string out, err;
+  auto files = [&] {
+    std::map<std::string, std::string> bytes;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) bytes[e.path().filename()] = ReadFile(e.path());
+    return bytes;
+  };
+  const auto before = files();
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
            {"list"}, {"search", "Zwei"}, {"export", "--format", "json"}, {"check"}, {"discid", DEMODISC}}) {
     EXPECT_EQ(Run(args, &out, &err), 0) << args[0] << err;
   }
+  // Not a byte written by the reading commands.
+  EXPECT_TRUE(files() == before);
   for (std::vector<std::string> args :
        std::vector<std::vector<std::string>>{{"import-cddb", a}, {"check", "--repair"}}) {
     EXPECT_EQ(Run(args, &out, &err), 1) << args[0];

@@ -668,3 +668,89 @@ TEST_F(DatabaseModeTest, CdTextFillsTheNewDiscDialogAndCancelStoresNothing) {
 }
 
 }  // namespace
+
+// Another player (or tool) writing the catalogue holds the folder's lock:
+// this one says so and plays on without it, writing nothing.
+TEST_F(DatabaseModeTest, ASecondPlayerOnTheFolderIsToldAndLeavesTheCatalogueAlone) {
+  Catalogue({{"Erste", "A"}});
+  diskorax::CatalogueLock first;
+  ASSERT_EQ(first.Acquire(Dir()), diskorax::CatalogueLock::Result::kAcquired);
+  std::string message;
+  Script({[&](HWND d) {
+    message = ItemText(d, 101);
+    Post(d, IDOK);
+  }});
+  Start();
+  EXPECT_NE(message.find("anderen CD-Player"), std::string::npos) << message;
+  EXPECT_NE(message.find("CD_MAIN.DBF"), std::string::npos) << message;
+  EXPECT_FALSE(W().catalogue.open);
+  EXPECT_FALSE(W().catalogueLock.Held());
+  Close();
+  // Once the first has ended, the next start writes again.
+  first.Release();
+  Start();
+  EXPECT_TRUE(W().catalogue.open);
+  EXPECT_TRUE(W().catalogueLock.Held());
+  EXPECT_TRUE(diskorax::CatalogueLock::HeldElsewhere(Dir()));
+}
+
+// Entering the disc in the drive: refused before anything is written when a
+// value cannot be stored, and seen as stored when a stored identity differs
+// only in its separators, as the lookup sees it.
+TEST_F(DatabaseModeTest, EnteringAgreesWithTheLookupAndRefusesWhatCannotBeStored) {
+  struct Case {
+    const char* what;
+    const char* disc;      // the simulated disc
+    bool storeVariant;     // a disc of the same digits stored before
+    int message;           // the message shown after Eject (0: the dialog, then OK)
+    int records;           // disc records afterwards
+  };
+  const Case cases[] = {
+      {"longer than 99:59", "60:00,60:00", false, 43, 0},
+      {"the same digits stored", "4:10,4:11,4:12", true, 15, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoveCatalogue();
+    ASSERT_TRUE(rt::SimDriveControl::Reset(c.disc));
+    if (c.storeVariant) {
+      Start();
+      diskorax::DiscToc toc;
+      ASSERT_TRUE(diskorax::ReadDiscToc(W(), toc));
+      Close();
+      // 12:33-3-4:10 stored as 1:233-3-4:10.
+      ASSERT_GE(toc.minutes, 10);
+      ASSERT_GE(toc.seconds, 10);
+      diskorax::DiscToc variant = toc;
+      variant.seconds += 100 * (toc.minutes % 10);
+      variant.minutes /= 10;
+      ASSERT_NE(diskorax::DiscIdentity(variant), diskorax::DiscIdentity(toc));
+      auto t = OpenFiles();
+      diskorax::Catalogue cat(t.discs.get(), t.tracks.get());
+      diskorax::DiscInfo info{};
+      std::strcpy(info.title, "Gespeichert");
+      ASSERT_TRUE(cat.WriteNewDisc(info, variant, {{"a", std::nullopt}, {"b", std::nullopt}, {"c", std::nullopt}}));
+    }
+    Start();
+    EXPECT_EQ(W().discKnown, c.storeVariant);
+    Press(PlayerWindow::kDatabase);
+    std::string message;
+    std::vector<Step> steps;
+    if (c.message != 15)
+      steps.push_back([](HWND d) {  // the disc dialog, with the texts it needs
+        SetDlgItemText(d, 101, "Lang");
+        SetDlgItemText(d, 102, "Jemand");
+        Post(d, IDOK);
+      });
+    steps.push_back([&](HWND d) {
+      message = ItemText(d, 101);
+      Post(d, IDOK);
+    });
+    Script(steps);
+    Press(PlayerWindow::kEject);
+    EXPECT_TRUE(ScriptDone());
+    EXPECT_EQ(message, Text(c.message));
+    EXPECT_EQ(W().discTable->RecordCount(), c.records);
+    Close();
+  }
+}

@@ -199,6 +199,43 @@ TEST_F(ImportedDisc, ThePlayerRecognisesItWithItsTitles) {
   EXPECT_STREQ(w.discInfo.performer, "Die \xC4rzte");
   ASSERT_EQ(w.trackTitles.size(), 5u);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(w.trackTitles[i].title, titles[i]);
+
+  // Editing it, the disc dialog shows the disc's MusicBrainz id to copy.
+  std::string shown;
+  bool readOnly = false;
+  Press(diskorax::PlayerWindow::kDatabase);
+  Script({[&](HWND d) {
+    shown = ItemText(d, 104);
+    readOnly = (GetWindowLong(GetDlgItem(d, 104), GWL_STYLE) & ES_READONLY) != 0;
+    Post(d, IDCANCEL);
+  }});
+  Press(diskorax::PlayerWindow::kStop);
+  EXPECT_TRUE(ScriptDone());
+  EXPECT_EQ(shown, LibDiscId(demo)[0]);
+  EXPECT_TRUE(readOnly);
+  Press(diskorax::PlayerWindow::kDatabase);
+  Close();
+}
+
+TEST_F(ImportedDisc, TheDiscDialogShowsTheMusicBrainzIdOfANewDisc) {
+  const std::string cue = std::string(DEMODISC_DIR) + "/DEMODISC.CUE";
+  setenv("DISKORA_CDAUDIO", cue.c_str(), 1);
+  Start();
+  ASSERT_FALSE(W().discKnown);
+  std::string caption, shown;
+  Press(diskorax::PlayerWindow::kDatabase);
+  Script({[&](HWND d) {
+    char text[128] = {};
+    GetWindowText(d, text, sizeof text);
+    caption = text;
+    shown = ItemText(d, 104);
+    Post(d, IDCANCEL);
+  }});
+  Press(diskorax::PlayerWindow::kEject);
+  EXPECT_TRUE(ScriptDone());
+  EXPECT_EQ(caption, "Neue CD aufnehmen");
+  EXPECT_EQ(shown, LibDiscId(DemoLayout())[0]);
+  Press(diskorax::PlayerWindow::kDatabase);
   Close();
 }
 

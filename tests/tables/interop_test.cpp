@@ -152,3 +152,62 @@ TEST_F(TableTest, EngineReadsATableWrittenByPythonDbf) {
       << out;
   EXPECT_EQ(out, "5 engine\n");
 }
+
+// python-dbf ends a memo at two 0x1A bytes, as dBASE III writes them: every memo the
+// engine wrote, fresh, moved, rewritten in place over a longer one and packed, reads as
+// itself and not as running on into the next.
+TEST_F(TableTest, PythonDbfReadsTheEngineMemos) {
+  auto t = DbTable::Make(DbfFile::Define(Path("memos")));
+  t->AddField("NAME", 'C', 20, 0);
+  t->AddField("NOTE", 'M', 10, 0);
+  t->Create();
+  t->Open();
+  auto putMemo = [&](const std::string& text) {
+    MemoText.Close();
+    WriteFile(Path("memo.txt"), std::vector<uint8_t>(text.begin(), text.end()));
+    t->PutField(2, "");
+  };
+  struct Memo {
+    const char* name;
+    std::string first, last;  // written in this order
+    bool deleted;
+  } memos[] = {
+      {"short", "kurz", "kurz", false},
+      {"moved", "eins", std::string(700, 'm') + " \xE4nde", false},                 // outgrows its block
+      {"in place", std::string(1500, 'a') + " lang", "kurz \xFC" "ber lang", false},  // shorter, same blocks
+      {"block end", std::string(511, 'e'), std::string(510, 'f'), false},         // end bytes at a block's end
+      {"gone", "weg", "weg", true},
+      {"empty", "", "", false},
+  };
+  for (const auto& m : memos) {
+    t->AppendBlank();
+    t->PutField(1, m.name);
+    if (m.deleted) t->Delete();
+    t->Update();
+    if (!m.first.empty()) putMemo(m.first);
+  }
+  for (int32_t r = 1; r <= static_cast<int32_t>(std::size(memos)); ++r) {
+    t->GoTo(r);
+    if (!memos[r - 1].last.empty()) putMemo(memos[r - 1].last);
+  }
+  ASSERT_EQ(DbError, 0);
+  auto compare = [&](const char* when) {
+    std::ofstream expected(Path("expected.tsv"));
+    for (const auto& m : memos)
+      expected << (m.deleted ? "1" : "0") << "\t" << Hex(m.name) << "\t" << (m.last.empty() ? "-" : Hex(m.last)) << "\n";
+    expected.close();
+    std::string out;
+    bool ok = RunCommand(std::string(kPython) + " " + Quote(TABLES_TEST_DIR "/interop_read_dbf.py") + " " +
+                             Quote(Path("MEMOS.DBF")) + " " + Quote(Path("expected.tsv")),
+                         out);
+    EXPECT_TRUE(ok) << when << ": " << out;
+    EXPECT_NE(out.find("compared 6 records, 0 problems"), std::string::npos) << when << ": " << out;
+  };
+  t->Flush();
+  compare("as written");
+  t->PackMemo();
+  t->Flush();
+  ASSERT_EQ(DbError, 0);
+  compare("after PackMemo");
+  t->Close();
+}

@@ -56,9 +56,10 @@ TEST_F(MemoTest, FirstMemoGoesToBlockOne) {
   PutMemo(2, text);
   ASSERT_EQ(DbError, 0);
   auto m = Memo();
-  ASSERT_EQ(m.size(), 613u);
+  ASSERT_EQ(m.size(), 614u);
   EXPECT_EQ(std::string(m.begin() + 512, m.begin() + 612), text);
-  EXPECT_EQ(m[612], 0x1A);
+  EXPECT_EQ(m[612], 0x1A);  // two end bytes, as dBASE III ends a memo
+  EXPECT_EQ(m[613], 0x1A);
   EXPECT_EQ(table->GetField(2), "         1");
   MemoText.Close();
   EXPECT_EQ(Channel(), text + "\x1A");  // the channel receives the end mark with the text
@@ -73,18 +74,25 @@ TEST_F(MemoTest, LongerTextMovesShorterTextStaysInPlace) {
   PutMemo(2, Text(600, 1));  // needs two blocks: moves to the end
   ASSERT_EQ(DbError, 0);
   EXPECT_EQ(table->GetField(2), "         2");
-  EXPECT_EQ(Memo().size(), 1024u + 601);
+  EXPECT_EQ(Memo().size(), 1024u + 602);
   PutMemo(2, Text(300, 2));  // fits the two blocks: written in place
   EXPECT_EQ(table->GetField(2), "         2");
   auto m = Memo();
-  EXPECT_EQ(m.size(), 1024u + 601);
+  EXPECT_EQ(m.size(), 1024u + 602);
   EXPECT_EQ(std::string(m.begin() + 1024, m.begin() + 1324), Text(300, 2));
   EXPECT_EQ(m[1324], 0x1A);
+  EXPECT_EQ(m[1325], 0x1A);
   EXPECT_EQ(GetMemo(2), Text(300, 2));
-  // The same size again and again reuses the blocks.
-  for (char seed = 3; seed < 10; ++seed) PutMemo(2, Text(1023, seed));
-  EXPECT_EQ(GetMemo(2), Text(1023, 9));
+  // The same size again and again reuses the blocks (the old memo's blocks are those up to
+  // its end mark: the 300 bytes hold one, so the first of these moves); 1022 bytes and the
+  // two end bytes fill two blocks exactly.
+  for (char seed = 3; seed < 10; ++seed) PutMemo(2, Text(1022, seed));
+  EXPECT_EQ(GetMemo(2), Text(1022, 9));
+  EXPECT_EQ(table->GetField(2), "         4");
   EXPECT_EQ(Memo().size(), 2048u + 1024);
+  PutMemo(2, Text(1023, 10));  // one byte more does not fit
+  EXPECT_EQ(table->GetField(2), "         6");
+  EXPECT_EQ(GetMemo(2), Text(1023, 10));
 }
 
 TEST_F(MemoTest, BlankMemoFieldLeavesTheChannelEmpty) {
@@ -101,7 +109,7 @@ TEST_F(MemoTest, FlushWritesTheBlockCountRoundedUp) {
   PutMemo(2, Text(700, 0));
   table->Flush();
   auto m = Memo();
-  ASSERT_EQ(m.size(), 512u + 701);
+  ASSERT_EQ(m.size(), 512u + 702);
   EXPECT_EQ(Le32(m, 0), 3u);
   table->Close();
   EXPECT_EQ(Le32(Memo(), 0), 3u);

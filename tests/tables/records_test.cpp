@@ -314,8 +314,6 @@ TEST_F(TableTest, DamagedTablesAreRefusedAndLeftAlone) {
       {"lower-case field name", variant([](auto& b) { b[32] = 'n'; })},
       {"unknown field type", variant([](auto& b) { b[43] = 'F'; })},
       {"record too short for its fields", variant([](auto& b) { b[10] = 5; })},
-      {"records missing at the end", std::vector<uint8_t>(good.begin(), good.end() - 10)},
-      {"record count beyond the file", variant([](auto& b) { b[7] = 0x40; })},
       {"header without a field", variant([](auto& b) { b[8] = 34; b[9] = 0; })},
   };
   for (const auto& c : cases) {
@@ -394,4 +392,108 @@ TEST_F(TableTest, ATableCutShortByAnotherProgramReadsAsItNowIs) {
   }
   DbError = 0;
   EXPECT_EQ(t->ReadField(2, 1).substr(0, 8), "record 1") << "what is still there reads as before";
+}
+
+// The header's count is the commit point: a file whose records run short of it (its header
+// reached the disk before its records, or another program cut it) opens with the whole
+// records it holds, and the next append goes right behind them.
+TEST_F(TableTest, ATableShorterThanItsCountOpensWithTheRecordsItHolds) {
+  {
+    auto t = OpenTable(Path("good"), {FieldDescriptor::Make("NAME", 'C', 4, 0), FieldDescriptor::Make("NUM", 'N', 3, 0)});
+    for (int i = 0; i < 3; ++i) {
+      t->AppendBlank();
+      t->PutField(1, "r" + std::to_string(i + 1));
+      t->WriteRecord();
+    }
+    t->Close();
+  }
+  auto good = ReadFile(Path("GOOD.DBF"));
+  ASSERT_EQ(good.size(), 98u + 3 * 8 + 1);
+  auto variant = [&](size_t keep, uint8_t countHigh) {
+    std::vector<uint8_t> b(good.begin(), good.begin() + static_cast<long>(keep));
+    if (countHigh) b[7] = countHigh;
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int32_t records, inHeader;
+  } cases[] = {
+      {"end mark missing", variant(good.size() - 1, 0), 3, 3},
+      {"last record cut in half", variant(good.size() - 5, 0), 2, 3},
+      {"two records missing", variant(98 + 8, 0), 1, 3},
+      {"no record at all", variant(98, 0), 0, 3},
+      {"count beyond the file", variant(good.size(), 0x40), 3, 0x40000003},
+  };
+  for (const auto& c : cases) {
+    WriteFile(Path("SHORT.DBF"), c.bytes);
+    DbError = 0;
+    auto t = DbfFile::Load(Path("short"));
+    ASSERT_TRUE(t) << c.what << ": " << DbError;
+    EXPECT_EQ(t->RecordCount(), c.records) << c.what;
+    EXPECT_EQ(t->CountInHeader(), c.inHeader) << c.what;
+    t->Open();
+    for (int32_t r = 1; r <= c.records; ++r) EXPECT_EQ(t->ReadField(r, 1), "r" + std::to_string(r) + "  ") << c.what;
+    t->AppendBlank();
+    t->PutField(1, "new");
+    t->WriteRecord();
+    t->Close();
+    ASSERT_EQ(DbError, 0) << c.what;
+    auto u = DbfFile::Load(Path("short"));
+    ASSERT_TRUE(u) << c.what;
+    EXPECT_EQ(u->RecordCount(), c.records + 1) << c.what;
+    EXPECT_EQ(u->CountInHeader(), c.records + 1) << c.what;
+    u->Open();
+    EXPECT_EQ(u->ReadField(c.records + 1, 1), "new ") << c.what;
+    EXPECT_EQ(FileSize(Path("SHORT.DBF")), 98 + 8 * (c.records + 1) + 1) << c.what;
+  }
+}
+
+// Cut behind the engine's back in the middle of a record: what lies beyond the real end
+// reads short (100) rather than as records of zero bytes, and nothing is written past the
+// cut, which would leave a hole of such records before it.
+TEST_F(TableTest, ReadsBeyondACutAreShortAndNoWriteLeavesAHole) {
+  for (bool autoFlush : {true, false}) {
+    SCOPED_TRACE(autoFlush ? "AutoFlush on" : "AutoFlush off");
+    AutoFlush = true;
+    DbError = 0;
+    unlink(Path("HOLE.DBF").c_str());
+    auto t = OpenTable(Path("hole"), {FieldDescriptor::Make("NAME", 'C', 200, 0)});
+    for (int i = 1; i <= 100; ++i) {
+      t->AppendBlank();
+      t->PutField(1, "record " + std::to_string(i));
+      t->WriteRecord();
+    }
+    t->Flush();
+    ASSERT_EQ(DbError, 0);
+    AutoFlush = autoFlush;
+    EXPECT_EQ(t->ReadField(60, 1).substr(0, 9), "record 60");  // mapped or cached now
+    const long cut = 66 + 20 * 201 + 100;                      // inside record 21
+    ASSERT_EQ(truncate(Path("HOLE.DBF").c_str(), cut), 0);
+    struct Read {
+      int32_t r;
+      uint16_t error;
+    } reads[] = {{60, 100}, {99, 100}, {21, 100}, {22, 100}, {20, 0}, {1, 0}};
+    // (Record 100, the current one, reads from its buffer without I/O.)
+    for (const auto& read : reads) {
+      DbError = 0;
+      std::string field = t->ReadField(read.r, 1);
+      EXPECT_EQ(DbError, read.error) << "record " << read.r;
+      if (read.error == 0) {
+        EXPECT_EQ(TrimBlanks(field), "record " + std::to_string(read.r));
+      }
+      DbError = 0;
+      t->GoTo(read.r);
+      EXPECT_EQ(DbError, read.error) << "GoTo " << read.r;
+    }
+    DbError = 0;
+    t->AppendBlank();
+    t->Flush();
+    EXPECT_NE(DbError, 0) << "an append behind the hole";
+    EXPECT_LE(FileSize(Path("HOLE.DBF")), cut);
+    DbError = 0;
+    t.reset();
+    DbError = 0;
+    AutoFlush = true;
+  }
 }

@@ -31,6 +31,8 @@ class DbFile {
 
   // Positioned byte I/O for the engine. Each stores a failure in DbError (with the file's
   // name when nameOnError) and returns false: short reads give 100, short writes 101.
+  // A file cut short by another program reads short beyond its real end (100), and a write
+  // that would leave a hole before it (beyond the real end) is refused as short (101).
   bool ReadAt(uint64_t offset, void* data, size_t n, bool nameOnError = true);
   bool WriteAt(uint64_t offset, const void* data, size_t n, bool nameOnError = true);
   bool Truncate(uint64_t size);
@@ -45,7 +47,11 @@ class DbFile {
   // Buffered I/O while open (the table file turns it on): writes go to the file at once
   // while AutoFlush is on, and otherwise stay in a cache of 4 KB pieces until Flush, Close,
   // a truncation or the cache's need for room writes them; reads see those pieces first.
-  void SetBuffered();
+  // commitBytes: the file's first bytes are its commit point (a table's header with its
+  // count). Writing back puts everything else on the disk first, commits it, and only then
+  // writes those bytes, so that a process killed at any moment leaves the file as it was
+  // at its last commit or as it is at the next one; the room-making never writes them.
+  void SetBuffered(uint64_t commitBytes = 0);
   bool Buffered() const { return buffered_; }
 
   // Opens with O_CREAT|O_TRUNC (for Create); false with DbError on failure.
@@ -73,10 +79,17 @@ class DbFile {
   };
   Piece* PieceAt(uint64_t index);          // loaded on demand; nullptr (DbError) on failure
   Piece* CachedPiece(uint64_t index);      // nullptr when not cached
-  bool WriteBack(Piece& p);
+  bool WriteBack(Piece& p, uint64_t skip = 0);  // skip: leading bytes not written
   bool WriteBackAll();
   void DropPieces();
   bool RawWrite(uint64_t offset, const void* data, size_t n, bool nameOnError);
+  // Copies [offset, offset + n) out of the mapping: 1 done, 0 not mapped (read plainly),
+  // -1 those bytes lie beyond the file's real end (it was cut; sizes taken again).
+  int MappedRead(uint64_t offset, void* to, size_t n);
+  // The file's real length now; what this handle knew of it is brought in line. -1 when
+  // the system cannot say.
+  int64_t RealSize();
+  void NoteRealSize(int64_t real);
   // The mapped bytes [offset, offset + n), nullptr when they are not all on disk as far as
   // this handle knows or the file cannot be mapped.
   const uint8_t* Mapped(uint64_t offset, size_t n);
@@ -96,6 +109,7 @@ class DbFile {
   size_t hand_ = 0;
   int64_t size_ = 0;      // the file's size, buffered writes included
   int64_t diskSize_ = 0;  // what the file holds on disk
+  uint64_t commitBytes_ = 0;
 };
 
 // 0 when the file can be opened (it is closed again at once), else the system error

@@ -108,6 +108,10 @@ class DbTable {
   // Completes a memo pack that a crash interrupted after the new memo file took the old
   // one's place, from the relocation records it carries.
   void FinishMemoPack();
+  void RemovePackLeftovers();
+  void CopyRewrittenMemo(const uint8_t* mark);
+  // Completes an in-place memo rewrite that a kill interrupted in its copy.
+  void FinishMemoRewrite();
   bool CopyMemos(DbFile& work);    // PackMemo's steps: copy,
   bool SwapMemoFile(DbFile& work); // swap, then FinishMemoPack relocates
   uint16_t FieldByName(const std::string& name);

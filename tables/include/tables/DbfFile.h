@@ -60,6 +60,9 @@ class DbfFile : public DbFile {
   uint16_t Fields() const { return static_cast<uint16_t>(fields_.size()); }
   const FieldDescriptor& Field(uint16_t n) const { return fields_[n - 1]; }
   bool MemoFlag() const { return (header_[0] & 0x80) != 0; }
+  // The record count the header gave when the file was loaded; more than RecordCount when
+  // the file was shorter than its header said.
+  int32_t CountInHeader() const { return countInHeader_; }
   // Create without the memo file (the work copy of a pack shares the table's memo file).
   void CreateTableOnly();
   // Header bytes 12..31 as another table has them (a packed copy keeps the table's own).
@@ -75,6 +78,7 @@ class DbfFile : public DbFile {
   void StampToday();
   bool WriteHeader();
   uint64_t RecordPosition(int32_t r) const;
+  void FitCountToFile(int64_t size);
   void CreateFiles(bool withMemo);
 
   uint8_t header_[32] = {};
@@ -83,4 +87,5 @@ class DbfFile : public DbFile {
   int32_t current_ = 0;
   std::vector<uint8_t> record_;
   bool modified_ = false;
+  int32_t countInHeader_ = 0;
 };

@@ -65,6 +65,9 @@ class TbxIndex : public DbOrder {
   // untilRebuild: the table was replaced (a pack) and only a rebuild or zap clears the mark.
   // False (DbError set) when the mark cannot be written.
   bool MarkChanging(bool untilRebuild = false);
+  // A pack that was refused before it replaced the table: the file describes the table
+  // again, and the next flush clears the mark.
+  void KeepAfterRefusedPack() { stale_ = false; }
 
   // Page buffers after Open.
   static constexpr int kCacheBuffers = 512;
