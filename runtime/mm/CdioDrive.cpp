@@ -17,8 +17,10 @@ namespace rt::mm {
 namespace {
 
 constexpr int32_t kChunk = 15;                     // sectors read per turn: 0.2 s
-// Frames kept queued ahead of the listener: more than the longest lead (Drive.h).
-constexpr size_t kAhead = rt::kAudioRate * 5 / 2;
+// Frames kept queued ahead of the listener. Near its end a play is read to
+// its last sector at once, so that its end can be told a lead ahead (Drive.h).
+// Kept short otherwise: a disc that stops reading is noticed this soon.
+constexpr size_t kAhead = rt::kAudioRate / 2;
 // Paranoia patches what it cannot read, and its errors land on every other
 // sector or so. A score that grows by two for a patched sector and shrinks by
 // one for a good one fails the play after a second or two of mostly bad
@@ -332,7 +334,9 @@ void CdioDrive::Run() {
       continue;
     }
     const bool first = meet_ != Meet::kQueued;
-    if (readPos_ < to_ && (first || sink_->Queued() < kAhead)) {
+    const bool nearEnd =
+        static_cast<int64_t>(to_ - readPos_) * kSamplesPerSector <= static_cast<int64_t>(LeadFrames() + kAhead);
+    if (readPos_ < to_ && (first || nearEnd || sink_->Queued() < kAhead)) {
       const uint64_t epoch = epoch_;
       const uint32_t session = session_;
       const int32_t at = readPos_;
