@@ -110,6 +110,12 @@ int16_t CdAudioDevice::GetPosition(BYTE& track, BYTE& minutes, BYTE& seconds, BY
   return 0;
 }
 
+bool CdAudioDevice::IsAudioTrack(BYTE track) {
+  statusParms.dwTrack = track;
+  if (QueryStatus(MCI_STATUS_ITEM | MCI_TRACK, MCI_CDA_STATUS_TYPE_TRACK)) return true;
+  return statusParms.dwReturn != MCI_CDA_TRACK_OTHER;
+}
+
 int16_t CdAudioDevice::Play(LONG from, LONG to) {
   DWORD flags = MCI_NOTIFY;
   if (from > 0) flags |= MCI_FROM;

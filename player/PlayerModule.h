@@ -23,6 +23,7 @@ struct PlayerModule {
   LONG seekPosition = 0;
   bool seeking = false;
   bool seekAtEnd = false;
+  UINT seekKey = 0;               // VK_UP or VK_DOWN while a key holds the search
   WORD digitPending = 0;
   WORD digitValue = 0;
   // The panel.

@@ -3,6 +3,8 @@
 // procedures in PlayerWindowPlayback.cpp.
 #include "player/PlayerWindow.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,8 @@
 #include "player/controls/ProgramDirectory.h"
 #include "player/controls/ShowMessage.h"
 #include "player/controls/TrackButton.h"
+#include "runtime/filename.h"
+#include "runtime/module.h"
 #include "runtime/windows.h"
 
 namespace diskorax {
@@ -266,6 +270,7 @@ void PlayerWindow::OnToggleLayout(fw::Message& m) {
 }
 
 void PlayerWindow::OnActivate(fw::Message& m) {
+  if (LOWORD(m.wParam) == WA_INACTIVE) EndKeySearch();
   StandardHandling(m);
   if (LOWORD(m.wParam) == WA_ACTIVE && focusWindow && IsWindow(focusWindow)) SetFocus(focusWindow);
 }
@@ -333,8 +338,12 @@ void PlayerWindow::OnHelp(fw::Message& m) {
   SetBusy(true);
   BOOL shown = WinHelp(Module().helpOwner, Module().helpFile.c_str(), HELP_INDEX, 0);
   SetBusy(false);
-  // No help file, or nothing to show it with: say so rather than nothing.
-  if (!shown)
+  // No help file, or nothing to show it with: say so rather than nothing. A
+  // file that is there but faulty has its reason in the help window already.
+  struct stat st;
+  std::string found = rt::DiskName(rt::FindFileNoCase(Module().helpFile));
+  bool there = stat(found.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (!shown && !there)
     ShowMessageWithText(this, "dlg_MessageB", MessageDialog::kKeepCaption, 6, PlayerDialog::kCentreOnParent,
                         Module().helpFile.c_str());
   m.result = 0;

@@ -96,6 +96,12 @@ class PlayerWindow : public CaptionFrame {
   // Tracks of the disc in the drive, kept apart from trackCount, which in
   // database mode is the shown record's.
   int16_t driveTrackCount = 0;
+  // The disc's own count, up to 99: trackCount is cut to the grid's 25, yet
+  // the disc plays on past them.
+  int16_t discTrackCount = 0;
+  // The data tracks of an enhanced disc (index 1 to 99): never played, kept
+  // out of shuffle and program orders.
+  std::array<bool, 100> dataTrack{};
 
   // ---- Keyboard and fast search ----
   static constexpr UINT kRepeatStep = WM_USER + 1;
@@ -198,9 +204,18 @@ class PlayerWindow : public CaptionFrame {
   bool PlayOrderEntry(BYTE mode);
   void AdvanceOrder();
   void FailedStart();
-  bool EndedBeforeTheLastTrack();
   void PlayBrokeOff();
+  bool PlayOnPastData();
+  std::vector<int16_t> ShuffleTracks() const;   // the audio tracks an order may hold
   int16_t OrderTracks() const { return panelMode == kDatabasePanel ? driveTrackCount : trackCount; }
+  bool IsDataTrack(int track) const { return track >= 1 && track <= 99 && dataTrack[static_cast<size_t>(track)]; }
+  // The nearest audio track after or before `track` on the disc; 0 when none.
+  int AudioTrackAfter(int track) const;
+  int AudioTrackBefore(int track) const;
+  // Where a play of the whole disc starts: track 1, or the first audio track
+  // when the disc begins with data.
+  void SeekToFirstAudio();
+  void EndSearchState();
 
   // Keyboard and fast search.
   void OnRepeatMessage(fw::Message& m);
@@ -208,6 +223,7 @@ class PlayerWindow : public CaptionFrame {
   void OnKeyDown(fw::Message& m);
   void OnKeyUp(fw::Message& m);
   void TypeDigit(int digit);
+  void EndKeySearch();
 
   std::string settingsPath_;
 

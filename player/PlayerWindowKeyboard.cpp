@@ -85,6 +85,7 @@ void PlayerWindow::OnKeyDown(fw::Message& m) {
         held->SetPressed(true);
         SendMessage(self, kRepeatStep, static_cast<WPARAM>(key == VK_UP ? kForward : kRewind),
                     static_cast<LPARAM>(held->Handle()));
+        if (module.seeking) module.seekKey = key;
         break;
       }
       case 'D':
@@ -128,8 +129,21 @@ void PlayerWindow::OnKeyUp(fw::Message& m) {
       SendMessage(self, WM_COMMAND, static_cast<WPARAM>(key == VK_UP ? kForward : kRewind),
                   MAKELPARAM(held->Handle(), BN_CLICKED));
     }
+    // A search the notice did not end (the panel went to database mode
+    // while the key was down) ends with its key all the same.
+    if (IsWindow(self) && Module().seeking && Module().seekKey == key) EndSearch();
   }
   if (IsWindow(self)) StandardHandling(m);
+}
+
+// The key-up of a held Up or Down goes to the window that has the focus
+// then: a search held by a key ends when the player loses it.
+void PlayerWindow::EndKeySearch() {
+  PlayerModule& module = Module();
+  if (!module.seeking || module.seekKey == 0) return;
+  PlayerButton* held = module.seekKey == VK_UP ? forwardButton : rewindButton;
+  if (held && held->Handle()) held->SetPressed(false);
+  EndSearch();
 }
 
 }  // namespace diskorax

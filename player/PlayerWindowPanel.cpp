@@ -110,8 +110,8 @@ void PlayerWindow::Paint(HDC dc, PAINTSTRUCT&) {
         break;
       }
       case MCI_MODE_STOP:
-        // The displays keep what the player last put there (the disc's totals
-        // after a load, track 0 after Stop): they repaint themselves.
+        trackDisplay->SetValue(0);
+        for (LcdDisplay* d : {minuteDisplay, secondDisplay, lengthMinuteDisplay, lengthSecondDisplay}) d->SetValue(-1);
         if (!small) {
           if (playMode == kProgramPlay) DrawProgramGrid();
           else DrawTitleGrid(trackCount, true);

@@ -12,6 +12,7 @@
 // Resume, so a paused shuffle or program entry goes on to its end and then
 // the order moves on; to let a bounded play run on to the end of the disc the
 // play is stopped (the position stays) and resumed.
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -73,6 +74,9 @@ void PlayerWindow::SetBusy(bool on) {
 }
 
 void PlayerWindow::StartPlayback(BYTE mode) {
+  // A search whose end never came (its key-up went to another window) must
+  // not keep the poll off once the disc plays again.
+  EndSearchState();
   if (deviceMode == MCI_MODE_STOP) {
     minuteDisplay->SetValue(0);
     secondDisplay->SetValue(0);
@@ -101,10 +105,7 @@ void PlayerWindow::StartPlayback(BYTE mode) {
 void PlayerWindow::FailedStart() {
   device->Stop();
   deviceMode = MCI_MODE_STOP;
-  PlayerModule& module = Module();
-  module.seekLength = 0;
-  module.seeking = false;
-  module.seekAtEnd = false;
+  EndSearchState();
   if (panelMode != kDatabasePanel) {
     trackDisplay->SetValue(0);
     for (LcdDisplay* d : {minuteDisplay, secondDisplay, lengthMinuteDisplay, lengthSecondDisplay}) d->SetValue(-1);
@@ -119,15 +120,39 @@ void PlayerWindow::PausePlayback() {
   DrawPlayIndicator();
 }
 
-void PlayerWindow::StopPlayback() {
-  device->Stop();
-  device->SeekToStart();
-  deviceMode = MCI_MODE_STOP;
-  currentTrack = 1;
+void PlayerWindow::EndSearchState() {
   PlayerModule& module = Module();
   module.seekLength = 0;
   module.seeking = false;
   module.seekAtEnd = false;
+  module.seekKey = 0;
+}
+
+int PlayerWindow::AudioTrackAfter(int track) const {
+  int last = discTrackCount > 0 ? discTrackCount : trackCount;
+  for (int t = track + 1; t <= last; ++t)
+    if (!IsDataTrack(t)) return t;
+  return 0;
+}
+
+int PlayerWindow::AudioTrackBefore(int track) const {
+  for (int t = track - 1; t >= 1; --t)
+    if (!IsDataTrack(t)) return t;
+  return 0;
+}
+
+void PlayerWindow::SeekToFirstAudio() {
+  int first = IsDataTrack(1) ? AudioTrackAfter(1) : 1;
+  if (first > 1) device->SeekTo(static_cast<BYTE>(first), 0, 0, 0);
+  else device->SeekToStart();
+}
+
+void PlayerWindow::StopPlayback() {
+  device->Stop();
+  SeekToFirstAudio();
+  deviceMode = MCI_MODE_STOP;
+  currentTrack = 1;
+  EndSearchState();
   bool panel = panelMode != kDatabasePanel;   // the database panel shows a record, not the drive
   if (panel) {
     trackDisplay->SetValue(0);
@@ -168,31 +193,41 @@ void PlayerWindow::ShowDiscTotals() {
   lengthSecondDisplay->SetValue(-1);
 }
 
-void PlayerWindow::BuildShuffleOrder() {
+std::vector<int16_t> PlayerWindow::ShuffleTracks() const {
   int n = OrderTracks();
   if (n > kMaxTracks) n = kMaxTracks;
-  if (n < 0) n = 0;
+  std::vector<int16_t> tracks;
+  for (int t = 1; t <= n; ++t)
+    if (!IsDataTrack(t)) tracks.push_back(static_cast<int16_t>(t));
+  return tracks;
+}
+
+void PlayerWindow::BuildShuffleOrder() {
+  // The audio tracks only: a data track in the order would end it. On a disc
+  // of audio alone the draws are the tracks themselves.
+  const std::vector<int16_t> tracks = ShuffleTracks();
+  const int n = static_cast<int>(tracks.size());
   if (panelMode != kDatabasePanel && trackCount > kMaxTracks) trackCount = kMaxTracks;
-  bool keepCurrent = Running(deviceMode) && currentTrack >= 1 && currentTrack <= n;
+  bool keepCurrent = Running(deviceMode) && std::find(tracks.begin(), tracks.end(), currentTrack) != tracks.end();
   order.fill(0);
   if (n <= 2) {
     // Nothing to shuffle: the tracks in their order, the playing one first.
     int k = 1;
     if (keepCurrent) order[k++] = currentTrack;
-    for (int t = 1; t <= n; ++t)
-      if (!(keepCurrent && t == currentTrack)) order[k++] = static_cast<int16_t>(t);
+    for (int16_t t : tracks)
+      if (!(keepCurrent && t == currentTrack)) order[k++] = t;
   } else {
     SeedRandom();
-    order[1] = static_cast<int16_t>(keepCurrent ? currentTrack : Random(n) + 1);
+    order[1] = keepCurrent ? currentTrack : tracks[static_cast<size_t>(Random(n))];
     for (int i = 2; i <= n; ++i) {
-      int b;
+      int16_t b;
       bool taken;
       do {
-        b = Random(n) + 1;
+        b = tracks[static_cast<size_t>(Random(n))];
         taken = false;
         for (int j = 1; j < i; ++j) taken = taken || order[j] == b;
       } while (taken);
-      order[i] = static_cast<int16_t>(b);
+      order[i] = b;
     }
   }
   if (panelMode != kDatabasePanel) DrawTitleGrid(trackCount, true);
@@ -206,9 +241,9 @@ void PlayerWindow::RestartOrder() {
   // The order starts again playing, also after a pause.
   deviceMode = MCI_MODE_PLAY;
   if (playMode == kShufflePlay) {
-    int n = OrderTracks();
-    if (n > kMaxTracks) n = kMaxTracks;
-    currentTrack = static_cast<int16_t>(n > 0 ? Random(n) + 1 : 1);
+    const std::vector<int16_t> tracks = ShuffleTracks();
+    const int n = static_cast<int>(tracks.size());
+    currentTrack = n > 0 ? tracks[static_cast<size_t>(Random(n))] : 1;
     BuildShuffleOrder();
     if (panel) DrawShuffleGrid();
   } else {
@@ -279,20 +314,23 @@ void PlayerWindow::PlayBrokeOff() {
 void PlayerWindow::ReadTrackCount() {
   WORD count = 0;
   if (device->GetTrackCount(count) != 0) count = 0;
-  // The catalogue identifies the disc by its true count; the player plays
-  // at most the grid's 25 tracks.
+  // The catalogue identifies the disc by its true count; the grid shows at
+  // most 25 tracks.
   trackCount = static_cast<int16_t>(count > 99 ? 99 : count);
+  discTrackCount = trackCount;
   driveTrackCount = static_cast<int16_t>(count > kMaxTracks ? kMaxTracks : count);
+  dataTrack.fill(false);
+  for (int t = 1; t <= discTrackCount; ++t) dataTrack[static_cast<size_t>(t)] = !device->IsAudioTrack(static_cast<BYTE>(t));
 }
 
 // A program stored for this disc, or left from another one, holds only
-// tracks the disc has.
+// audio tracks the disc has.
 void PlayerWindow::DropProgramOutsideDisc() {
   if (trackCount > kMaxTracks) trackCount = kMaxTracks;
   int kept = 0;
   int count = orderCount > kMaxOrder ? kMaxOrder : orderCount;
   for (int i = 1; i <= count; ++i)
-    if (order[i] >= 1 && order[i] <= trackCount) order[++kept] = order[i];
+    if (order[i] >= 1 && order[i] <= trackCount && !IsDataTrack(order[i])) order[++kept] = order[i];
   for (int i = kept + 1; i <= kMaxOrder; ++i) order[i] = 0;
   orderCount = static_cast<int16_t>(kept);
   if (orderPosition > orderCount) orderPosition = orderCount;
@@ -302,6 +340,8 @@ void PlayerWindow::DropProgramOutsideDisc() {
 // Autoplay of a loaded disc in the switch's mode.
 void PlayerWindow::StartOrderAfterLoad() {
   if (playMode == kNormalPlay) {
+    // A disc that begins with data plays from its first audio track.
+    if (IsDataTrack(1)) SeekToFirstAudio();
     StartPlayback(kNormalPlay);
   } else if (playMode == kShufflePlay) {
     if (orderCount < 1) BuildShuffleOrder();
@@ -377,6 +417,18 @@ void PlayerWindow::LoadDiscAtStartUp() {
 
 // ---- The poll ----
 
+// The drive plays the disc up to a data track and stops there; the poll then
+// goes on with the next audio track, if the disc has one. The drive tells the
+// stop while the last moments before the data track still sound, so the
+// track heard may still be the audio track before it.
+bool PlayerWindow::PlayOnPastData() {
+  BYTE t = 0, m = 0, s = 0, f = 0;
+  if (device->GetPosition(t, m, s, f) != 0) return false;
+  if (!IsDataTrack(t) && !(t < trackCount && IsDataTrack(t + 1))) return false;
+  int next = AudioTrackAfter(t);
+  return next > 0 && device->Play(static_cast<LONG>(MCI_MAKE_TMSF(next, 0, 0, 0)), 0) == 0;
+}
+
 void PlayerWindow::PollDevice() {
   PlayerModule& module = Module();
   if (module.errorBlink != 0) ShowError();
@@ -398,11 +450,12 @@ void PlayerWindow::PollDevice() {
         // A stop the player did not ask for (the drive's own key, another
         // program, a play that could not start) ends the order's entry.
         AdvanceOrder();
-      } else if (deviceMode == MCI_MODE_PLAY && EndedBeforeTheLastTrack()) {
-        // A disc ends on its last track; a stop before it is a play broken off.
-        PlayBrokeOff();
+      } else if (deviceMode == MCI_MODE_PLAY && PlayOnPastData()) {
+        // The play ended where a data track begins; the audio after it goes on.
       } else if (options & kRepeat) {
-        device->SeekToStart();
+        // The end of the disc (its last audio track, or a stop the player did
+        // not ask for): again from the start.
+        SeekToFirstAudio();
         currentTrack = 1;
         DrawTitleGrid(trackCount, true);
         StartPlayback(kNormalPlay);
@@ -446,15 +499,6 @@ void PlayerWindow::PollDevice() {
   secondDisplay->SetValue(s);
   trackDisplay->SetValue(currentTrack);
   if (minimized) InvalidateRect(Handle(), nullptr, TRUE);
-}
-
-// The drive tells the end of the disc while its last moments still sound,
-// so the track heard says where it stopped; the poll's currentTrack may lag
-// a short last track by a second.
-bool PlayerWindow::EndedBeforeTheLastTrack() {
-  BYTE t = 0, m = 0, s = 0, f = 0;
-  if (device->GetPosition(t, m, s, f) != 0) return currentTrack < trackCount;
-  return t < trackCount;
 }
 
 void PlayerWindow::OnPlayNotify(fw::Message& m) {
@@ -554,7 +598,8 @@ void PlayerWindow::OnTrackCommand(int track) {
     SetBusy(false);
     return;
   }
-  if (playMode == kShufflePlay || deviceMode != MCI_MODE_STOP) {
+  // A data track is never programmed: it would end the order.
+  if (playMode == kShufflePlay || deviceMode != MCI_MODE_STOP || IsDataTrack(track)) {
     ShowError();
     return;
   }
@@ -655,10 +700,14 @@ void PlayerWindow::PreviousAction() {
     SetBusy(true);
     BYTE t = 0, m = 0, s = 0, f = 0;
     bool read = device->GetPosition(t, m, s, f) == 0;
-    if (read && t <= 1 && m == 0 && s == 0) {
-      // Back from the first second of track 1: there is no track 0, so
-      // track 1 starts again.
-      device->Play(static_cast<LONG>(MCI_MAKE_TMSF(1, 0, 0, 0)), 0);
+    int before = read && m == 0 && s == 0 ? AudioTrackBefore(t) : t;
+    if (read && m == 0 && s == 0 && (t <= 1 || before == 0)) {
+      // Back from the first second of the first audio track: there is no
+      // track before it, so it starts again.
+      device->Play(static_cast<LONG>(MCI_MAKE_TMSF(t < 1 ? 1 : t, 0, 0, 0)), 0);
+    } else if (read && before != t && before != t - 1) {
+      // Over the data track before it.
+      device->Play(static_cast<LONG>(MCI_MAKE_TMSF(before, 0, 0, 0)), 0);
     } else {
       device->StepTrack(false);
     }
@@ -695,15 +744,19 @@ void PlayerWindow::NextAction() {
   if (playMode == kNormalPlay) {
     SetBusy(true);
     if (deviceMode == MCI_MODE_STOP) {
-      device->SeekToStart();
+      SeekToFirstAudio();
       StartPlayback(kNormalPlay);
     } else {
       BYTE t = 0, m = 0, s = 0, f = 0;
       if (device->GetPosition(t, m, s, f) == 0) {
-        if (t < trackCount) {
+        // The disc's last audio track, not the grid's 25th, ends the disc.
+        int next = AudioTrackAfter(t);
+        if (next == t + 1) {
           device->StepTrack(true);
+        } else if (next > 0) {
+          device->Play(static_cast<LONG>(MCI_MAKE_TMSF(next, 0, 0, 0)), 0);
         } else if (options & kRepeat) {
-          device->SeekToStart();
+          SeekToFirstAudio();
           StartPlayback(kNormalPlay);
         }
       }

@@ -7,7 +7,9 @@
 // The search is under way from its first step to its end (`seeking`); the
 // poll leaves the drive and the displays alone meanwhile. It always ends:
 // on the button's click, on a release off the button or a press the mouse
-// was taken from, and when playback stops.
+// was taken from, on the key-up of the key that holds it, when the player
+// loses the focus to another window (that key-up goes there), and when
+// playback starts or stops.
 #include "player/PlayerModule.h"
 #include "player/PlayerWindow.h"
 #include "player/controls/LcdDisplay.h"
@@ -61,7 +63,9 @@ void PlayerWindow::OnRepeatStep(int id) {
       module.seekPosition += kStepSeconds;
       if (module.seekPosition >= module.seekLength) {
         module.seekPosition = module.seekLength;
-        bool next = ordered ? orderPosition < orderCount : currentTrack < trackCount;
+        // Data tracks are passed over: the disc plays none.
+        int after = ordered ? 0 : AudioTrackAfter(currentTrack);
+        bool next = ordered ? orderPosition < orderCount : after > 0;
         if (next) {
           if (ordered) {
             DrawGridCell(order[orderPosition], false);
@@ -69,7 +73,7 @@ void PlayerWindow::OnRepeatStep(int id) {
             currentTrack = order[orderPosition];
           } else {
             DrawGridCell(currentTrack, false);
-            ++currentTrack;
+            currentTrack = static_cast<int16_t>(after);
           }
           module.seekLength = lengthOf(currentTrack);
           module.seekPosition = 0;
@@ -86,14 +90,15 @@ void PlayerWindow::OnRepeatStep(int id) {
       if (module.seekPosition <= 0) {
         module.seekPosition = 0;
         DrawGridCell(currentTrack, true);
-        bool earlier = ordered ? orderPosition > 1 : currentTrack > 1;
+        int before = ordered ? 0 : AudioTrackBefore(currentTrack);
+        bool earlier = ordered ? orderPosition > 1 : before > 0;
         if (earlier) {
           if (ordered) {
             DrawGridCell(order[orderPosition], true);
             --orderPosition;
             currentTrack = order[orderPosition];
           } else {
-            --currentTrack;
+            currentTrack = static_cast<int16_t>(before);
           }
           // On from the earlier track's end.
           module.seekLength = lengthOf(currentTrack);
@@ -103,7 +108,7 @@ void PlayerWindow::OnRepeatStep(int id) {
         } else if (ordered) {
           device->SeekTo(static_cast<BYTE>(order[1]), 0, 0, 0);
         } else {
-          device->SeekToStart();
+          SeekToFirstAudio();
         }
       }
     }
@@ -115,6 +120,7 @@ void PlayerWindow::OnRepeatStep(int id) {
 
 void PlayerWindow::EndSearch() {
   PlayerModule& module = Module();
+  module.seekKey = 0;
   if (deviceMode == MCI_MODE_STOP || deviceMode == MCI_MODE_OPEN) {
     module.seekLength = 0;
     module.seeking = false;

@@ -14,12 +14,13 @@ namespace diskorax {
 
 namespace {
 
-bool ReadTable(const std::string& path, const std::vector<const char*>& needed, SnapshotTable& out,
+bool ReadTable(const std::string& dir, const char* name, const std::vector<const char*>& needed, SnapshotTable& out,
                std::string* why) {
+  const std::string path = dir + name, file = std::string(name) + ".DBF";
   DbError = 0;
   DbErrorFile.clear();
   if (FileExists(path + ".DBF") != 0) {
-    if (why) *why = path + ".DBF: " + EngineErrorText(static_cast<uint16_t>(FileExists(path + ".DBF")));
+    if (why) *why = file + ": " + EngineErrorText(static_cast<uint16_t>(FileExists(path + ".DBF")));
     return false;
   }
   std::unique_ptr<DbTable> table = DbTable::Make(DbfFile::Load(path));
@@ -29,9 +30,9 @@ bool ReadTable(const std::string& path, const std::vector<const char*>& needed, 
       FieldDescriptor d = table->GetFieldDescriptor(i);
       out.fields.push_back(SnapshotTable::Field{d.Name(), d.Type()});
     }
-    for (const char* name : needed)
-      if (out.Column(name) < 0) {
-        if (why) *why = path + ".DBF: not a catalogue table (no field " + name + ")";
+    for (const char* field : needed)
+      if (out.Column(field) < 0) {
+        if (why) *why = file + ": not a catalogue table (no field " + field + ")";
         return false;
       }
     const int32_t count = table->RecordCount();
@@ -44,7 +45,7 @@ bool ReadTable(const std::string& path, const std::vector<const char*>& needed, 
     }
   }
   if (!table || DbError) {
-    if (why) *why = path + ".DBF: " + EngineErrorText(DbError);
+    if (why) *why = file + ": " + EngineErrorText(DbError);
     DbError = 0;
     DbErrorFile.clear();
     return false;
@@ -62,10 +63,10 @@ int SnapshotTable::Column(const std::string& name) const {
 
 std::optional<CatalogueSnapshot> CatalogueSnapshot::Read(const std::string& dir, std::string* why) {
   CatalogueSnapshot s;
-  if (!ReadTable(dir + "CD_MAIN", {"LFD_NR", "CD_ID", "TITEL", "INTERPRET", "ANMERKUNG", "TOT_ZEIT", "TOT_TITEL"},
+  if (!ReadTable(dir, "CD_MAIN", {"LFD_NR", "CD_ID", "TITEL", "INTERPRET", "ANMERKUNG", "TOT_ZEIT", "TOT_TITEL"},
                  s.discTable, why))
     return std::nullopt;
-  if (!ReadTable(dir + "CD_TITLE", {"TITLE", "CD", "TITEL_NR", "TITEL", "INTERPRET", "ZEIT"}, s.trackTable, why))
+  if (!ReadTable(dir, "CD_TITLE", {"TITLE", "CD", "TITEL_NR", "TITEL", "INTERPRET", "ZEIT"}, s.trackTable, why))
     return std::nullopt;
   return s;
 }

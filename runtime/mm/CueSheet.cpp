@@ -10,14 +10,17 @@
 //   other word: audio files are decoded by what they hold, not by this word
 //   (see DiscImage.cpp).
 // - Names are relative to the sheet's folder, with '/' or '\'; each part is
-//   found without regard to case. A name with a drive letter or an absolute
-//   path that does not exist here is looked for by its last part beside the
-//   sheet. A name that is not found, but whose stem is there with another
-//   audio extension (the WAV a rip named, since turned into FLAC), takes that.
+//   found without regard to the case of any letter, not only ASCII ones. A
+//   name with a drive letter or an absolute path that does not exist here is
+//   looked for by its last part beside the sheet. A name that is not found,
+//   but whose stem is there with another audio extension (the WAV a rip
+//   named, since turned into FLAC), takes that.
 // - Several FILEs; TRACK nn AUDIO or a data mode (data tracks count as tracks
 //   but never play); INDEX 00 (the gap before a track, played as the end of
 //   the track before, as a drive does) and INDEX 01 (where the track starts),
-//   in sectors from the start of their file; PREGAP and POSTGAP as silence
+//   in sectors from the start of the FILE current at the INDEX line: a
+//   track's INDEX 00 may end the file before (gaps appended to the previous
+//   track), and its TRACK line may come before the FILE line of its INDEX 01; PREGAP and POSTGAP as silence
 //   that no file holds; TITLE and PERFORMER of the disc (before the first
 //   TRACK) and of each track, as CD-Text. REM lines are comments.
 //
@@ -45,11 +48,13 @@
 #include "mm/CueSheet.h"
 
 #include <dirent.h>
+#include <locale.h>
 #include <dlfcn.h>
 #include <libcue.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wctype.h>
 
 #include <algorithm>
 #include <cctype>
@@ -78,6 +83,10 @@ struct Scan {
     int file;
     int32_t pregap = 0, postgap = 0;
     int index1Line = 0;
+    // Each index in the FILE current at its own line, which need not be the
+    // track's: "gaps appended" rips end a file with the next track's INDEX 00.
+    int32_t index0 = -1, index1 = -1;
+    int index0File = -1, index1File = -1;
   };
   std::vector<File> files;
   std::vector<Track> tracks;
@@ -258,7 +267,17 @@ std::string NormaliseLine(std::string_view line, int number, Scan* scan) {
     if (scan->tracks.empty()) return fault("INDEX before any TRACK");
     if (words.size() != 2 || !IsNumber(words[0], 2) || ParseMsf(words[1]) < 0)
       return fault("INDEX wants a number and a time mm:ss:ff");
-    if (std::stoi(std::string(words[0])) == 1) scan->tracks.back().index1Line = number;
+    Scan::Track& track = scan->tracks.back();
+    const int which = std::stoi(std::string(words[0]));
+    const int file = static_cast<int>(scan->files.size()) - 1;
+    if (which == 0 && track.index0 < 0) {
+      track.index0 = ParseMsf(words[1]);
+      track.index0File = file;
+    } else if (which == 1 && track.index1 < 0) {
+      track.index1 = ParseMsf(words[1]);
+      track.index1File = file;
+      track.index1Line = number;
+    }
   } else if (keyword == "PREGAP" || keyword == "POSTGAP") {
     if (scan->tracks.empty()) return fault(keyword + " before any TRACK");
     const int32_t v = words.size() == 1 ? ParseMsf(words[0]) : -1;
@@ -411,15 +430,48 @@ bool IsFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// A UTF-8 name with every letter in upper case, beyond ASCII too ("ä" and
+// "Ä" alike); bytes that are not UTF-8 are kept as they are.
+std::string FoldCase(const std::string& name) {
+  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  if (!utf8 || !IsUtf8(name)) return Upper(name);
+  std::string out;
+  size_t i = 0;
+  while (i < name.size()) {
+    const auto lead = static_cast<unsigned char>(name[i]);
+    const size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t cp = n == 1 ? lead : lead & (0x7F >> n);
+    for (size_t k = 1; k < n && i + k < name.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(name[i + k]) & 0x3F);
+    i += n;
+    cp = static_cast<char32_t>(towupper_l(static_cast<wint_t>(cp), utf8));
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
+}
+
 // The entry of `dir` called `name`, or one that differs only in case.
 std::string FindInDir(const std::string& dir, const std::string& name) {
   if (name == "." || name == "..") return name;
   if (Exists(dir + "/" + name)) return name;
   std::string found;
   if (DIR* d = opendir(dir.c_str())) {
-    const std::string upper = Upper(name);
+    const std::string upper = FoldCase(name);
     while (dirent* e = readdir(d)) {
-      if (Upper(e->d_name) == upper) {
+      if (FoldCase(e->d_name) == upper) {
         found = e->d_name;
         break;
       }
@@ -531,11 +583,15 @@ bool ParseCueSheet(std::string_view raw, const std::string& directory, const std
                               " was expected");
     CueTrack track;
     track.line = s.line;
-    track.file = s.file;
     track.audio = cue->mode(t) == MODE_AUDIO;
     track.sectorBytes = SectorBytes(cue->mode(t));
-    track.index0 = static_cast<int32_t>(cue->index(t, 0));
-    track.index1 = static_cast<int32_t>(cue->index(t, 1));
+    // The track lies in the file of its INDEX 01. An INDEX 00 in an earlier
+    // file (the gap appended to the track before) is the end of that file,
+    // which plays as the end of the track before anyway: the disc is the one
+    // written with the gap and its track in one file.
+    track.file = s.index1 >= 0 ? s.index1File : s.file;
+    track.index1 = s.index1;
+    track.index0 = s.index0 >= 0 && s.index0File == track.file ? s.index0 : -1;
     track.index1Line = s.index1Line ? s.index1Line : s.line;
     track.pregap = s.pregap;
     track.postgap = s.postgap;

@@ -399,6 +399,16 @@ TEST_F(CatalogueTool, ImportStoresTheDiscAsThePlayerWouldFindIt) {
     }
   }
 
+  // The digits of disc 1's identity 41:1-3-3:10 in other places: the same
+  // disc to the player's lookup and entry, so to the import too.
+  const std::string same = temp / "same digits.cddb";
+  WriteFile(same, "# Track frame offsets:\n#150\n#14400\n#16000\n# Disc length: 253 seconds\nDTITLE=X / Y\n");
+  EXPECT_EQ(Run({"import-cddb", same}, &out), 0);
+  EXPECT_NE(out.find("4:11-3-3:10 is stored already as disc 1 (" + Utf8(kDieAerzte + " / " + kBluehende) +
+                     ", as 41:1-3-3:10); left alone"),
+            std::string::npos)
+      << out;
+
   // Again: left alone, and said so; with --replace the file's titles win.
   WriteFile(a, std::string(kXmcd) + "TTITLE1=Zwei\r\n");
   EXPECT_EQ(Run({"import-cddb", a}, &out), 0);
@@ -432,7 +442,9 @@ TEST_F(CatalogueTool, TheDefaultCatalogueIsTheOneBesideTheProgram) {
 // a check afterwards finds only what the repair leaves to the user.
 TEST_F(CatalogueTool, CheckAndRepairWhatAnotherProgramChanged) {
   struct Case {
-    std::vector<std::string> change;   // change_catalogue.py's action; "rm FILE" removes a file
+    // change_catalogue.py's action; "rm FILE" removes a file, "bytes FILE"
+    // overwrites three bytes of an index key.
+    std::vector<std::string> change;
     std::vector<std::string> found, repaired, left;
   } cases[] = {
       {{"title", "2", "Anders"},
@@ -453,6 +465,8 @@ TEST_F(CatalogueTool, CheckAndRepairWhatAnotherProgramChanged) {
        {"rebuilt TITLE.TBX", "marked deleted: track record 10"},
        {}},
       {{"delete-track", "2"}, {"disc 1 lacks 1 of its 3 track records"}, {}, {"disc 1 lacks 1 of its 3 track records"}},
+      // Three bytes of the first key in the root page; order and count kept.
+      {{"bytes", "CD_ID.TBX"}, {"CD_ID.TBX does not agree with CD_MAIN.DBF at record 1"}, {"rebuilt CD_ID.TBX"}, {}},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -465,6 +479,10 @@ TEST_F(CatalogueTool, CheckAndRepairWhatAnotherProgramChanged) {
     EXPECT_EQ(out, "0 findings\n");
     if (c.change[0] == "rm") {
       std::filesystem::remove(dir + c.change[1]);
+    } else if (c.change[0] == "bytes") {
+      std::fstream f(dir + c.change[1], std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(1024 + 32 + 2);
+      f.write("\x01\x02\x03", 3);
     } else {
       std::vector<std::string> args = {"/usr/bin/python3", CHANGE_CATALOGUE, dir};
       args.insert(args.end(), c.change.begin(), c.change.end());
@@ -492,6 +510,24 @@ TEST_F(CatalogueTool, CheckAndRepairWhatAnotherProgramChanged) {
       EXPECT_TRUE(cat.FindDisc(DiscIdentity(toc))) << d;
     }
   }
+}
+
+// Into a folder without a catalogue the import makes one, as the player's
+// first start does, and says so; a folder that is not there is refused.
+TEST_F(CatalogueTool, ImportMakesACatalogueWhereThereIsNoneButNoFolder) {
+  const std::string a = temp / "a.cddb";
+  WriteFile(a, kXmcd);
+  std::string out, err;
+  const std::string folder = dir;
+  dir = folder + "nicht da/";
+  EXPECT_EQ(Run({"import-cddb", a}, &out, &err), 1);
+  EXPECT_EQ(err, "diskora-catalogue: there is no folder " + dir + "\n");
+  EXPECT_FALSE(std::filesystem::exists(dir));
+  dir = folder;
+  EXPECT_EQ(Run({"import-cddb", a}, &out), 0);
+  EXPECT_NE(out.find("a new catalogue was made in " + dir), std::string::npos) << out;
+  EXPECT_EQ(Run({"list"}, &out), 0);
+  EXPECT_EQ(Shown(out), (std::vector<std::string>{"1"}));
 }
 
 // Reading commands work beside a player that has the catalogue open; the

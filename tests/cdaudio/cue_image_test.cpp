@@ -15,6 +15,7 @@
 #include <mutex>
 #include <regex>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "cdaudio/CdAudioDevice.h"
@@ -355,6 +356,50 @@ TEST_F(CueImageTest, EveryFormOfTheDiscHasTheSameTableOfContentsIdentityAndSound
     Write(dir + "/i/i.cue", "FILE \"be.bin\" MOTOROLA\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n TRACK 02 AUDIO\n  INDEX 01 " +
                                 Msf(Start(1)) + "\n TRACK 03 AUDIO\n  INDEX 01 " + Msf(Start(2)) + "\n");
     forms.push_back({"MOTOROLA bin", dir + "/i/i.cue"});
+  }
+
+  {
+    // Gaps appended to the previous track (the usual per-track rip): each
+    // file ends with the next track's INDEX 00 and the next file starts at
+    // its INDEX 01; in WAV and in FLAC.
+    const int gap = 40;
+    for (const auto& [sub, format, ext] : {std::tuple{"ga", SF_FORMAT_WAV | SF_FORMAT_PCM_16, ".wav"},
+                                           std::tuple{"gf", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, ".flac"}}) {
+      std::string cue;
+      for (int t = 0; t < kCount; ++t) {
+        const std::string file = "Track " + std::to_string(t + 1) + ext;
+        WriteSound(dir + "/" + sub + "/" + file, part(Start(t), kTracks[t]), format);
+        cue += "FILE \"" + file + "\" WAVE\n";
+        if (t == 0) cue += "  TRACK 01 AUDIO\n";
+        cue += "    INDEX 01 00:00:00\n";
+        if (t + 1 < kCount) cue += "  TRACK 0" + std::to_string(t + 2) + " AUDIO\n    INDEX 00 " + Msf(kTracks[t] - gap) + "\n";
+      }
+      Write(dir + "/" + sub + "/" + sub + ".cue", cue);
+      forms.push_back({std::string("gaps appended, ") + ext, dir + "/" + sub + "/" + sub + ".cue"});
+    }
+  }
+  {
+    // A TRACK line before the FILE that holds its indexes, the gap at the
+    // head of that file.
+    const int gap = 50;
+    std::string cue = "FILE \"t1.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+    WriteRaw(dir + "/tf/t1.bin", part(0, Start(1) - gap), false);
+    for (int t = 1; t < kCount; ++t) {
+      const std::string file = "t" + std::to_string(t + 1) + ".bin";
+      const int to = t + 1 < kCount ? Start(t + 1) - gap : kDiscSectors;
+      WriteRaw(dir + "/tf/" + file, part(Start(t) - gap, to - (Start(t) - gap)), false);
+      cue += "  TRACK 0" + std::to_string(t + 1) + " AUDIO\nFILE \"" + file + "\" BINARY\n    INDEX 00 00:00:00\n    INDEX 01 " +
+             Msf(gap) + "\n";
+    }
+    Write(dir + "/tf/tf.cue", cue);
+    forms.push_back({"TRACK before FILE", dir + "/tf/tf.cue"});
+  }
+  {
+    // A name that differs in the case of letters beyond ASCII.
+    WriteSound(dir + "/uc/die ärzte – live.wav", disc, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    Write(dir + "/uc/uc.cue", "FILE \"DIE ÄRZTE – LIVE.WAV\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n TRACK 02 AUDIO\n  INDEX 01 " +
+                                 Msf(Start(1)) + "\n TRACK 03 AUDIO\n  INDEX 01 " + Msf(Start(2)) + "\n");
+    forms.push_back({"Unicode case", dir + "/uc/uc.cue"});
   }
 
   // libcdio's own reader on the plain form agrees with what the disc is.

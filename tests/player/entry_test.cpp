@@ -53,7 +53,7 @@ TEST(PlayerEntry, RunsThePanelOnTheDriveAndGivesBackWhatItTook) {
 
   EXPECT_TRUE(seen);
   EXPECT_TRUE(helpShown);
-  EXPECT_EQ(trackText, "/2");
+  EXPECT_EQ(trackText, "/0");   // the stopped panel as it paints
   EXPECT_TRUE(libraryLoaded);
   EXPECT_TRUE(accelerators);
   EXPECT_TRUE(buttonClass);

@@ -612,7 +612,8 @@ TEST_F(PlaybackTest, AutoplayStartsANewDiscInItsMode) {
 
 TEST_F(PlaybackTest, AStartTheDriveRefusesLeavesThePlayerStoppedWithOneMessage) {
   std::vector<std::string> texts;
-  ASSERT_TRUE(rt::SimDriveControl::Reset("d1:00,0:20"));
+  // Only data: the disc begins at its first audio track, and this one has none.
+  ASSERT_TRUE(rt::SimDriveControl::Reset("d1:00,d0:20"));
   WritePrivateProfileString("Settings", "Options", "8", player_test::SettingsPath().c_str());
   Start();
   texts = MessagesDuring([&] {
@@ -792,6 +793,159 @@ TEST_F(PlaybackTest, TheKeysPressTheirButtons) {
   EXPECT_EQ(W().panelMode, PlayerWindow::kFullPanel);
 }
 
+// ---- Enhanced discs: data tracks among the audio tracks ----
+
+// Every pass over the disc plays each audio track once, in the mode's order,
+// never a data track, with no error; repeat starts the next pass.
+TEST_F(PlaybackTest, EnhancedDiscsPlayEveryAudioTrackOncePerPassWithoutAnError) {
+  struct Layout {
+    const char* name;
+    const char* disc;
+    std::vector<int> audio;
+    int data;
+  };
+  const Layout layouts[] = {
+      {"data last", "0:04,0:04,0:04,d0:30", {1, 2, 3}, 4},
+      {"data first", "d0:30,0:04,0:04,0:04", {2, 3, 4}, 1},
+      {"data in the middle", "0:04,d0:30,0:04,0:04", {1, 3, 4}, 2},
+  };
+  struct Mode {
+    const char* name;
+    int position;
+    bool repeat;
+  };
+  const Mode modes[] = {{"normal", 1, false}, {"normal, repeat", 1, true},  {"shuffle", 2, false},
+                        {"shuffle, repeat", 2, true}, {"program", 3, false}, {"program, repeat", 3, true}};
+  for (const Layout& l : layouts) {
+    for (const Mode& mode : modes) {
+      SCOPED_TRACE(std::string(l.name) + ", " + mode.name);
+      StartOn(l.disc, mode.repeat ? "8" : "0");
+      Switch(mode.position);
+      std::vector<int> programmed;
+      if (mode.position == 3) {
+        // The data track is refused and not programmed.
+        int beeps = rt::testing::BeepCount();
+        TrackKey(l.data);
+        EXPECT_EQ(rt::testing::BeepCount(), beeps + 1);
+        EXPECT_EQ(W().orderCount, 0);
+        Tick(3000);   // the error sequence ends
+        programmed = {l.audio[2], l.audio[0], l.audio[1]};
+        for (int t : programmed) TrackKey(t);
+      }
+      int beeps = rt::testing::BeepCount();
+      std::vector<int> heard;
+      std::vector<std::string> texts = MessagesDuring([&] {
+        Click(W().playButton);
+        if (mode.position == 2) {
+          for (int t : Order()) EXPECT_NE(t, l.data) << "the shuffle order holds no data track";
+          EXPECT_EQ(W().orderCount, 3);
+        }
+        // Two passes and a bit, sampled every half second.
+        for (int i = 0; i < 60; ++i) {
+          if (DriveMode() == MCI_MODE_PLAY && (heard.empty() || heard.back() != DriveTrack()))
+            heard.push_back(DriveTrack());
+          Tick(500);
+        }
+      });
+      EXPECT_TRUE(texts.empty());
+      EXPECT_EQ(rt::testing::BeepCount(), beeps) << "no error is shown";
+      ASSERT_GE(heard.size(), 3u);
+      std::vector<int> pass(heard.begin(), heard.begin() + 3);
+      if (mode.position == 1) {
+        EXPECT_EQ(pass, l.audio);
+      } else if (mode.position == 3) {
+        EXPECT_EQ(pass, programmed);
+      }
+      std::vector<int> sorted = pass;
+      std::sort(sorted.begin(), sorted.end());
+      EXPECT_EQ(sorted, l.audio);
+      if (mode.repeat) {
+        EXPECT_GE(heard.size(), 6u) << "repeat plays the disc again";
+        EXPECT_EQ(DriveMode(), static_cast<DWORD>(MCI_MODE_PLAY));
+        if (mode.position == 1 && heard.size() >= 6) {
+          EXPECT_EQ(std::vector<int>(heard.begin() + 3, heard.begin() + 6), l.audio);
+        }
+      } else {
+        EXPECT_EQ(heard.size(), 3u);
+        EXPECT_EQ(W().deviceMode, static_cast<DWORD>(MCI_MODE_STOP));
+      }
+      Close();
+    }
+  }
+}
+
+TEST_F(PlaybackTest, NextAndPrevPassOverDataTracks) {
+  StartOn("0:20,d0:20,0:20,d0:20");
+  Click(W().playButton);
+  Tick(2000);
+  Click(W().nextButton);
+  EXPECT_EQ(DriveTrack(), 3);
+  EXPECT_EQ(DriveMode(), static_cast<DWORD>(MCI_MODE_PLAY));
+  Click(W().previousButton);   // in the first second: over the data track to track 1
+  Tick(1000);
+  EXPECT_EQ(DriveTrack(), 1);
+  Click(W().nextButton);
+  Tick(500);
+  int beeps = rt::testing::BeepCount();
+  Click(W().nextButton);       // the last audio track: nothing without repeat
+  Tick(1000);
+  EXPECT_EQ(DriveTrack(), 3);
+  EXPECT_EQ(DriveMode(), static_cast<DWORD>(MCI_MODE_PLAY));
+  EXPECT_EQ(rt::testing::BeepCount(), beeps);
+}
+
+TEST_F(PlaybackTest, AStoredProgramLosesItsDataEntriesAndAnEmptyOneIsRefused) {
+  StartOn("0:20,d0:20,0:20");
+  Switch(3);
+  struct Case {
+    std::vector<int16_t> stored;
+    std::vector<int> kept;
+  };
+  const Case cases[] = {{{2, 3, 1}, {3, 1}}, {{2}, {}}, {{4, 2}, {}}};
+  for (const Case& c : cases) {
+    W().order.fill(0);
+    for (size_t i = 0; i < c.stored.size(); ++i) W().order[i + 1] = c.stored[i];
+    W().orderCount = static_cast<int16_t>(c.stored.size());
+    W().orderPosition = 1;
+    W().LoadDiscAtStartUp();   // the disc's program as the lookup leaves it
+    EXPECT_EQ(Order(), c.kept);
+    int beeps = rt::testing::BeepCount();
+    Click(W().playButton);
+    if (c.kept.empty()) {
+      EXPECT_EQ(rt::testing::BeepCount(), beeps + 1) << "an empty program is refused";
+      EXPECT_NE(DriveMode(), static_cast<DWORD>(MCI_MODE_PLAY));
+    } else {
+      EXPECT_EQ(DriveTrack(), c.kept[0]);
+      EXPECT_EQ(DriveMode(), static_cast<DWORD>(MCI_MODE_PLAY));
+      Click(W().stopButton);
+    }
+    Tick(3000);
+  }
+}
+
+// Next on a disc longer than the grid goes on past track 25, and on its own
+// last track starts again with repeat.
+TEST_F(PlaybackTest, NextPastTheGridsTwentyFifthTrack) {
+  std::string thirty;
+  for (int i = 0; i < 30; ++i) thirty += i ? ",0:20" : "0:20";
+  for (bool repeat : {false, true}) {
+    SCOPED_TRACE(repeat ? "repeat" : "no repeat");
+    StartOn(thirty.c_str(), repeat ? "8" : "0");
+    SendMessage(H(), WM_COMMAND, 220 + 25, 0);   // typed 25: the grid's last
+    Tick(1000);
+    Click(W().nextButton);
+    Tick(1000);
+    EXPECT_EQ(DriveTrack(), 26);
+    W().device->Play(static_cast<LONG>(MCI_MAKE_TMSF(30, 0, 5, 0)), 0);
+    Tick(1000);
+    Click(W().nextButton);
+    Tick(1000);
+    EXPECT_EQ(DriveMode(), static_cast<DWORD>(MCI_MODE_PLAY));
+    EXPECT_EQ(DriveTrack(), repeat ? 1 : 30);
+    Close();
+  }
+}
+
 // ---- Fast search ----
 
 class SearchTest : public PlaybackTest {
@@ -958,6 +1112,42 @@ TEST_F(SearchTest, ASearchAlwaysEndsAndAShortClickSeeksNothing) {
 // ---- A picture for the README ----
 
 namespace {
+
+// A search held by Up or Down whose key-up goes to another window (the focus
+// moved while the key was down) still ends: on the focus loss, or when
+// playback starts again; the poll then follows the drive once more.
+TEST_F(SearchTest, ASearchWhoseKeyUpNeverComesEndsAndThePollFollowsAgain) {
+  enum class Then { kFocusMoves, kPause, kPlay };
+  for (Then then : {Then::kFocusMoves, Then::kPause, Then::kPlay}) {
+    SCOPED_TRACE(static_cast<int>(then));
+    StartOn("1:00,1:00");
+    Click(W().playButton);
+    Tick(5000);
+    for (int i = 0; i < 4; ++i) SendMessage(H(), WM_KEYDOWN, VK_UP, 0);   // held, with auto-repeat
+    ASSERT_TRUE(diskorax::Module().seeking);
+    HWND other = 0;
+    if (then == Then::kFocusMoves) {
+      other = CreateWindow("STATIC", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, 0, 0, 0, nullptr);
+      SetActiveWindow(other);
+      rt::testing::PumpUntilIdle();
+      EXPECT_FALSE(W().forwardButton->Pressed());
+    } else if (then == Then::kPause) {
+      Click(W().pauseButton);   // the search's pause: the disc plays on
+    } else {
+      Click(W().playButton);
+    }
+    EXPECT_FALSE(diskorax::Module().seeking);
+    EXPECT_EQ(W().deviceMode, static_cast<DWORD>(MCI_MODE_PLAY));
+    EXPECT_EQ(DriveMode(), static_cast<DWORD>(MCI_MODE_PLAY));
+    Tick(4000);
+    EXPECT_NEAR(Shown(), DriveFrames() / 75, 1) << "the poll shows the time again";
+    W().device->Play(static_cast<LONG>(MCI_MAKE_TMSF(2, 0, 1, 0)), 0);
+    Tick(1500);
+    EXPECT_EQ(Shows(W().trackDisplay), 2) << "and follows a track change";
+    if (other) DestroyWindow(other);
+    Close();
+  }
+}
 
 class PlaybackPicture : public PlaybackTest {};
 

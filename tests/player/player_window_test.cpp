@@ -290,16 +290,27 @@ TEST_F(PlayerWindowTest, StartUpWithADiscShowsItsTracksAndTotalTime) {
   char sec[4];
   std::snprintf(sec, sizeof sec, "%02d", seconds);
   EXPECT_EQ(W().trackCount, 3);
+  // The stopped panel paints track 0 and the other four displays blank,
+  // whatever was shown before.
+  auto expectStoppedPanel = [&] {
+    EXPECT_TRUE(ShowsDigits(W().trackDisplay, "LCD_15X24", "/0"));
+    for (diskorax::LcdDisplay* d : {W().minuteDisplay, W().secondDisplay})
+      EXPECT_TRUE(ShowsDigits(d, "LCD_13X20", "//"));
+    for (diskorax::LcdDisplay* d : {W().lengthMinuteDisplay, W().lengthSecondDisplay})
+      EXPECT_TRUE(ShowsDigits(d, "LCD_08X13", "//"));
+  };
+  expectStoppedPanel();
+  // The disc's totals: its tracks and its length, the length displays blank.
+  W().ShowDiscTotals();
+  rt::testing::PumpUntilIdle();
   EXPECT_TRUE(ShowsDigits(W().trackDisplay, "LCD_15X24", "/3"));
   EXPECT_TRUE(ShowsDigits(W().minuteDisplay, "LCD_13X20", "12"));
   EXPECT_TRUE(ShowsDigits(W().secondDisplay, "LCD_13X20", sec));
   EXPECT_TRUE(ShowsDigits(W().lengthMinuteDisplay, "LCD_08X13", "//"));
   EXPECT_TRUE(ShowsDigits(W().lengthSecondDisplay, "LCD_08X13", "//"));
-  // A repaint keeps them.
   RedrawWindow(H(), nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   rt::testing::PumpUntilIdle();
-  EXPECT_TRUE(ShowsDigits(W().trackDisplay, "LCD_15X24", "/3"));
-  EXPECT_TRUE(ShowsDigits(W().minuteDisplay, "LCD_13X20", "12"));
+  expectStoppedPanel();
 
   // The grid: the disc's three tracks bright, the rest black.
   int cy = CY();

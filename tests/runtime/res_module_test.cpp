@@ -191,12 +191,14 @@ TEST(Library, TruncatedOrForeignCopiesAreRefusedAsInvalid) {
   const std::string& dir = tmp.path();
   std::ifstream src(FileName(0).substr(0, FileName(0).find_last_of('/')) + "/RESTEST.DLL", std::ios::binary);
   std::string whole((std::istreambuf_iterator<char>(src)), std::istreambuf_iterator<char>());
-  ASSERT_GT(whole.size(), 20000u);
+  // Cuts at fractions of the library, whatever its build made of its size.
+  ASSERT_GT(whole.size(), 4096u);
   std::string foreign = whole;
   foreign[18] = static_cast<char>(foreign[18] ^ 0x55);   // e_machine
   struct Case { const char* name; std::string bytes; };
   const Case cases[] = {
-      {"CUT20000.DLL", whole.substr(0, 20000)},
+      {"CUTQUART.DLL", whole.substr(0, whole.size() / 4)},
+      {"CUT3QUAR.DLL", whole.substr(0, whole.size() * 3 / 4)},
       {"CUTHALF.DLL", whole.substr(0, whole.size() / 2)},
       {"CUTLAST.DLL", whole.substr(0, whole.size() - 1)},
       {"CUTHEAD.DLL", whole.substr(0, 64)},

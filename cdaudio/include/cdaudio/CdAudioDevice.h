@@ -10,7 +10,8 @@
 // Additions of ours: a successful Close clears the opened flag, so that the
 // destructor does not close the device a second time and Resume and StepTrack
 // refuse afterwards; GetDiscText reads the disc's CD-Text; OpenDrive opens a
-// named drive or image; GetFrameToc reads the table of contents in frames.
+// named drive or image; GetFrameToc reads the table of contents in frames;
+// IsAudioTrack tells the data tracks of an enhanced disc from its audio tracks.
 // PlayTrack plays the whole track, to the frame: its end point keeps the
 // frames of the length, so no track loses its last fraction of a second.
 #pragma once
@@ -48,6 +49,9 @@ class CdAudioDevice {
   // With the frames, for plays that end at the track's real end.
   int16_t GetTrackLength(BYTE track, BYTE& minutes, BYTE& seconds, BYTE& frames);
   int16_t GetPosition(BYTE& track, BYTE& minutes, BYTE& seconds, BYTE& frames);
+  // False only for a track the drive reports as data; a failed query counts
+  // as audio, so that a drive that cannot tell plays as before.
+  bool IsAudioTrack(BYTE track);
 
   int16_t Play(LONG from, LONG to);   // TMSF; 0 or less: that end is left open
   int16_t PlayTrack(BYTE track);
