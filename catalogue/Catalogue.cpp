@@ -281,21 +281,49 @@ bool Catalogue::SaveDiscSettings(int mode, const std::vector<int>& program) {
   return Commit();
 }
 
+int Catalogue::MasterOrder() {
+  // The list rotates as a whole: its master tells how far.
+  static const char* const kMasters[] = {"CD_ID", "LFD_NR", "TITEL", "INTERPRET"};
+  if (discs_->IndexCount() == 0) return 0;
+  const std::string master = discs_->Index(1)->KeyField().Name();
+  ClearError();
+  for (int i = 0; i < 4; ++i)
+    if (master == kMasters[i]) return i;
+  return 0;
+}
+
+bool Catalogue::RotateOnce() {
+  // NextIndex does nothing while an error stands and takes the rotation back
+  // when the new master cannot be aligned: only a master that changed counts.
+  ClearError();
+  const TbxIndex* before = discs_->IndexCount() ? discs_->Index(1) : nullptr;
+  discs_->NextIndex();
+  bool rotated = !DbError && discs_->IndexCount() > 1 && discs_->Index(1) != before;
+  ClearError();
+  if (rotated) ++*rotation_;
+  return rotated;
+}
+
 void Catalogue::RotateTo(int sortOrder) {
   if (!discs_) return;
-  while (*rotation_ != sortOrder) {
-    ++*rotation_;
-    discs_->NextIndex();
-  }
+  *rotation_ = static_cast<uint8_t>(MasterOrder());
+  for (int i = 0; i < 4 && *rotation_ % 4 != sortOrder % 4; ++i)
+    if (!RotateOnce()) break;
+  *rotation_ = static_cast<uint8_t>(MasterOrder());
 }
 
 void Catalogue::RotateBack() {
   if (!discs_) return;
-  // 256 is a multiple of the four indexes: wrapping ends in the first order.
-  while (*rotation_ != 0) {
-    ++*rotation_;
-    discs_->NextIndex();
+  *rotation_ = static_cast<uint8_t>(MasterOrder());
+  for (int i = 0; i < 4 && *rotation_ % 4 != 0; ++i) {
+    if (RotateOnce()) continue;
+    // The next master could not stand on the current record: from the first
+    // record of the present order it may.
+    discs_->First();
+    ClearError();
+    if (!RotateOnce()) break;
   }
+  *rotation_ = static_cast<uint8_t>(MasterOrder());
 }
 
 bool Catalogue::Commit() {

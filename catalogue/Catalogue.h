@@ -82,6 +82,8 @@ class Catalogue {
   bool SaveDiscSettings(int mode, const std::vector<int>& program);
 
   // Index rotation for the sort orders 1 running number, 2 title, 3 performer.
+  // The counter follows the rotations that took place: one that the engine
+  // refused leaves it as the index list stands.
   void RotateTo(int sortOrder);
   void RotateBack();
 
@@ -93,6 +95,8 @@ class Catalogue {
   // Record numbers of the current disc's tracks, by track number (0: none).
   std::vector<int32_t> TrackRecords(int32_t number, int most);
   bool Commit();
+  int MasterOrder();   // 0 CD_ID, 1 LFD_NR, 2 TITEL, 3 INTERPRET master
+  bool RotateOnce();
   // PutFieldByName; false, with the field kept as refused, when it will not go in.
   bool Put(DbTable* table, const char* field, std::string_view value);
 

@@ -100,32 +100,53 @@ bool AttachIndexes(DbTable& table, const std::string& dir, const std::vector<Ind
   return DbError == 0;
 }
 
-std::unique_ptr<DbTable> OpenTable(const std::string& dir, const char* name, const std::vector<Field>& fields,
-                                   const std::vector<IndexFile>& indexes, std::string& failedFile, int& rebuilt) {
-  const std::string path = dir + name;
-  std::unique_ptr<DbTable> table = DbTable::Make(DbfFile::Define(path));
-  if (!table) {
-    failedFile = path + ".DBF";
+// Where and why an open failed.
+struct Failure {
+  std::string& file;
+  CatalogueTables::Reason& reason;
+  uint16_t& error;
+  std::unique_ptr<DbTable> At(const std::string& name, CatalogueTables::Reason why = CatalogueTables::Reason::kNone) {
+    file = name;
+    error = DbError;
+    if (why != CatalogueTables::Reason::kNone) {
+      reason = why;
+    } else {
+      switch (error) {
+        case dbeAccessDenied: reason = CatalogueTables::Reason::kAccess; break;
+        case dbeShortWrite: reason = CatalogueTables::Reason::kFull; break;
+        case dbeShortRead:
+        case dbeBadTable: reason = CatalogueTables::Reason::kDamaged; break;
+        default: reason = CatalogueTables::Reason::kOther; break;
+      }
+    }
     return nullptr;
   }
+};
+
+std::unique_ptr<DbTable> OpenTable(const std::string& dir, const char* name, const std::vector<Field>& fields,
+                                   const std::vector<IndexFile>& indexes, Failure failure, int& rebuilt) {
+  const std::string path = dir + name;
+  std::unique_ptr<DbTable> table = DbTable::Make(DbfFile::Define(path));
+  if (!table) return failure.At(path + ".DBF");
   std::string file = table->FileName();
-  if (FileExists(file) != 0) {
+  int exists = FileExists(file);
+  if (exists == dbeFileNotFound) {
     for (const Field& f : fields) table->AddField(f.name, f.type, f.length, 0);
     table->Create();
     if (!DbError) CreateIndexes(*table, dir, indexes);
     if (!DbError) table->Open();
-    if (DbError) {
-      failedFile = file;
-      return nullptr;
-    }
+    if (DbError) return failure.At(file);
     return table;
+  }
+  // A table that is there but cannot be opened is never made anew over it.
+  if (exists != 0) {
+    DbError = static_cast<uint16_t>(exists);
+    return failure.At(file);
   }
   table.reset();
   table = DbTable::Make(DbfFile::Load(path));
-  if (!table || DbError || !HasStructure(*table, fields)) {
-    failedFile = file;
-    return nullptr;
-  }
+  if (!table || DbError) return failure.At(file);
+  if (!HasStructure(*table, fields)) return failure.At(file, CatalogueTables::Reason::kStructure);
   int repaired = 0;
   if (AttachIndexes(*table, dir, indexes, repaired)) {
     rebuilt += repaired;
@@ -137,10 +158,7 @@ std::unique_ptr<DbTable> OpenTable(const std::string& dir, const char* name, con
   table = DbTable::Make(DbfFile::Load(path));
   if (table && !DbError) table->Open();
   if (table && !DbError) CreateIndexes(*table, dir, indexes);
-  if (!table || DbError) {
-    failedFile = file;
-    return nullptr;
-  }
+  if (!table || DbError) return failure.At(file);
   rebuilt += static_cast<int>(indexes.size());
   return table;
 }
@@ -150,9 +168,10 @@ std::unique_ptr<DbTable> OpenTable(const std::string& dir, const char* name, con
 CatalogueTables OpenCatalogue(const std::string& dir) {
   CatalogueTables c;
   ClearError();
-  c.discs = OpenTable(dir, "CD_MAIN", kDiscFields, kDiscIndexes, c.failedFile, c.rebuiltIndexes);
+  Failure failure{c.failedFile, c.failure, c.failedError};
+  c.discs = OpenTable(dir, "CD_MAIN", kDiscFields, kDiscIndexes, failure, c.rebuiltIndexes);
   ClearError();
-  if (c.discs) c.tracks = OpenTable(dir, "CD_TITLE", kTrackFields, kTrackIndexes, c.failedFile, c.rebuiltIndexes);
+  if (c.discs) c.tracks = OpenTable(dir, "CD_TITLE", kTrackFields, kTrackIndexes, failure, c.rebuiltIndexes);
   ClearError();
   if (!c.Open()) {
     c.discs.reset();

@@ -34,8 +34,19 @@ namespace diskorax {
 struct CatalogueTables {
   std::unique_ptr<DbTable> discs;
   std::unique_ptr<DbTable> tracks;
-  // When a table could not be opened: its file, and both tables are absent.
+  // When a table could not be opened: its file, why, and the engine's error
+  // then (0 when none was set); both tables are absent.
+  enum class Reason {
+    kNone,
+    kAccess,     // the folder or the file may not be written (read-only, permissions)
+    kFull,       // the disk is full
+    kDamaged,    // the file is cut short or is no table
+    kStructure,  // a table of other fields than the catalogue's
+    kOther,
+  };
   std::string failedFile;
+  Reason failure = Reason::kNone;
+  uint16_t failedError = 0;
   // Index files that were missing or damaged and were built anew.
   int rebuiltIndexes = 0;
   bool Open() const { return discs && tracks; }

@@ -1,5 +1,6 @@
 #include "player/Catalogue.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -23,11 +24,53 @@ constexpr UINT kNotCatalogued = 14;    // "CD ist nicht in der Datenbank"
 constexpr UINT kTrackTitle = 13;       // "Titel %i"
 constexpr int kCannotOpen = 41;        // "Die Datenbank %s kann nicht geöffnet werden ..."
 constexpr int kInUse = 42;             // "... wird von einem anderen CD-Player benutzt ..."
+constexpr int kReadOnly = 45, kDiskFull = 46, kDamaged = 47, kOtherFields = 48;  // why
+constexpr int kMadeText = 49;          // "%s": a text put together here
+constexpr int kCannotOpenBecause = 50; // "Die Datenbank %s kann nicht geöffnet werden. %s ..."
+constexpr int kErrorNumber = 51;       // "Fehler %u."
 
 std::string Text(UINT id) {
   char text[256] = {};
   LoadString(rt::ProgramInstance(), id, text, sizeof text);
   return text;
+}
+
+// Message 41 or 50 with the file and the reason, as the open found them.
+void ReportCannotOpen(PlayerWindow& w, const std::string& file, CatalogueTables::Reason why, unsigned error) {
+  std::string reason;
+  switch (why) {
+    case CatalogueTables::Reason::kAccess: reason = Text(kReadOnly); break;
+    case CatalogueTables::Reason::kFull: reason = Text(kDiskFull); break;
+    case CatalogueTables::Reason::kDamaged: reason = Text(kDamaged); break;
+    case CatalogueTables::Reason::kStructure: reason = Text(kOtherFields); break;
+    case CatalogueTables::Reason::kOther:
+      if (error != 0) {
+        char text[64];
+        std::snprintf(text, sizeof text, Text(kErrorNumber).c_str(), error);
+        reason = text;
+      }
+      break;
+    case CatalogueTables::Reason::kNone: break;
+  }
+  if (reason.empty()) {
+    ShowMessageWithText(&w, "dlg_MessageB", MessageDialog::kKeepCaption, kCannotOpen, PlayerDialog::kCentreOnScreen,
+                        file.c_str());
+    return;
+  }
+  char text[512];
+  std::snprintf(text, sizeof text, Text(kCannotOpenBecause).c_str(), file.c_str(), reason.c_str());
+  ShowMessageWithText(&w, "dlg_MessageB", MessageDialog::kKeepCaption, kMadeText, PlayerDialog::kCentreOnScreen, text);
+}
+
+CatalogueTables::Reason ReasonOf(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM:
+    case EROFS: return CatalogueTables::Reason::kAccess;
+    case ENOSPC:
+    case EDQUOT: return CatalogueTables::Reason::kFull;
+    default: return CatalogueTables::Reason::kOther;
+  }
 }
 
 void CopyText(char* to, size_t size, const std::string& text) {
@@ -45,10 +88,13 @@ void OpenCatalogue(PlayerWindow& w) {
   // One player writes a catalogue: a second one on the same folder would
   // file its new disc into the record the first one has just taken.
   CatalogueLock::Result locked = w.catalogueLock.Acquire(dir);
+  if (locked == CatalogueLock::Result::kHeldElsewhere) {
+    ShowMessageWithText(&w, "dlg_MessageB", MessageDialog::kKeepCaption, kInUse, PlayerDialog::kCentreOnScreen,
+                        mainTable.c_str());
+    return;
+  }
   if (locked != CatalogueLock::Result::kAcquired) {
-    ShowMessageWithText(&w, "dlg_MessageB", MessageDialog::kKeepCaption,
-                        locked == CatalogueLock::Result::kHeldElsewhere ? kInUse : kCannotOpen,
-                        PlayerDialog::kCentreOnScreen, mainTable.c_str());
+    ReportCannotOpen(w, mainTable, ReasonOf(w.catalogueLock.Error()), static_cast<unsigned>(w.catalogueLock.Error()));
     return;
   }
   CatalogueTables tables = diskorax::OpenCatalogue(dir);
@@ -57,9 +103,8 @@ void OpenCatalogue(PlayerWindow& w) {
   w.trackTable = std::move(tables.tracks);
   if (!w.catalogue.open) {
     w.catalogueLock.Release();
-    ShowMessageWithText(&w, "dlg_MessageB", MessageDialog::kKeepCaption, kCannotOpen,
-                        PlayerDialog::kCentreOnScreen,
-                        rt::InsideName(tables.failedFile).value_or(tables.failedFile).c_str());
+    ReportCannotOpen(w, rt::InsideName(tables.failedFile).value_or(tables.failedFile), tables.failure,
+                     tables.failedError);
     return;
   }
   // What an interrupted entry or another program left is cleaned before the
@@ -95,9 +140,6 @@ void LookUpDisc(PlayerWindow& w) {
   DiscToc toc;
   bool readable = ReadDiscToc(w, toc);
   std::string identity = readable ? DiscIdentity(toc) : std::string();
-  // The stored mode is for a disc that has just come: leaving database mode
-  // with the same disc keeps what the user set meanwhile.
-  bool newDisc = !w.catalogue.leavingDatabase || identity != w.catalogue.identity;
   w.catalogue.identity = identity;
   if (readable && c.FindDisc(identity)) {
     w.discKnown = true;
@@ -106,7 +148,7 @@ void LookUpDisc(PlayerWindow& w) {
     CopyText(w.discInfo.performer, sizeof w.discInfo.performer, d.performer);
     w.trackTitles = c.LoadTrackTitles(w.trackCount, titleFormat);
     bool running = w.deviceMode == MCI_MODE_PLAY || w.deviceMode == MCI_MODE_PAUSE;
-    if (running || !newDisc || w.panelMode == PlayerWindow::kDatabasePanel) return;
+    if (running || w.panelMode == PlayerWindow::kDatabasePanel) return;
     w.modeSwitch->SetPosition(d.mode);
     w.DrawModeIndicators();
     if (d.mode == 3) {
@@ -124,7 +166,15 @@ void LookUpDisc(PlayerWindow& w) {
   w.discKnown = false;
   w.discInfo = DiscInfo{};
   CopyText(w.discInfo.title, sizeof w.discInfo.title, Text(kNotCatalogued));
+  // A disc that carries its titles (CD-Text) shows them on the track line;
+  // the disc line still says that the catalogue does not know it.
   for (int i = 1; i <= w.trackCount; ++i) {
+    std::string text, performer;
+    if (readable && w.device->GetDiscText(static_cast<BYTE>(i), text, performer) && !text.empty()) {
+      w.trackTitles.push_back(
+          TrackEntry{text, performer.empty() ? std::nullopt : std::optional<std::string>(performer)});
+      continue;
+    }
     char title[64];
     wsprintf(title, titleFormat.c_str(), i);
     w.trackTitles.push_back(TrackEntry{title, std::nullopt});

@@ -17,9 +17,6 @@ struct CatalogueState {
   int32_t shownRecord = 0;
   std::string shownTitle, shownPerformer;
   int16_t shownTrackCount = 0;
-  // Set while leaving database mode: the same disc keeps the mode the user
-  // set, a disc swapped meanwhile gets its stored one.
-  bool leavingDatabase = false;
 };
 
 }  // namespace diskorax

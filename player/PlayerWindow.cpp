@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -214,9 +215,11 @@ bool PlayerWindow::CanClose() {
   char text[32];
   wsprintf(text, "%i,%i", r.left, r.top);
   const char* ini = settingsPath_.c_str();
-  WritePrivateProfileString(kSection, "Window", text, ini);
+  bool saved = WritePrivateProfileString(kSection, "Window", text, ini);
   wsprintf(text, "%i", static_cast<int>(sortOrder));
-  WritePrivateProfileString(kSection, "Sort", text, ini);
+  saved = WritePrivateProfileString(kSection, "Sort", text, ini) && saved;
+  // On the way out there is no one to ask; a read-only folder is named.
+  if (!saved) std::fprintf(stderr, "DISKORAX: the settings could not be saved in %s\n", ini);
   return true;
 }
 

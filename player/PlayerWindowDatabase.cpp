@@ -264,9 +264,10 @@ void ToggleMode(PlayerWindow& w) {
   WORD count = 0;
   if (w.device && w.device->IsReady() && w.device->GetTrackCount(count) == 0) w.trackCount = static_cast<int16_t>(count);
   else w.trackCount = 0;
-  w.catalogue.leavingDatabase = true;
+  // The switch showed the catalogue's disc: back to the player's mode first, so
+  // that the lookup's stored mode of the disc in the drive is a change it sees.
+  w.modeSwitch->SetPosition(w.playMode + 1);
   LookUpDisc(w);
-  w.catalogue.leavingDatabase = false;
   w.DrawDiscLine(0, false);
   bool running = w.deviceMode == MCI_MODE_PLAY || w.deviceMode == MCI_MODE_PAUSE;
   if (w.deviceMode == MCI_MODE_PLAY) w.DrawTrackLine(0, false);

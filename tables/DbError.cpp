@@ -12,14 +12,10 @@ namespace tables {
 
 int PendingIo = 0;
 
-bool Ready() {
-  if (DbError != 0) return false;
-  if (PendingIo != 0) {
-    PendingIo = 0;
-    DbError = dbePendingIo;
-    return false;
-  }
-  return true;
+bool CollectPendingIo() {
+  PendingIo = 0;
+  DbError = dbePendingIo;
+  return false;
 }
 
 void Fail(uint16_t code, const std::string& file) {

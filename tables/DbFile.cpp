@@ -174,6 +174,7 @@ void DbFile::Open() {
     return;
   }
   fd_ = fd;
+  unsynced_ = true;  // what an earlier handle wrote without a commit
 }
 
 bool DbFile::CreateOnDisk() {
@@ -186,6 +187,7 @@ bool DbFile::CreateOnDisk() {
     return false;
   }
   fd_ = fd;
+  unsynced_ = true;
   CrashPoint();
   return true;
 }
@@ -202,10 +204,13 @@ void DbFile::Flush() {
     if (!WriteBackAll()) return;
     DropPieces();
   }
-  // Committing is what the close and reopen of the handle achieved on the classic system.
-  if (CommitToDisk && ::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS)
-    Fail(SystemError(errno), name_);
   onDisk_ = -1;  // sized again at the next read: another program may have written since
+  // Committing is what the close and reopen of the handle achieved on the classic system;
+  // a handle that wrote nothing since its last commit has nothing to commit.
+  if (!unsynced_) return;
+  if (CommitToDisk && ::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS)
+    return Fail(SystemError(errno), name_);
+  unsynced_ = false;
   CrashPoint();
 }
 
@@ -395,6 +400,7 @@ bool DbFile::WriteBackAll() {
       Fail(SystemError(errno), name_);
       return false;
     }
+    unsynced_ = false;
     CrashPoint();
   }
   if (!RawWrite(0, first->data.get(), static_cast<size_t>(std::min<int64_t>(commitBytes_, size_)), true))
@@ -593,6 +599,7 @@ bool DbFile::RawWrite(uint64_t offset, const void* data, size_t n, bool nameOnEr
     done += static_cast<size_t>(put);
   }
   if (onDisk_ >= 0) onDisk_ = std::max<int64_t>(onDisk_, int64_t(offset + n));
+  unsynced_ = true;
   CrashPoint();
   return true;
 }
@@ -612,6 +619,7 @@ bool DbFile::Truncate(uint64_t size) {
     Fail(SystemError(errno), name_);
     return false;
   }
+  unsynced_ = true;
   CrashPoint();
   return true;
 }

@@ -5,6 +5,8 @@
 //   old key for the record (SetStandInKey): the record on disk already holds the new text,
 //   and a key longer than 23 characters is compared by its full text.
 // - A record that its index cannot find means a damaged index: 355.
+// - AppendBlank leaves the new record's keys to its Update, which files them once with
+//   their values; anything else that uses the indexes before files the blank keys first.
 // - Pack writes its copy (".TMP") beside the table, commits it and replaces the table file
 //   by one rename, so that no moment leaves neither file holding the records. A work file
 //   a killed pack left behind is removed at the next Open; a pack refused before its rename
@@ -113,6 +115,7 @@ std::string DbTable::MemoFileName() {
 
 FieldDescriptor DbTable::KeyField() {
   if (!Ready()) return {};
+  FileAppendedKeys();
   if (indexes_.empty()) {
     Fail(dbeNeedsIndex);
     return {};
@@ -190,6 +193,7 @@ std::vector<int> DbTable::DamagedIndexes() const {
 
 void DbTable::RebuildIndex(int i) {
   if (!Ready()) return;
+  FileAppendedKeys();
   if (!data_->IsOpen()) return Fail(dbeNotOpen, data_->FileName());
   if (i < 1 || i > IndexCount()) return Fail(dbeNeedsIndex);
   TbxIndex* x = indexes_[i - 1].get();
@@ -208,6 +212,7 @@ void DbTable::AddIndex(std::unique_ptr<TbxIndex> index) {
     return;
   }
   if (!Ready()) return;
+  FileAppendedKeys();
   if (!index) return Fail(dbeIndexRefused);
   if (indexes_.size() >= kMaxIndexes) return Fail(dbeTooManyIndexes, index->FileName());
   indexes_.insert(indexes_.begin(), std::move(index));
@@ -226,6 +231,7 @@ void DbTable::AddIndex(std::unique_ptr<TbxIndex> index) {
 
 void DbTable::NextIndex() {
   if (!Ready() || indexes_.size() < 2) return;
+  FileAppendedKeys();
   std::rotate(indexes_.begin(), indexes_.begin() + 1, indexes_.end());
   if (HasRecord() && !AlignMaster(data_->Current())) {
     std::rotate(indexes_.rbegin(), indexes_.rbegin() + 1, indexes_.rend());
@@ -236,6 +242,7 @@ void DbTable::NextIndex() {
 
 std::unique_ptr<TbxIndex> DbTable::DropIndex() {
   if (!Ready() || indexes_.empty()) return nullptr;
+  FileAppendedKeys();
   indexes_[0]->Close();
   if (DbError) return nullptr;
   std::unique_ptr<TbxIndex> dropped = std::move(indexes_[0]);
@@ -292,6 +299,7 @@ void DbTable::Open() {
 
 void DbTable::Flush() {
   if (!Ready() || !data_->IsOpen()) return;
+  FileAppendedKeys();
   data_->Flush();
   if (data_->MemoFlag() && memo_) {
     WriteMemoHeader();
@@ -305,6 +313,7 @@ void DbTable::Flush() {
 
 void DbTable::Close() {
   if (!Ready() || !data_->IsOpen()) return;
+  FileAppendedKeys();
   if (data_->MemoFlag() && memo_) {
     WriteMemoHeader();
     memo_->Close();
@@ -319,6 +328,7 @@ void DbTable::Close() {
 
 void DbTable::Reindex() {
   if (!Ready()) return;
+  appended_ = 0;  // every key is made anew
   if (!data_->IsOpen()) return Fail(dbeNotOpen, data_->FileName());
   if (indexes_.empty()) return;
   uint16_t previous = SortBufferSize;
@@ -339,12 +349,21 @@ void DbTable::Reindex() {
 
 void DbTable::AppendBlank() {
   if (!Ready()) return;
+  FileAppendedKeys();
+  if (DbError) return;
   if (data_->IsOpen() && !MarkIndexes()) return;
   data_->AppendBlank();
   if (DbError) return;
   if (AutoFlush) data_->Flush();
   int32_t r = data_->Current();
   recordOrder_.SetCurrent(r);
+  if (!indexes_.empty()) appended_ = r;
+}
+
+void DbTable::FileBlankKeys() {
+  int32_t r = appended_;
+  appended_ = 0;
+  if (!Ready() || r < 1 || r > data_->Count()) return;
   for (size_t i = 0; i < indexes_.size() && !DbError; ++i) {
     std::string key = indexes_[i]->KeyOf(r);
     indexes_[i]->Insert(key, r);
@@ -354,11 +373,13 @@ void DbTable::AppendBlank() {
 
 void DbTable::BlankRecord() {
   if (!Ready()) return;
+  FileAppendedKeys();
   data_->BlankRecord();
 }
 
 void DbTable::GoTo(int32_t r) {
   if (!Ready()) return;
+  FileAppendedKeys();
   int32_t previous = data_->Current();
   data_->GoTo(r);
   if (DbError) return;
@@ -382,6 +403,7 @@ bool DbTable::ToggleHideDeleted() {
 
 void DbTable::SeekWith(bool last) {
   if (!Ready()) return;
+  FileAppendedKeys();
   if (indexes_.empty()) return Fail(dbeNeedsIndex);
   TbxIndex* master = indexes_[0].get();
   std::string key = master->KeyOf(data_->Current());
@@ -390,8 +412,15 @@ void DbTable::SeekWith(bool last) {
   if (DbError) return;
   data_->GoTo(master->RecNo());
   if (DbError) return;
-  if (hideDeleted_ && IsHidden()) Skip(last ? -1 : 1);
+  bool skipped = hideDeleted_ && IsHidden();
+  if (skipped) Skip(last ? -1 : 1);
   if (DbError) return;
+  // The entry the search ended on carries the record's key: mostly that tells.
+  bool equal = false;
+  if (!skipped && master->CurrentKeyEquals(key, equal)) {
+    found_ = equal;
+    return;
+  }
   std::string now = master->KeyOf(data_->Current());
   found_ = !DbError && now == key;
 }
@@ -404,6 +433,7 @@ void DbTable::Last() { ToEnd(false); }
 
 void DbTable::ToEnd(bool first) {
   if (!Ready()) return;
+  FileAppendedKeys();
   DbOrder* o = CurrentOrder();
   if (first) o->First(); else o->Last();
   if (DbError) return;
@@ -415,6 +445,7 @@ void DbTable::ToEnd(bool first) {
 
 void DbTable::Skip(int32_t n) {
   if (!Ready()) return;
+  FileAppendedKeys();
   DbOrder* o = CurrentOrder();
   int32_t last = data_->Current();
   // Step by step towards the order's end; hidden records do not count as steps.
@@ -451,6 +482,7 @@ void DbTable::Skip(int32_t n) {
 
 bool DbTable::Found() {
   if (!Ready()) return false;
+  FileAppendedKeys();
   if (indexes_.empty()) {
     Fail(dbeNeedsIndex);
     return false;
@@ -458,8 +490,14 @@ bool DbTable::Found() {
   return found_;
 }
 
-bool DbTable::Bof() { return Ready() && CurrentOrder()->Bof(); }
-bool DbTable::Eof() { return Ready() && CurrentOrder()->Eof(); }
+bool DbTable::Bof() {
+  FileAppendedKeys();
+  return Ready() && CurrentOrder()->Bof();
+}
+bool DbTable::Eof() {
+  FileAppendedKeys();
+  return Ready() && CurrentOrder()->Eof();
+}
 void DbTable::Delete() { data_->Delete(); }
 void DbTable::Recall() { data_->Recall(); }
 bool DbTable::IsDeleted() { return data_->IsDeleted(); }
@@ -480,6 +518,23 @@ void DbTable::PutField(uint16_t n, std::string_view value) {
 void DbTable::Update() {
   if (!Ready() || !data_->IsModified()) return;
   int32_t r = data_->Current();
+  if (appended_ && appended_ != r) FileAppendedKeys();
+  if (appended_ == r) {
+    // Its first keys: filed once, with their values.
+    if (!MarkIndexes()) return;
+    data_->WriteRecord();
+    if (DbError) return;
+    if (AutoFlush) data_->Flush();
+    appended_ = 0;
+    for (size_t i = indexes_.size(); i-- > 0 && !DbError;) {
+      TbxIndex* x = indexes_[i].get();
+      std::string key = x->KeyOf(r);
+      if (DbError) break;
+      x->Insert(key, r);
+      if (i == 0 && !DbError) AlignOnInserted(x, r, key);
+    }
+    return;
+  }
   std::vector<std::string> oldKeys;
   for (auto& x : indexes_) {
     oldKeys.push_back(x->KeyOf(r));
@@ -509,6 +564,7 @@ void DbTable::Update() {
 
 void DbTable::Zap() {
   if (!Ready()) return;
+  appended_ = 0;  // every key is made anew
   if (data_->IsOpen() && !MarkIndexes()) return;
   data_->Zap();
   for (auto& x : indexes_) {
@@ -523,6 +579,7 @@ void DbTable::Zap() {
 
 void DbTable::Pack() {
   if (!Ready()) return;
+  FileAppendedKeys();
   if (!data_->IsOpen()) return Fail(dbeNotOpen, data_->FileName());
   if (data_->Count() == 0) return;
   if (data_->MemoFlag() && memo_) memo_->Close();

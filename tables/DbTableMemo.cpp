@@ -40,6 +40,7 @@
 // file system replaces the memo file; and the memo text channel is rewritten last, after the records
 // learnt their new blocks, since a channel that fails must not leave them pointing at the
 // old ones. A memo that runs to the end of the file without its end mark gives 100.
+#include <cstdint>
 #include <cstring>
 
 #include "Bytes.h"
@@ -83,7 +84,7 @@ void Pend(int code) {
 }  // namespace
 
 bool DbTable::IsMemoField(uint16_t n) {
-  return data_->IsOpen() && data_->MemoFlag() && memo_ && n >= 1 && n <= data_->Fields() &&
+  return memo_ && data_->MemoFlag() && data_->IsOpen() && n >= 1 && n <= data_->Fields() &&
          data_->Field(n).Type() == 'M';
 }
 
@@ -133,7 +134,8 @@ void DbTable::WriteMemo(uint16_t n) {
     int64_t textSize = MemoText.Size();
     if (textSize < 0) return Pend(dbeShortRead);
     // The text and its two end bytes.
-    if ((textSize + 1) / kBlock + 1 <= blocks) start = old;
+    // (The rewrite mark keeps the file's length in 32 bits.)
+    if ((textSize + 1) / kBlock + 1 <= blocks && size <= int64_t(UINT32_MAX)) start = old;
   }
   bool inPlace = start != 0;
   int64_t before = size;
@@ -205,7 +207,7 @@ void DbTable::FinishMemoRewrite() {
   int64_t before = Get32(mark + 16);
   // A mark whose fresh text is not all there (or that points nowhere) is not followed.
   if (fresh < 1 || start < 1 || start >= fresh || length < 2 || fresh * kBlock + length > size ||
-      before > fresh * kBlock || (start + (length + kBlock - 1) / kBlock) * kBlock > fresh * kBlock) {
+      before < kBlock || before > fresh * kBlock || (start + (length + kBlock - 1) / kBlock) * kBlock > fresh * kBlock) {
     uint8_t zero[kRewriteMarkSize] = {};
     memo_->WriteAt(kRewriteMarkAt, zero, sizeof zero);
     return;

@@ -127,6 +127,18 @@ bool ParseInt32(const std::string& text, int32_t& value) {
   return true;
 }
 
+// Digits (1 to 15, no leading zero but in "0") with an optional minus before them but not
+// before 0: stored unchanged in a field without decimals, as the formatting would store it.
+bool IsPlainWhole(std::string_view v) {
+  size_t i = !v.empty() && v[0] == '-' ? 1 : 0;
+  size_t digits = v.size() - i;
+  if (digits < 1 || digits > 15) return false;
+  for (size_t k = i; k < v.size(); ++k)
+    if (!IsDigit(v[k])) return false;
+  if (v[i] == '0') return digits == 1 && i == 0;
+  return true;
+}
+
 std::string RightAligned(const std::string& text, size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
@@ -369,13 +381,19 @@ void DbfFile::Open() {
 
 void DbfFile::Close() {
   if (!Ready()) return;
+  if (!WritePendingHeader()) return;
   DbFile::Close();
   record_.clear();
   record_.shrink_to_fit();
+  spare_.clear();
+  spare_.shrink_to_fit();
   current_ = 0;
 }
 
-void DbfFile::Flush() { DbFile::Flush(); }
+void DbfFile::Flush() {
+  if (!Ready() || !WritePendingHeader()) return;
+  DbFile::Flush();
+}
 
 // ---- records -------------------------------------------------------------------------
 
@@ -408,7 +426,22 @@ void DbfFile::StampToday() {
   header_[3] = static_cast<uint8_t>(t.tm_mday);
 }
 
-bool DbfFile::WriteHeader() { return WriteAt(0, header_, 32); }
+// With AutoFlush off the header goes to the file with the next Flush or Close, which
+// write it last: until then it would only be copied into the cache again and again.
+bool DbfFile::WriteHeader() {
+  if (Buffered() && !AutoFlush) {
+    headerPending_ = true;
+    return true;
+  }
+  headerPending_ = false;
+  return WriteAt(0, header_, 32);
+}
+
+bool DbfFile::WritePendingHeader() {
+  if (!headerPending_ || !IsOpen()) return true;
+  headerPending_ = false;
+  return WriteAt(0, header_, 32);
+}
 
 bool DbfFile::CanReadWrite(bool needRecord, uint16_t n) {
   if (!IsOpen()) {
@@ -431,9 +464,10 @@ void DbfFile::GoTo(int32_t r) {
   if (!IsOpen()) return Fail(dbeNotOpen, name_);
   if (r < 1 || r > Count()) return Fail(dbeRecordRange);
   if (r == current_ && !modified_) return;
-  std::vector<uint8_t> fresh(record_.size());
-  if (!ReadAt(RecordPosition(r), fresh.data(), fresh.size())) return;
-  record_.swap(fresh);
+  // Read beside the buffer, which keeps its record when the read fails.
+  spare_.resize(record_.size());
+  if (!ReadAt(RecordPosition(r), spare_.data(), spare_.size())) return;
+  record_.swap(spare_);
   current_ = r;
   modified_ = false;
 }
@@ -450,9 +484,9 @@ void DbfFile::AppendBlank() {
   if (!Ready()) return;
   if (!IsOpen()) return Fail(dbeNotOpen, name_);
   std::fill(record_.begin(), record_.end(), kBlank);
-  std::vector<uint8_t> image(record_);
-  image.push_back(0x1A);
-  if (!WriteAt(RecordPosition(Count() + 1), image.data(), image.size())) return;
+  uint64_t at = RecordPosition(Count() + 1);
+  const uint8_t eof = 0x1A;
+  if (!WriteAt(at, record_.data(), record_.size()) || !WriteAt(at + record_.size(), &eof, 1)) return;
   uint8_t saved[32];
   std::memcpy(saved, header_, 32);
   int32_t savedCurrent = current_;
@@ -476,7 +510,9 @@ void DbfFile::WriteRecord() {
   if (current_ > Count()) return Fail(dbeRecordRange);
   if (!WriteAt(RecordPosition(current_), record_.data(), record_.size())) return;
   StampToday();
-  if (Buffered()) {
+  if (Buffered() && !AutoFlush) {
+    headerPending_ = true;
+  } else if (Buffered()) {
     uint16_t before = DbError;
     std::string beforeFile = DbErrorFile;
     if (!WriteAt(0, header_, 32)) {
@@ -522,7 +558,8 @@ bool DbfFile::IsDeleted() { return Ready() && !record_.empty() && record_[0] == 
 bool DbfFile::IsModified() { return Ready() && modified_; }
 
 std::string DbfFile::GetField(uint16_t n) {
-  if (!Ready() || !CanReadWrite(true, n)) return std::string();
+  if (!Ready()) return std::string();
+  if (!(fd_ >= 0 && current_ != 0 && n >= 1 && n <= fields_.size()) && !CanReadWrite(true, n)) return std::string();
   const FieldDescriptor& d = fields_[n - 1];
   return std::string(reinterpret_cast<const char*>(record_.data()) + d.Offset(), d.Length());
 }
@@ -534,6 +571,22 @@ void DbfFile::PutField(uint16_t n, std::string_view value) {
   // A numeric text may be longer than its field as long as its re-formatted form fits:
   // 3.14159 goes into a field of five with two decimals as " 3.14".
   if (value.size() > len && d.Type() != 'N') return Fail(dbeBadValue);
+  if (d.Type() == 'C') {
+    // Left-aligned and padded with blanks; all blanks stays all blanks.
+    uint8_t* to = record_.data() + d.Offset();
+    std::memcpy(to, value.data(), value.size());
+    std::memset(to + value.size(), ' ', len - value.size());
+    modified_ = true;
+    return;
+  }
+  if (d.Type() == 'N' && d.Decimals() == 0 && value.size() <= len && IsPlainWhole(value)) {
+    // A whole number as it is stored: right-aligned as given.
+    uint8_t* to = record_.data() + d.Offset();
+    std::memset(to, ' ', len - value.size());
+    std::memcpy(to + len - value.size(), value.data(), value.size());
+    modified_ = true;
+    return;
+  }
   std::string text(value);
   if (d.Type() == 'C')
     text.append(len - text.size(), ' ');

@@ -25,8 +25,9 @@
 // of operations and the header lags behind, and the table's records change before their
 // keys do; a program that dies then leaves a file that no longer describes its table. So
 // before the first change after a flush, whether to a page of the file or to the table it
-// orders, byte 25 is set to 1 and committed; the flush that has written every changed page
-// and the header, after the table's own commit, sets it back to 0 and commits again. A file
+// orders, byte 25 is set to 1 and committed; the flush that has written and committed every
+// changed page, after the table's own commit, writes the header with it back at 0 (that
+// write is not committed apart: lost, it leaves a file marked, which is rebuilt). A file
 // found with byte 25 set is damaged (355) until a rebuild or zap writes it anew. After a
 // pack the mark stays set until the rebuild that follows it. Files written by other
 // programs leave the byte zero and open as before.
@@ -55,11 +56,12 @@
 // written, until Rebuild or Zap makes it anew, so that reindexing repairs what a full disk
 // or a crash left half-written.
 //
-// The cache: after Open 512 buffers, most recently used first; the root stays pinned. A
+// The cache: up to 2048 buffers, allocated as pages are first needed, most recently used
+// first; the root stays pinned. A
 // page is checked against the bounds when it is first read, not each time it is read again.
-// Pages an operation still needs while it reads others are pinned. While a rebuild runs the
-// cache grows instead of writing pages back. Flush writes changed pages in ascending order,
-// then the header.
+// Pages an operation still needs while it reads others are pinned. A rebuild writes the
+// tree's pages itself, in one pass. Flush writes changed pages in ascending order, then the
+// header.
 #include "tables/TbxIndex.h"
 
 #include <algorithm>
@@ -78,10 +80,6 @@ using namespace tables::tbx;
 
 namespace {
 constexpr uint8_t kChangeMark = 1;
-// A rebuild's cache grows as far as this instead of writing pages back; beyond it the
-// least recently used pages go to the file (a sorted run touches few of them again).
-constexpr size_t kBulkBuffers = 4096;
-constexpr int kBulkLooks = 32;
 }
 
 // ---- header fields -------------------------------------------------------------------
@@ -242,7 +240,7 @@ void TbxIndex::Open() {
 }
 
 bool TbxIndex::BuildCache() {
-  for (int i = 0; i < kCacheBuffers; ++i)
+  for (int i = 0; i < kFirstBuffers; ++i)
     if (!AddElement()) {
       Fail(dbeNoMemory, name_);
       return false;
@@ -287,8 +285,8 @@ void TbxIndex::ReleaseCache() {
   inUse_ = 0;
   cleanUnpinned_ = 0;
   cacheBuilt_ = false;
-  bulk_ = false;
   inserted_ = 0;
+  hintLeaf_ = 0;
 }
 
 void TbxIndex::Flush() {
@@ -310,9 +308,9 @@ void TbxIndex::Flush() {
   uint8_t header[64];
   std::memcpy(header, header_, 64);
   header[25] = stale_ ? kChangeMark : 0;
+  // The header is not committed on its own: should the machine lose this write, the file
+  // keeps its committed change mark and is rebuilt; the next change commits the mark anew.
   if (!WriteAt(0, header, 64)) return;
-  DbFile::Flush();
-  if (DbError) return;
   std::memcpy(diskHeader_, header_, 64);
   changing_ = stale_;
   CheckCache();
@@ -505,32 +503,27 @@ TbxIndex::CachedPage* TbxIndex::LookUpPage(uint32_t p) {
   return e;
 }
 
-// An element to hold a page: a spare one, else the least recently used clean one; while a
-// rebuild runs, a new one; else the least recently used unpinned one written back first
+// An element to hold a page: a spare one, or a new one while the cache is below its size,
+// else one of the least recently used clean ones; else the least recently used unpinned one
+// written back first
 // (or, every buffer pinned, a new one). It comes back holding no page, clean, unpinned and
 // most recently used; nullptr (DbError set) when a write-back fails or memory runs out.
 TbxIndex::CachedPage* TbxIndex::TakeBuffer() {
   CachedPage* e = nullptr;
+  if (spare_.empty() && elements_.size() < size_t(kCacheBuffers)) AddElement();  // grows as used
   if (!spare_.empty()) {
     e = spare_.back();
     spare_.pop_back();
     ++inUse_;
   } else if (cleanUnpinned_ > 0) {
-    // A rebuild's large cache holds long stretches of changed pages at its old end; it
-    // looks at a few of them only and grows or writes the oldest back instead.
-    int looks = bulk_ ? kBulkLooks : INT32_MAX;
+    // A few of the least recently used are looked at for a clean one; a cache full of
+    // changed pages writes its oldest back instead of searching the whole list.
+    int looks = 32;
     for (CachedPage* c = lru_; c && looks-- > 0; c = c->newer)
       if (c->clean && !c->pinned) {
         e = c;
         break;
       }
-  }
-  if (!e && bulk_ && elements_.size() < kBulkBuffers) {
-    if (AddElement()) {
-      e = spare_.back();
-      spare_.pop_back();
-      ++inUse_;
-    }
   }
   while (!e) {
     uint32_t limit = PageCount() + 1;
@@ -676,6 +669,7 @@ void TbxIndex::ResetToEmptyRoot(CachedPage* root) {
 }
 
 void TbxIndex::Zap() {
+  hintLeaf_ = 0;
   if (!Ready()) return;
   if (!IsOpen() || !cacheBuilt_) return Fail(dbeNotOpen, name_);
   bool wasDamaged = damaged_;

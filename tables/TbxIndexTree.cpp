@@ -1,5 +1,5 @@
 // TbxIndex: search, navigation, insertion with splits, deletion with borrowing and merging,
-// and the bulk rebuild through SortBuffer.
+// and the rebuild, which builds the tree bottom up from the sorted keys.
 //
 // The position is the current record number, the path of pages from the root (level 1)
 // and the level of the current entry; the entry is found in its page by its record
@@ -9,8 +9,11 @@
 // Whether an inserted key goes before or after entry 1 is decided by the comparison searches
 // use, so that a key of exactly 23 characters lands before a longer key that shares them,
 // where searches look for it.
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <utility>
+#include <vector>
 
 #include "Bytes.h"
 #include "TbxPage.h"
@@ -247,24 +250,56 @@ std::string TbxIndex::CurrentStoredKey() {
   }
   return std::string(StoredKey(e->data, i));
 }
+bool TbxIndex::CurrentKeyEquals(std::string_view key, bool& equal) {
+  if (empty_ || current_ == 0) return false;
+  CachedPage* e = byPage_.Get(path_[level_]);
+  if (!e || e->page != path_[level_]) return false;
+  int i = FindEntry(e->data, static_cast<uint32_t>(current_));
+  if (i == 0) return false;
+  std::string_view stored = StoredKey(e->data, i);
+  if (key.size() < kStoredKey) {
+    equal = stored == key;
+    return true;
+  }
+  if (stored.size() < kStoredKey || stored != key.substr(0, kStoredKey)) {
+    equal = false;  // a full key of 23 or more characters begins with its stored key
+    return true;
+  }
+  return false;
+}
+
 bool TbxIndex::Bof() { return Ready() && (empty_ || bof_); }
 bool TbxIndex::Eof() { return Ready() && (empty_ || eof_); }
 
 // ---- insertion -----------------------------------------------------------------------
 
-// A rebuild inserts sorted runs: a key that falls inside the range of the leaf that took the
-// previous key (its first entry <= the key < its last) belongs in that leaf, right after its
-// last entry not greater than the key, which is where SeekLast would have ended. The leaf
-// and its path hold as long as no insertion split a page since.
+// A rebuild inserts sorted runs, and appends often bring ascending keys: a key that falls
+// inside the range of the leaf that took the previous key (its first entry <= the key < its
+// last) belongs in that leaf, right after its last entry not greater than the key, which is
+// where SeekLast would have ended; so does a key not less than the last entry of the tree's
+// last leaf, at its end. The leaf and its path hold as long as only insertions without a
+// split changed the tree since (a deletion, a zap, a rebuild, a close forget them).
 bool TbxIndex::InsertPositionInHintLeaf(std::string_view key, int& pos) {
   CachedPage* h = byPage_.Get(hintLeaf_);
   if (!h || !IsLeaf(h->data)) return false;
   int n = Count(h->data);
   if (n < 2) return false;
+  int last = CompareEntry(h->data, n, key);
+  if (DbError) return false;
+  if (last <= 0) {
+    // Not less than the leaf's last key: its end, when the leaf is the tree's last one
+    // (every separator above is smaller then). Appends of ascending keys come this way.
+    for (int l = 1; l < hintLevel_; ++l) {
+      CachedPage* up = byPage_.Get(hintPath_[l]);
+      if (!up || Child(up->data, Count(up->data)) != hintPath_[l + 1]) return false;
+    }
+    std::memcpy(path_, hintPath_, sizeof path_);
+    level_ = hintLevel_;
+    pos = n + 1;
+    return GetPage(hintLeaf_) == h;
+  }
   int first = CompareEntry(h->data, 1, key);
   if (DbError || first > 0) return false;
-  int last = CompareEntry(h->data, n, key);
-  if (DbError || last <= 0) return false;
   int lo = 1, hi = n - 1;  // entry lo <= key, entry hi + 1 > key
   while (lo < hi) {
     int mid = (lo + hi + 1) / 2;
@@ -281,7 +316,7 @@ bool TbxIndex::InsertPositionInHintLeaf(std::string_view key, int& pos) {
 void TbxIndex::Insert(std::string_view fullKey, int32_t r) {
   if (!Ready() || !Usable()) return;
   int pos = 1;
-  bool hinted = bulk_ && !empty_ && hintLeaf_ != 0 && InsertPositionInHintLeaf(fullKey, pos);
+  bool hinted = !empty_ && hintLeaf_ != 0 && InsertPositionInHintLeaf(fullKey, pos);
   if (DbError) return;
   hintLeaf_ = 0;
   if (hinted) {
@@ -382,7 +417,7 @@ void TbxIndex::Insert(std::string_view fullKey, int32_t r) {
   SetCount(P, count + 1);
   SetClean(pe, false);
   if (level_ != 1) SetPinned(pe, false);
-  if (bulk_ && !split && IsLeaf(P)) {
+  if (!split && IsLeaf(P)) {
     hintLeaf_ = pe->page;
     std::memcpy(hintPath_, path_, sizeof path_);
     hintLevel_ = level_;
@@ -416,6 +451,7 @@ bool TbxIndex::StandOnInserted(int32_t r) {
 // ---- deletion ------------------------------------------------------------------------
 
 void TbxIndex::DeleteCurrent() {
+  hintLeaf_ = 0;
   if (!Ready() || !Usable()) return;
   if (empty_) return Fail(dbeIndexEmpty, name_);
   if (current_ == 0) return Fail(dbeNoEntry, name_);
@@ -537,64 +573,152 @@ void TbxIndex::DeleteCurrent() {
 }
 
 // ---- rebuild -------------------------------------------------------------------------
-//
-// SortBuffer during a rebuild: 6-byte entries from the front (entry k at (k - 1) x 6:
-// 16-bit offset of its key text, 32-bit record number); key texts, a length byte and the
-// characters, from the back towards the front.
 
 namespace {
 
-std::string_view RunKey(int entry) {
-  const uint8_t* e = SortBuffer + (entry - 1) * 6;
-  const uint8_t* text = SortBuffer + Get16(e);
-  return std::string_view(reinterpret_cast<const char*>(text + 1), text[0]);
-}
+// A rebuild's keys, as small as they go (all of a table's keys are held at once): the key
+// text's first 8 bytes as a number that orders as they do (zeros behind a shorter text), the
+// record number, and where the text's length byte and its bytes after the first 8 lie in a
+// block of tails. Most comparisons of the sort are then one of two numbers.
+struct BulkKey {
+  uint64_t prefix;
+  uint32_t rec;
+  uint32_t at;
+};
 
-void SwapEntries(int a, int b) {
-  uint8_t t[6];
-  std::memcpy(t, SortBuffer + (a - 1) * 6, 6);
-  std::memcpy(SortBuffer + (a - 1) * 6, SortBuffer + (b - 1) * 6, 6);
-  std::memcpy(SortBuffer + (b - 1) * 6, t, 6);
-}
+class BulkKeys {
+ public:
+  void Reserve(size_t n) {
+    keys_.reserve(n);
+    tails_.reserve(n * 2);
+  }
+  void Add(std::string_view key, uint32_t rec) {
+    uint64_t p = 0;
+    for (size_t i = 0; i < 8; ++i) p = (p << 8) | (i < key.size() ? static_cast<uint8_t>(key[i]) : 0);
+    keys_.push_back(BulkKey{p, rec, static_cast<uint32_t>(tails_.size())});
+    tails_ += static_cast<char>(key.size());
+    if (key.size() > 8) tails_.append(key.substr(8));
+  }
+  // Key order; equal keys by record number.
+  bool Less(const BulkKey& a, const BulkKey& b) const {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    size_t la = Length(a), lb = Length(b);
+    if (la > 8 && lb > 8) {
+      int c = std::memcmp(tails_.data() + a.at + 1, tails_.data() + b.at + 1, std::min(la, lb) - 8);
+      if (c != 0) return c < 0;
+    }
+    // The first min(la, lb) bytes are equal: the shorter text comes first.
+    return la != lb ? la < lb : a.rec < b.rec;
+  }
+  void Sort() {
+    std::sort(keys_.begin(), keys_.end(), [this](const BulkKey& a, const BulkKey& b) { return Less(a, b); });
+  }
+  size_t Size() const { return keys_.size(); }
+  uint32_t Rec(size_t i) const { return keys_[i].rec; }
+  // The first up to 23 characters of key i, the part an entry stores.
+  std::string_view Stored(size_t i, char* buffer) const {
+    const BulkKey& k = keys_[i];
+    size_t n = std::min<size_t>(Length(k), kStoredKey);
+    for (size_t j = 0; j < std::min<size_t>(n, 8); ++j) buffer[j] = static_cast<char>(k.prefix >> (56 - 8 * j));
+    if (n > 8) std::memcpy(buffer + 8, tails_.data() + k.at + 1, n - 8);
+    return std::string_view(buffer, n);
+  }
+
+ private:
+  size_t Length(const BulkKey& k) const { return static_cast<uint8_t>(tails_[k.at]); }
+
+  std::vector<BulkKey> keys_;
+  std::string tails_;
+};
+
+// Most entries a subtree of the given height (1: a leaf) holds, and fewest when it is not
+// the root (every page but the root holds 15..30 entries).
+uint64_t MostEntries(int height) { return height <= 1 ? 30 : 30 + 31 * MostEntries(height - 1); }
+uint64_t FewestEntries(int height) { return height <= 1 ? 15 : 15 + 16 * FewestEntries(height - 1); }
+
+// Builds the tree bottom up from the sorted keys: each subtree gets as few children as hold
+// its entries (but 16 at least below the root, 2 at the root), its entries shared out evenly
+// between them, so pages are filled up to 30 and never below 15. Pages are written in the
+// order they are completed (children before their parent), numbered from 2 up; the root
+// goes to page 1.
+class TreeBuilder {
+ public:
+  TreeBuilder(const BulkKeys& keys, DbFile& file, const std::function<void()>& progress)
+      : keys_(keys), file_(file), progress_(progress) {}
+
+  // The root page's bytes into root; false (DbError set) when a write failed.
+  bool Build(uint8_t* root, uint32_t& pageCount) {
+    uint64_t n = keys_.Size();
+    int height = 1;
+    while (MostEntries(height) < n) ++height;
+    std::memset(root, 0, kPageSize);
+    Fill(root, 0, n, height, true);
+    if (!FlushPages()) return false;
+    pageCount = next_ - 1;
+    return ok_;
+  }
+
+ private:
+  void Put(uint8_t* page, int slot, uint64_t i, uint32_t child) {
+    char stored[kStoredKey];
+    PutEntry(page, slot, keys_.Stored(i, stored), keys_.Rec(i), child);
+    progress_();
+  }
+  // The subtree of entries [first, first + count) into page.
+  void Fill(uint8_t* page, uint64_t first, uint64_t count, int height, bool isRoot) {
+    if (height == 1) {
+      for (uint64_t k = 0; k < count; ++k) Put(page, static_cast<int>(k + 1), first + k, 0);
+      SetCount(page, static_cast<int>(count));
+      return;
+    }
+    uint64_t most = MostEntries(height - 1);
+    uint64_t children = std::max<uint64_t>(isRoot ? 2 : 16, (count + 1 + most) / (most + 1));
+    uint64_t below = count - (children - 1);
+    uint64_t each = below / children, extra = below % children;
+    uint64_t at = first;
+    uint8_t child[kPageSize];
+    for (uint64_t c = 0; c < children; ++c) {
+      uint64_t size = each + (c < extra ? 1 : 0);
+      std::memset(child, 0, kPageSize);
+      Fill(child, at, size, height - 1, false);
+      uint32_t number = Write(child);
+      at += size;
+      if (c == 0) {
+        SetChild(page, 0, number);
+      } else {
+        SetChild(page, static_cast<int>(c), number);
+      }
+      if (c + 1 < children) {
+        Put(page, static_cast<int>(c + 1), at, 0);  // its child is the next subtree
+        ++at;
+      }
+    }
+    SetCount(page, static_cast<int>(children - 1));
+  }
+  uint32_t Write(const uint8_t* page) {
+    uint32_t number = next_++;
+    if (pending_.empty()) pendingFirst_ = number;
+    pending_.insert(pending_.end(), page, page + kPageSize);
+    if (pending_.size() >= 64 * kPageSize) ok_ = ok_ && FlushPages();
+    return number;
+  }
+  bool FlushPages() {
+    if (!pending_.empty() && ok_)
+      ok_ = file_.WriteAt(uint64_t(pendingFirst_) * kPageSize, pending_.data(), pending_.size());
+    pending_.clear();
+    return ok_;
+  }
+
+  const BulkKeys& keys_;
+  DbFile& file_;
+  const std::function<void()>& progress_;
+  uint32_t next_ = 2;
+  uint32_t pendingFirst_ = 2;
+  std::vector<uint8_t> pending_;
+  bool ok_ = true;
+};
 
 }  // namespace
-
-// Quicksort with Hoare's partition; the smaller side recurses, the larger one loops,
-// which sorts the same way with a bounded stack.
-void TbxIndex::SortRun(int lo, int hi) {
-  while (lo < hi) {
-    // Only the entries move; the key texts stay where they are.
-    std::string_view pivot = RunKey((lo + hi) / 2);
-    int i = lo, j = hi;
-    do {
-      while (CompareKeys(RunKey(i), pivot) < 0) ++i;
-      while (CompareKeys(pivot, RunKey(j)) < 0) --j;
-      if (i <= j) {
-        SwapEntries(i, j);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    if (j - lo < hi - i) {
-      if (lo < j) SortRun(lo, j);
-      lo = i;
-    } else {
-      if (i < hi) SortRun(i, hi);
-      hi = j;
-    }
-  }
-}
-
-bool TbxIndex::InsertRun(int entries, bool forward, int32_t& inserted) {
-  SortRun(1, entries);
-  for (int n = 0; n < entries; ++n) {
-    int k = forward ? n + 1 : entries - n;
-    Insert(RunKey(k), static_cast<int32_t>(Get32(SortBuffer + (k - 1) * 6 + 2)));
-    if (DbError) return false;
-    Progress(++inserted);
-  }
-  return true;
-}
 
 void TbxIndex::Rebuild() {
   if (!Ready()) return;
@@ -615,37 +739,30 @@ void TbxIndex::Rebuild() {
   }
   stale_ = false;
   ResetToEmptyRoot(root);
-  bulk_ = true;
-  hintLeaf_ = 0;
   int32_t records = data_->Count();
-  int entries = 0;
-  size_t texts = 0;
-  int run = 0;
-  int32_t inserted = 0;
-  bool ok = true;
-  for (int32_t r = 1; r <= records && ok; ++r) {
+  // Every record's full key, sorted (equal keys by record number), then the tree built from
+  // them bottom up: a run of Insert calls would descend from the root for every key.
+  BulkKeys keys;
+  keys.Reserve(static_cast<size_t>(records));
+  for (int32_t r = 1; r <= records; ++r) {
     std::string key = KeyOf(r);
-    if (DbError) {
-      ok = false;
-      break;
-    }
-    if ((entries + 1) * 6 + texts + key.size() + 1 > SortBufferSize) {
-      ok = InsertRun(entries, ++run % 2 == 1, inserted);
-      entries = 0;
-      texts = 0;
-      if (!ok) break;
-    }
-    texts += key.size() + 1;
-    size_t at = SortBufferSize - texts;
-    SortBuffer[at] = static_cast<uint8_t>(key.size());
-    std::memcpy(SortBuffer + at + 1, key.data(), key.size());
-    uint8_t* e = SortBuffer + entries * 6;
-    Put16(e, static_cast<uint16_t>(at));
-    Put32(e + 2, static_cast<uint32_t>(r));
-    ++entries;
+    if (DbError) return;
+    keys.Add(key, static_cast<uint32_t>(r));
   }
-  if (ok && entries > 0) ok = InsertRun(entries, ++run % 2 == 1, inserted);
-  bulk_ = false;
+  keys.Sort();
+  bool ok = true;
+  if (keys.Size() > 0) {
+    int32_t inserted = 0;
+    std::function<void()> progress = [this, &inserted]() { Progress(++inserted); };
+    TreeBuilder builder(keys, *this, progress);
+    uint32_t pages = 1;
+    ok = builder.Build(root->data, pages);
+    if (ok) {
+      SetPageCount(pages);
+      SetClean(root, false);
+      empty_ = false;
+    }
+  }
   hintLeaf_ = 0;
   if (!ok) return;
   Close();

@@ -1,7 +1,17 @@
 // The catalogue's workload on the table engine and on SQLite doing the same work with the
-// same indexes: 100 000 discs with four indexes, 1 200 000 tracks with one. Each benchmark
-// is one phase, run once per repetition (three), in registration order; both engines run in
-// one process and the summary at the end gives each phase's ratio (engine / SQLite, medians).
+// same indexes: by default 100 000 discs with four indexes and 1 200 000 tracks with one
+// (1.3 M records; DISKORA_BENCH_SCALE scales them). Each benchmark is one phase of one
+// engine, run once; the three rounds are interleaved (every phase of every engine, then
+// again), so that a change of the machine's load falls on all of them alike. The summary at
+// the end gives each phase's ratio engine / SQLite: min, median and max over the rounds.
+//
+// SQLite runs in two configurations, each named in the output:
+// - "fair": the engine's durability (DELETE journal, synchronous FULL: the engine's Flush is
+//   fdatasync'ed), a page cache as large as the engine's caches (18 MB), memory-mapped
+//   reads as the engine maps its files, no mutexes (one thread, as the engine);
+// - "default": SQLite as it opens (2 MB cache, pread, serialized mutexes), as compared before.
+// The durable phase commits each record on its own: the engine flushes the table and its
+// indexes after every record, SQLite commits each INSERT (DELETE journal, and WAL).
 // phase_peak_mb is how far the process's anonymous memory rose above its level at the
 // phase's start; phase_rss_peak_mb the same for all resident memory, pages of the files the
 // engine maps included.
@@ -40,7 +50,12 @@ double Scale(const char* name, double fallback) {
 
 const int kDiscs = static_cast<int>(100000 * Scale("DISKORA_BENCH_SCALE", 1));
 const int kTracksPerDisc = 12;
-const double kFlushShare = Scale("DISKORA_BENCH_FLUSH_SCALE", 0.1);
+// Records committed one by one in the durable phase: as many discs (with their tracks) as
+// DISKORA_BENCH_DURABLE_DISCS says (default 100, 1 300 records), whatever the scale.
+const int kDurableDiscs = std::max(1, static_cast<int>(Scale("DISKORA_BENCH_DURABLE_DISCS", 100)));
+// What the engine holds in caches of its own at most: 2048 pages of 1 KB per index file
+// (five), 4 MB of table pieces per table file (two).
+constexpr int kEngineCacheKb = 5 * TbxIndex::kCacheBuffers + 2 * 4096;
 
 // A /proc/self/status value in megabytes.
 double StatusMegabytes(const char* key) {
@@ -92,8 +107,9 @@ struct PhaseMemory {
   double ResidentPeak() const { return StatusMegabytes("VmHWM:") - rssStart; }
 };
 
-// Wall times of every repetition, for the summary.
+// Wall times of every round, for the summary; and each phase's memory peak.
 std::map<std::string, std::vector<double>> times;
+std::map<std::string, std::vector<double>> peaks;
 
 struct PhaseClock {
   std::string name;
@@ -249,10 +265,44 @@ bool EngineReady(benchmark::State& state) {
   return false;
 }
 
-void Tables_AppendAutoFlushOff(benchmark::State& state) {
+void Peaks(benchmark::State& state, PhaseMemory& memory, const std::string& phase) {
+  double peak = memory.Peak();
+  state.counters["phase_peak_mb"] = peak;
+  state.counters["phase_rss_peak_mb"] = memory.ResidentPeak();
+  peaks[phase].push_back(peak);
+}
+
+// A durable commit of each record: the table file and every index flushed after it.
+void AppendDurably(EngineCatalogue& c, int from, int to) {
+  for (int n = from; n <= to; ++n) {
+    Disc d = MakeDisc(n);
+    c.discs->AppendBlank();
+    int r = c.discs->RecNo();
+    c.discs->PutFieldByName("LFD_NR", std::to_string(r));
+    c.discs->PutFieldByName("TITEL", d.titel);
+    c.discs->PutFieldByName("INTERPRET", d.interpret);
+    c.discs->PutFieldByName("CD_ID", d.id);
+    c.discs->PutFieldByName("TOT_ZEIT", d.zeit);
+    c.discs->PutFieldByName("TOT_TITEL", "12");
+    c.discs->Update();
+    c.discs->Flush();
+    for (int t = 1; t <= kTracksPerDisc; ++t) {
+      c.tracks->AppendBlank();
+      c.tracks->PutFieldByName("CD", std::to_string(r));
+      c.tracks->PutFieldByName("TITEL", "Titel " + std::to_string(t) + " " + d.titel.substr(0, 20));
+      c.tracks->PutFieldByName("ZEIT", "4:0" + std::to_string(t % 10));
+      c.tracks->PutFieldByName("TITEL_NR", std::to_string(t));
+      c.tracks->PutFieldByName("TITLE", TrackKey(r, t));
+      c.tracks->Update();
+      c.tracks->Flush();
+    }
+  }
+}
+
+void Tables_Append(benchmark::State& state) {
   PhaseMemory memory;
   for (auto _ : state) {
-    PhaseClock clock("append");
+    PhaseClock clock("append/engine");
     AutoFlush = false;
     engine.discs.reset();
     engine.tracks.reset();
@@ -264,39 +314,33 @@ void Tables_AppendAutoFlushOff(benchmark::State& state) {
   }
   Check(state);
   state.counters["records"] = kDiscs * (1.0 + kTracksPerDisc);
-  state.counters["phase_peak_mb"] = memory.Peak();
-  state.counters["phase_rss_peak_mb"] = memory.ResidentPeak();
+  Peaks(state, memory, "append/engine");
 }
 
-// Not the same durability as SQLite's commit per record: AutoFlush commits the table file
-// after each record, but the indexes only at the end.
-void Tables_AppendAutoFlushOn_UnequalDurability(benchmark::State& state) {
-  int discs = std::max(1, static_cast<int>(kDiscs * kFlushShare));
+void Tables_Durable(benchmark::State& state) {
   for (auto _ : state) {
-    PhaseClock clock("append, commit per record (unequal durability)");
+    PhaseClock clock("durable/engine");
     AutoFlush = true;
     EngineCatalogue flushed;
     flushed.Create(WorkDir("tables", "flush"));
-    flushed.Append(1, discs);
+    AppendDurably(flushed, 1, kDurableDiscs);
     flushed.discs.reset();
     flushed.tracks.reset();
     clock.Stop();
   }
   AutoFlush = false;
   Check(state);
-  state.SetLabel("table file committed per record, indexes at the end");
-  state.counters["records"] = discs * (1.0 + kTracksPerDisc);
-  state.counters["us_per_record"] = benchmark::Counter(discs * (1.0 + kTracksPerDisc),
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetLabel("table and indexes flushed after each record");
+  state.counters["records"] = kDurableDiscs * (1.0 + kTracksPerDisc);
 }
 
-void Tables_SeekIdentities(benchmark::State& state) {
+void Tables_Seek(benchmark::State& state) {
   if (!EngineReady(state)) return;
   auto ids = SeekIdentities();
   PhaseMemory memory;
   int found = 0;
   for (auto _ : state) {
-    PhaseClock clock("seek");
+    PhaseClock clock("seek/engine");
     for (const auto& id : ids) {
       engine.discs->BlankRecord();
       engine.discs->PutFieldByName("CD_ID", id);
@@ -307,16 +351,15 @@ void Tables_SeekIdentities(benchmark::State& state) {
   }
   Check(state);
   state.counters["found"] = found;
-  state.counters["phase_peak_mb"] = memory.Peak();
-  state.counters["phase_rss_peak_mb"] = memory.ResidentPeak();
+  Peaks(state, memory, "seek/engine");
 }
 
-void Tables_WalkInIndexOrder(benchmark::State& state) {
+void Tables_Walk(benchmark::State& state) {
   if (!EngineReady(state)) return;
   PhaseMemory memory;
   long rows = 0, bytes = 0;
   for (auto _ : state) {
-    PhaseClock clock("walk");
+    PhaseClock clock("walk/engine");
     engine.discs->NextIndex();  // LFD_NR
     engine.discs->NextIndex();  // TITEL
     for (auto* t : {engine.discs.get(), engine.tracks.get()}) {
@@ -334,32 +377,34 @@ void Tables_WalkInIndexOrder(benchmark::State& state) {
   }
   Check(state);
   state.counters["records"] = static_cast<double>(rows);
-  state.counters["phase_peak_mb"] = memory.Peak();
-  state.counters["phase_rss_peak_mb"] = memory.ResidentPeak();
+  Peaks(state, memory, "walk/engine");
 }
 
 void Tables_Reindex(benchmark::State& state) {
   if (!EngineReady(state)) return;
   PhaseMemory memory;
   for (auto _ : state) {
-    PhaseClock clock("reindex");
+    PhaseClock clock("reindex/engine");
     engine.discs->Reindex();
     engine.tracks->Reindex();
     clock.Stop();
   }
   Check(state);
-  state.counters["phase_peak_mb"] = memory.Peak();
-  state.counters["phase_rss_peak_mb"] = memory.ResidentPeak();
-}
-
-void Tables_Close(benchmark::State& state) {
-  for (auto _ : state) {
-    engine.discs.reset();
-    engine.tracks.reset();
-  }
+  Peaks(state, memory, "reindex/engine");
 }
 
 // ---- SQLite ------------------------------------------------------------------------------
+
+enum class SqliteConfig { kFair, kDefault, kFairWal };
+
+const char* ConfigName(SqliteConfig c) {
+  switch (c) {
+    case SqliteConfig::kFair: return "sqlite fair";
+    case SqliteConfig::kDefault: return "sqlite default";
+    case SqliteConfig::kFairWal: return "sqlite fair WAL";
+  }
+  return "";
+}
 
 struct SqliteCatalogue {
   sqlite3* db = nullptr;
@@ -373,13 +418,25 @@ struct SqliteCatalogue {
       sqlite3_free(err);
     }
   }
-  bool OpenKept() {
-    std::string dir = KeptWorkDir("sqlite", "main");
-    if (dir.empty() || !std::filesystem::exists(dir + "catalogue.db")) return false;
-    return sqlite3_open((dir + "catalogue.db").c_str(), &db) == SQLITE_OK;
+  void OpenDb(const std::string& path, SqliteConfig config) {
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    flags |= config == SqliteConfig::kDefault ? SQLITE_OPEN_FULLMUTEX : SQLITE_OPEN_NOMUTEX;
+    sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    Exec("PRAGMA synchronous=FULL");
+    if (config == SqliteConfig::kDefault) return;
+    std::string cache = "PRAGMA cache_size=-" + std::to_string(kEngineCacheKb);
+    Exec(cache.c_str());
+    Exec("PRAGMA mmap_size=17179869184");
+    Exec(config == SqliteConfig::kFairWal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE");
   }
-  void Create(const std::string& dir) {
-    sqlite3_open((dir + "catalogue.db").c_str(), &db);
+  bool OpenKept(SqliteConfig config) {
+    std::string dir = KeptWorkDir(config == SqliteConfig::kDefault ? "sqlite-default" : "sqlite-fair", "main");
+    if (dir.empty() || !std::filesystem::exists(dir + "catalogue.db")) return false;
+    OpenDb(dir + "catalogue.db", config);
+    return db != nullptr;
+  }
+  void Create(const std::string& dir, SqliteConfig config) {
+    OpenDb(dir + "catalogue.db", config);
     Exec("CREATE TABLE cd_main(lfd_nr INTEGER, cd_id TEXT, titel TEXT, interpret TEXT, anmerkung TEXT,"
          " playlist TEXT, tot_zeit TEXT, tot_titel INTEGER, playmode INTEGER);"
          "CREATE INDEX interpr ON cd_main(interpret); CREATE INDEX titel ON cd_main(titel);"
@@ -421,59 +478,66 @@ struct SqliteCatalogue {
   }
 };
 
-SqliteCatalogue sqlite;
+SqliteCatalogue sqliteFair, sqliteDefault;
 
-bool SqliteReady(benchmark::State& state) {
-  if (sqlite.db || sqlite.OpenKept()) return true;
+SqliteCatalogue& Catalogue(SqliteConfig c) { return c == SqliteConfig::kDefault ? sqliteDefault : sqliteFair; }
+
+bool SqliteReady(benchmark::State& state, SqliteConfig c) {
+  if (Catalogue(c).db || Catalogue(c).OpenKept(c)) return true;
   state.SkipWithError("no catalogue: run the append phase first (DISKORA_BENCH_DIR keeps it)");
   return false;
 }
 
-void Sqlite_AppendOneTransaction(benchmark::State& state) {
+SqliteConfig ConfigOf(benchmark::State& state) { return static_cast<SqliteConfig>(state.range(0)); }
+std::string Phase(const char* phase, SqliteConfig c) { return std::string(phase) + "/" + ConfigName(c); }
+
+void Sqlite_Append(benchmark::State& state) {
+  SqliteConfig c = ConfigOf(state);
+  SqliteCatalogue& s = Catalogue(c);
   PhaseMemory memory;
   for (auto _ : state) {
-    PhaseClock clock("sqlite append");
-    if (sqlite.db) sqlite.Close();
-    sqlite.Create(WorkDir("sqlite", "main"));
-    sqlite.Exec("BEGIN");
-    sqlite.Append(1, kDiscs);
-    sqlite.Exec("COMMIT");
+    PhaseClock clock(Phase("append", c));
+    if (s.db) s.Close();
+    s.Create(WorkDir(c == SqliteConfig::kDefault ? "sqlite-default" : "sqlite-fair", "main"), c);
+    s.Exec("BEGIN");
+    s.Append(1, kDiscs);
+    s.Exec("COMMIT");
     clock.Stop();
   }
+  state.SetLabel(ConfigName(c));
   state.counters["records"] = kDiscs * (1.0 + kTracksPerDisc);
-  state.counters["phase_peak_mb"] = memory.Peak();
-  state.counters["phase_rss_peak_mb"] = memory.ResidentPeak();
+  Peaks(state, memory, Phase("append", c));
 }
 
-void Sqlite_AppendCommitEachRecord(benchmark::State& state) {
-  int discs = std::max(1, static_cast<int>(kDiscs * kFlushShare));
+void Sqlite_Durable(benchmark::State& state) {
+  SqliteConfig c = ConfigOf(state);
   for (auto _ : state) {
-    PhaseClock clock("sqlite append, commit per record");
+    PhaseClock clock(Phase("durable", c));
     SqliteCatalogue each;
-    each.Create(WorkDir("sqlite", "flush"));
-    each.Append(1, discs);
+    each.Create(WorkDir("sqlite", "flush"), c);
+    each.Append(1, kDurableDiscs);
     each.Close();
     clock.Stop();
   }
-  state.SetLabel("table and indexes committed per record");
-  state.counters["records"] = discs * (1.0 + kTracksPerDisc);
-  state.counters["us_per_record"] = benchmark::Counter(discs * (1.0 + kTracksPerDisc),
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetLabel(std::string(ConfigName(c)) + ", each INSERT committed");
+  state.counters["records"] = kDurableDiscs * (1.0 + kTracksPerDisc);
 }
 
-// range(0): 0 = autocommit (a lock and a journal check per SELECT), 1 = inside one read
-// transaction.
-void Sqlite_SeekIdentities(benchmark::State& state) {
-  if (!SqliteReady(state)) return;
-  bool inTransaction = state.range(0) == 1;
+// The fair configuration seeks inside one read transaction (no lock and journal check per
+// SELECT, as the engine has none); the default one in autocommit, as compared before.
+void Sqlite_Seek(benchmark::State& state) {
+  SqliteConfig c = ConfigOf(state);
+  if (!SqliteReady(state, c)) return;
+  SqliteCatalogue& s = Catalogue(c);
+  bool inTransaction = c != SqliteConfig::kDefault;
   auto ids = SeekIdentities();
   PhaseMemory memory;
   sqlite3_stmt* q = nullptr;
-  sqlite3_prepare_v2(sqlite.db, "SELECT * FROM cd_main WHERE cd_id = ? LIMIT 1", -1, &q, nullptr);
+  sqlite3_prepare_v2(s.db, "SELECT * FROM cd_main WHERE cd_id = ? LIMIT 1", -1, &q, nullptr);
   int found = 0;
   for (auto _ : state) {
-    PhaseClock clock(inTransaction ? "sqlite seek, one read transaction" : "sqlite seek, autocommit");
-    if (inTransaction) sqlite.Exec("BEGIN");
+    PhaseClock clock(Phase("seek", c));
+    if (inTransaction) s.Exec("BEGIN");
     for (const auto& id : ids) {
       sqlite3_bind_text(q, 1, id.c_str(), -1, SQLITE_TRANSIENT);
       if (sqlite3_step(q) == SQLITE_ROW) {
@@ -482,100 +546,138 @@ void Sqlite_SeekIdentities(benchmark::State& state) {
       }
       sqlite3_reset(q);
     }
-    if (inTransaction) sqlite.Exec("COMMIT");
+    if (inTransaction) s.Exec("COMMIT");
     clock.Stop();
   }
   sqlite3_finalize(q);
-  state.SetLabel(inTransaction ? "one read transaction" : "autocommit");
+  state.SetLabel(std::string(ConfigName(c)) + (inTransaction ? ", one read transaction" : ", autocommit"));
   state.counters["found"] = found;
-  state.counters["phase_peak_mb"] = memory.Peak();
-  state.counters["phase_rss_peak_mb"] = memory.ResidentPeak();
+  Peaks(state, memory, Phase("seek", c));
 }
 
-void Sqlite_WalkInIndexOrder(benchmark::State& state) {
-  if (!SqliteReady(state)) return;
+void Sqlite_Walk(benchmark::State& state) {
+  SqliteConfig c = ConfigOf(state);
+  if (!SqliteReady(state, c)) return;
+  SqliteCatalogue& s = Catalogue(c);
   PhaseMemory memory;
   long rows = 0, bytes = 0;
   for (auto _ : state) {
-    PhaseClock clock("sqlite walk");
+    PhaseClock clock(Phase("walk", c));
     for (const char* sql : {"SELECT * FROM cd_main ORDER BY titel", "SELECT * FROM cd_title ORDER BY title"}) {
       sqlite3_stmt* q = nullptr;
-      sqlite3_prepare_v2(sqlite.db, sql, -1, &q, nullptr);
+      sqlite3_prepare_v2(s.db, sql, -1, &q, nullptr);
       while (sqlite3_step(q) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(q); ++c) bytes += sqlite3_column_bytes(q, c);
+        for (int col = 0; col < sqlite3_column_count(q); ++col) bytes += sqlite3_column_bytes(q, col);
         ++rows;
       }
       sqlite3_finalize(q);
     }
     clock.Stop();
   }
+  state.SetLabel(ConfigName(c));
   state.counters["records"] = static_cast<double>(rows);
-  state.counters["phase_peak_mb"] = memory.Peak();
-  state.counters["phase_rss_peak_mb"] = memory.ResidentPeak();
+  Peaks(state, memory, Phase("walk", c));
 }
 
 void Sqlite_Reindex(benchmark::State& state) {
-  if (!SqliteReady(state)) return;
+  SqliteConfig c = ConfigOf(state);
+  if (!SqliteReady(state, c)) return;
   PhaseMemory memory;
   for (auto _ : state) {
-    PhaseClock clock("sqlite reindex");
-    sqlite.Exec("REINDEX");
+    PhaseClock clock(Phase("reindex", c));
+    Catalogue(c).Exec("REINDEX");
     clock.Stop();
   }
-  state.counters["phase_peak_mb"] = memory.Peak();
-  state.counters["phase_rss_peak_mb"] = memory.ResidentPeak();
+  state.SetLabel(ConfigName(c));
+  Peaks(state, memory, Phase("reindex", c));
 }
 
-void Sqlite_Close(benchmark::State& state) {
-  for (auto _ : state)
-    if (sqlite.db) sqlite.Close();
+void CloseAll(benchmark::State& state) {
+  for (auto _ : state) {
+    engine.discs.reset();
+    engine.tracks.reset();
+    if (sqliteFair.db) sqliteFair.Close();
+    if (sqliteDefault.db) sqliteDefault.Close();
+  }
 }
 
-#define PHASE(f) BENCHMARK(f)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime()
-PHASE(Tables_AppendAutoFlushOff);
-PHASE(Tables_AppendAutoFlushOn_UnequalDurability);
-PHASE(Tables_SeekIdentities);
-PHASE(Tables_WalkInIndexOrder);
-PHASE(Tables_Reindex);
-BENCHMARK(Tables_Close)->Iterations(1);
-PHASE(Sqlite_AppendOneTransaction);
-PHASE(Sqlite_AppendCommitEachRecord);
-PHASE(Sqlite_SeekIdentities)->Arg(0)->Arg(1);
-PHASE(Sqlite_WalkInIndexOrder);
-PHASE(Sqlite_Reindex);
-BENCHMARK(Sqlite_Close)->Iterations(1);
+// Three rounds, each every phase of every engine, so that the rounds interleave.
+void RegisterRounds() {
+  const int kRounds = std::max(1, static_cast<int>(Scale("DISKORA_BENCH_ROUNDS", 3)));
+  auto one = [](benchmark::internal::Benchmark* b) {
+    b->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+  };
+  const int64_t fair = static_cast<int64_t>(SqliteConfig::kFair), plain = static_cast<int64_t>(SqliteConfig::kDefault),
+                wal = static_cast<int64_t>(SqliteConfig::kFairWal);
+  for (int round = 1; round <= kRounds; ++round) {
+    std::string r = "/round:" + std::to_string(round);
+    one(benchmark::RegisterBenchmark(("Tables_Append" + r).c_str(), Tables_Append));
+    one(benchmark::RegisterBenchmark(("Sqlite_Append" + r).c_str(), Sqlite_Append)->Arg(fair)->Arg(plain));
+    one(benchmark::RegisterBenchmark(("Tables_Durable" + r).c_str(), Tables_Durable));
+    one(benchmark::RegisterBenchmark(("Sqlite_Durable" + r).c_str(), Sqlite_Durable)->Arg(fair)->Arg(wal)->Arg(plain));
+    one(benchmark::RegisterBenchmark(("Tables_Seek" + r).c_str(), Tables_Seek));
+    one(benchmark::RegisterBenchmark(("Sqlite_Seek" + r).c_str(), Sqlite_Seek)->Arg(fair)->Arg(plain));
+    one(benchmark::RegisterBenchmark(("Tables_Walk" + r).c_str(), Tables_Walk));
+    one(benchmark::RegisterBenchmark(("Sqlite_Walk" + r).c_str(), Sqlite_Walk)->Arg(fair)->Arg(plain));
+    one(benchmark::RegisterBenchmark(("Tables_Reindex" + r).c_str(), Tables_Reindex));
+    one(benchmark::RegisterBenchmark(("Sqlite_Reindex" + r).c_str(), Sqlite_Reindex)->Arg(fair)->Arg(plain));
+  }
+  benchmark::RegisterBenchmark("CloseAll", CloseAll)->Iterations(1);
+}
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// Per phase and configuration: the engine's and SQLite's medians, and min / median / max of
+// the per-round ratios (round i of the engine against round i of SQLite). Also one line per
+// row in a form the report script reads ("ratio|phase|against|...").
 void PrintRatios() {
   struct Pair {
-    const char* what;
-    const char* engine;
-    const char* sqlite;
+    const char* phase;
+    const char* against;
   } pairs[] = {
-      {"bulk append (one commit at the end)", "append", "sqlite append"},
-      {"append, commit per record (unequal durability)", "append, commit per record (unequal durability)",
-       "sqlite append, commit per record"},
-      {"seek, against autocommit", "seek", "sqlite seek, autocommit"},
-      {"seek, against one read transaction", "seek", "sqlite seek, one read transaction"},
-      {"walk in index order", "walk", "sqlite walk"},
-      {"reindex", "reindex", "sqlite reindex"},
+      {"append", "sqlite fair"},   {"append", "sqlite default"}, {"durable", "sqlite fair"},
+      {"durable", "sqlite fair WAL"}, {"durable", "sqlite default"}, {"seek", "sqlite fair"},
+      {"seek", "sqlite default"},  {"walk", "sqlite fair"},     {"walk", "sqlite default"},
+      {"reindex", "sqlite fair"},  {"reindex", "sqlite default"},
   };
-  std::printf("\nengine / SQLite, medians of the repetitions:\n");
+  int records = static_cast<int>(kDiscs * (1.0 + kTracksPerDisc));
+  std::printf("\nengine / SQLite at %d records, per round (min / median / max):\n", records);
   for (const auto& p : pairs) {
-    if (!times.count(p.engine) || !times.count(p.sqlite)) continue;
-    double e = Median(times[p.engine]), q = Median(times[p.sqlite]);
-    std::printf("  %-50s %8.3f s / %8.3f s = %5.2f x\n", p.what, e, q, q > 0 ? e / q : 0);
+    std::string e = std::string(p.phase) + "/engine", q = std::string(p.phase) + "/" + p.against;
+    if (!times.count(e) || !times.count(q)) continue;
+    std::vector<double> ratios;
+    for (size_t i = 0; i < std::min(times[e].size(), times[q].size()); ++i)
+      if (times[q][i] > 0) ratios.push_back(times[e][i] / times[q][i]);
+    std::sort(ratios.begin(), ratios.end());
+    if (ratios.empty()) continue;
+    double em = Median(times[e]), qm = Median(times[q]);
+    std::printf("  %-8s vs %-16s %9.3f s / %9.3f s   %5.2f / %5.2f / %5.2f x\n", p.phase, p.against, em, qm,
+                ratios.front(), Median(ratios), ratios.back());
+    std::printf("ratio|%d|%s|%s|%.4f|%.4f|%.4f|%.4f|%.4f|%zu\n", records, p.phase, p.against, em, qm, ratios.front(),
+                Median(ratios), ratios.back(), ratios.size());
+  }
+  std::printf("\nmemory peak of each phase, MB (median over the rounds):\n");
+  for (const char* phase : {"append", "seek", "walk", "reindex"}) {
+    double e = Median(peaks[std::string(phase) + "/engine"]);
+    double f = Median(peaks[std::string(phase) + "/sqlite fair"]);
+    double d = Median(peaks[std::string(phase) + "/sqlite default"]);
+    std::printf("  %-8s engine %7.1f   sqlite fair %7.1f   sqlite default %7.1f\n", phase, e, f, d);
+    std::printf("memory|%d|%s|%.2f|%.2f|%.2f\n", records, phase, e, f, d);
   }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // No mutexes for the connection that asks for none (the fair one); the default connection
+  // asks for its serialized mutexes itself.
+  sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  RegisterRounds();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -57,6 +57,7 @@ struct ListState {
   int thumbGrab = 0;        // pointer offset inside the thumb while dragging
   bool comboList = false;   // the drop-down list of a combo box
   int askedHeight = 0;      // the height it was made with, before whole items
+  int wheelRest = 0;        // the part of a wheel notch not yet scrolled, in line units x WHEEL_DELTA
 };
 
 StateMap<ListState>& States() {
@@ -241,6 +242,16 @@ void SetTop(HWND hwnd, ListState& s, int top) {
   if (top == s.top) return;
   s.top = top;
   Invalidate(hwnd, s);
+}
+
+// A notch (WHEEL_DELTA) is three rows; a fine wheel's part-notches add up.
+// The rows move, the choice stays, as with the scroll bar.
+void Wheel(HWND hwnd, ListState& s, int delta) {
+  constexpr int kWheelRows = 3;
+  s.wheelRest += delta * kWheelRows;
+  int rows = s.wheelRest / WHEEL_DELTA;
+  s.wheelRest -= rows * WHEEL_DELTA;
+  if (rows) SetTop(hwnd, s, s.top - rows);
 }
 
 void ShowItem(HWND hwnd, ListState& s, int index) {
@@ -850,6 +861,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK: return OnScrollBarDown(hwnd, s, msg, wParam, lParam);
     case WM_TIMER: return OnTimer(hwnd, s, msg, wParam, lParam);
+    case WM_MOUSEWHEEL: Wheel(hwnd, s, static_cast<int16_t>(HIWORD(wParam))); return 0;
     case WM_VSCROLL:
       Scroll(hwnd, s, LOWORD(wParam), static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lParam))));
       return 0;

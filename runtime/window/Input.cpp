@@ -379,6 +379,12 @@ BYTE UsChar(UINT vk, bool shift, bool caps, bool ctrl) {
 
 }  // namespace
 
+HWND PointerTargetAt(POINT screenPt) {
+  LRESULT hit = HTNOWHERE;
+  Window* w = TargetAt(screenPt, &hit);
+  return w && hit != HTERROR ? w->handle : 0;
+}
+
 bool TakeInput(HWND filter, UINT min, UINT max, bool remove, MSG* out) {
   for (size_t i = 0; i < g_cooked.size(); ++i) {
     if (!GetLive(g_cooked[i].msg.hwnd)) {

@@ -33,10 +33,11 @@ void NativeWindowResized(HWND hwnd, SIZE client) {
   SetWindowPosInternal(w, 0, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// To the window under the pointer, as people expect of a wheel; a window that
-// does not scroll passes it to its parent (DefWindowProc).
+// To the window under the pointer, as people expect of a wheel, found as a
+// click there would find it (through a group box to the list inside); a window
+// that does not scroll passes it to its parent (DefWindowProc).
 void NativeWheel(POINT pt, int delta) {
-  HWND target = WindowFromPoint(pt);
+  HWND target = PointerTargetAt(pt);
   if (!target || !IsWindowEnabled(target)) target = GetFocus();
   if (!target) return;
   WORD keys = static_cast<WORD>((GetKeyState(VK_SHIFT) < 0 ? MK_SHIFT : 0) | (GetKeyState(VK_CONTROL) < 0 ? MK_CONTROL : 0));

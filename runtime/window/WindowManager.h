@@ -124,6 +124,9 @@ void NoteWindowGone(Window* w);      // input and capture state forget the windo
 void PointerMoved(POINT screenPt);   // SetCursorPos
 bool AltPressedAlone();              // Alt went down and up with no other key between
 void TranslateCharFor(const MSG& msg, BYTE* ch, bool* known);
+// The window a mouse button at the point would reach: hit-tested, so that a
+// window answering HTTRANSPARENT (a group box) lets it through. 0: none.
+HWND PointerTargetAt(POINT screenPt);
 
 // ---- MoveTracker.cpp ----
 void BeginMoveDrag(Window* w, bool fromMouse);

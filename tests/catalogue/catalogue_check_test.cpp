@@ -414,6 +414,40 @@ TEST_F(CatalogueCheckTest, AJournalLeftBehindIsCompletedOnlyWhenItIsWholeAndStil
   }
 }
 
+// A rotation the engine refuses (an error standing, or a new master that
+// cannot stand on the current record) is not counted: the counter and the
+// index list stay together and CD_ID comes back as master.
+TEST_F(CatalogueCheckTest, RotationsCountOnlyWhatTookPlace) {
+  FiveDiscs();
+  struct Case {
+    const char* what;
+    std::function<void(CatalogueTables&)> before;  // before RotateTo(2)
+    int reached;                                   // the order RotateTo reaches
+  };
+  const Case cases[] = {
+      {"nothing in the way", [](CatalogueTables&) {}, 2},
+      {"an error standing", [](CatalogueTables&) { DbError = 300; }, 2},
+      {"the running number index damaged", [](CatalogueTables& t) { t.discs->Index(2)->MarkDamaged(); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open();
+    uint8_t rotation = 0;
+    Catalogue cat(tables.discs.get(), tables.tracks.get(), &rotation);
+    ASSERT_TRUE(cat.FindDisc(DiscIdentity(TocOf(3, 3))));
+    c.before(tables);
+    cat.RotateTo(2);
+    EXPECT_EQ(rotation, c.reached);
+    const char* masters[] = {"CD_ID", "LFD_NR", "TITEL"};
+    EXPECT_EQ(tables.discs->KeyField().Name(), masters[c.reached]);
+    cat.RotateBack();
+    EXPECT_EQ(rotation, 0);
+    EXPECT_EQ(tables.discs->KeyField().Name(), "CD_ID");
+    DbError = 0;
+    Close();
+  }
+}
+
 // ---- the one-writer lock -------------------------------------------------
 
 TEST(CatalogueLockTest, OneHolderAtATimeInOneProcess) {

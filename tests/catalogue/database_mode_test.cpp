@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <sys/resource.h>
 
 #include "DatabaseRun.h"
 #include "player/Catalogue.h"
@@ -16,6 +19,7 @@
 #include "player/controls/CreditWindow.h"
 #include "player/controls/ModeSwitch.h"
 #include "player/controls/PlayerButton.h"
+#include "runtime/backend.h"
 
 namespace {
 
@@ -86,34 +90,63 @@ TEST_F(DatabaseModeTest, AnEmptyCatalogueIsMadeAtStartAndBrowsingItShowsTheError
   EXPECT_EQ(w.discTable->RecordCount(), 0);
 }
 
-TEST_F(DatabaseModeTest, ACatalogueThatCannotBeOpenedIsReportedAndThePlayerPlaysOn) {
-  {
-    // A disc table whose title is wider than the catalogue's.
-    auto t = DbTable::Make(DbfFile::Define(Dir() + "CD_MAIN"));
-    t->AddField("Lfd_Nr", 'N', 5, 0);
-    t->AddField("Titel", 'C', 60, 0);
-    t->Create();
-    ASSERT_EQ(DbError, 0);
+// Every reason the open can fail for is named in the message; the player
+// plays on without the catalogue.
+TEST_F(DatabaseModeTest, ACatalogueThatCannotBeOpenedIsReportedWithItsReasonAndThePlayerPlaysOn) {
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    int reason;  // the message naming it
+  };
+  const Case cases[] = {
+      {"another structure", [] {
+         // A disc table whose title is wider than the catalogue's.
+         auto t = DbTable::Make(DbfFile::Define(Dir() + "CD_MAIN"));
+         t->AddField("Lfd_Nr", 'N', 5, 0);
+         t->AddField("Titel", 'C', 60, 0);
+         t->Create();
+         ASSERT_EQ(DbError, 0);
+       }, 48},
+      {"a table cut short", [] {
+         { auto t = OpenFiles(); }
+         std::filesystem::resize_file(Dir() + "CD_MAIN.DBF", 20);
+       }, 47},
+      {"a full disk", [] {
+         // The size limit refuses the new table's header as a full disk would.
+         std::signal(SIGXFSZ, SIG_IGN);
+         rlimit r{100, RLIM_INFINITY};
+         ::setrlimit(RLIMIT_FSIZE, &r);
+       }, 46},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoveCatalogue();
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    c.spoil();
+    std::string message;
+    Script({[&](HWND d) {
+      message = ItemText(d, 101);
+      Post(d, IDOK);
+    }});
+    Start();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    auto& w = W();
+    EXPECT_NE(message.find("CD_MAIN.DBF"), std::string::npos) << message;
+    EXPECT_NE(message.find(Text(c.reason)), std::string::npos) << message;
+    EXPECT_FALSE(w.catalogue.open);
+    EXPECT_STREQ(w.discInfo.title, Text(14).c_str());
+    EXPECT_EQ(w.trackTitles.size(), 3u);
+    Press(PlayerWindow::kDatabase);
+    for (int id : {PlayerWindow::kEject, PlayerWindow::kStop, PlayerWindow::kForward, PlayerWindow::kPlay}) {
+      Press(id);
+      EXPECT_TRUE(ErrorShown()) << id;
+      EndError();
+    }
+    Press(PlayerWindow::kDatabase);
+    EXPECT_EQ(w.panelMode, PlayerWindow::kFullPanel);
+    Close();
   }
-  std::string message;
-  Script({[&](HWND d) {
-    message = ItemText(d, 101);
-    Post(d, IDOK);
-  }});
-  Start();
-  auto& w = W();
-  EXPECT_NE(message.find("CD_MAIN.DBF"), std::string::npos) << message;
-  EXPECT_FALSE(w.catalogue.open);
-  EXPECT_STREQ(w.discInfo.title, Text(14).c_str());
-  EXPECT_EQ(w.trackTitles.size(), 3u);
-  Press(PlayerWindow::kDatabase);
-  for (int id : {PlayerWindow::kEject, PlayerWindow::kStop, PlayerWindow::kForward, PlayerWindow::kPlay}) {
-    Press(id);
-    EXPECT_TRUE(ErrorShown()) << id;
-    EndError();
-  }
-  Press(PlayerWindow::kDatabase);
-  EXPECT_EQ(w.panelMode, PlayerWindow::kFullPanel);
 }
 
 TEST_F(DatabaseModeTest, EnteringEditingAndListingATwelveTrackDisc) {
@@ -419,6 +452,54 @@ TEST_F(DatabaseModeTest, ACataloguedDiscIsRecognisedWithItsTitlesAndStoredProgra
   EXPECT_EQ(w.catalogue.shownTitle, "Drei");
 }
 
+// Leaving database mode loads the disc in the drive again, and with it its
+// stored mode and program, whatever the switch showed or the user set before.
+TEST_F(DatabaseModeTest, LeavingDatabaseModeAppliesTheStoredModeOfTheDiscInTheDrive) {
+  Start();
+  diskorax::DiscToc toc;
+  ASSERT_TRUE(diskorax::ReadDiscToc(W(), toc));
+  Close();
+  Catalogue({{"Andere", "B"}}, 3);
+  {
+    auto t = OpenFiles();
+    diskorax::Catalogue c(t.discs.get(), t.tracks.get());
+    ASSERT_TRUE(c.FindDisc("31:1-3-3:0"));
+    ASSERT_TRUE(c.SaveDiscSettings(3, {2}));
+    diskorax::DiscInfo info{};
+    std::strcpy(info.title, "Drei");
+    std::strcpy(info.performer, "Trio");
+    ASSERT_TRUE(c.WriteNewDisc(info, toc, {{"Eins", std::nullopt}, {"Zwei", std::nullopt}, {"Drei", std::nullopt}}));
+    ASSERT_TRUE(c.FindDisc(diskorax::DiscIdentity(toc)));
+    ASSERT_TRUE(c.SaveDiscSettings(3, {3, 1}));
+  }
+  struct Case {
+    const char* what;
+    bool browse;  // step to the other disc (also stored in mode 3) before leaving
+  };
+  for (const Case& c : {Case{"the same disc shown", false}, Case{"another disc shown", true}}) {
+    SCOPED_TRACE(c.what);
+    Start();
+    auto& w = W();
+    ASSERT_EQ(w.playMode, PlayerWindow::kProgramPlay);
+    w.modeSwitch->SetPosition(1);  // the user plays it in order for now
+    rt::testing::PumpUntilIdle();
+    ASSERT_EQ(w.playMode, PlayerWindow::kNormalPlay);
+    Press(PlayerWindow::kDatabase);
+    EXPECT_EQ(w.catalogue.shownTitle, "Drei");
+    if (c.browse) {
+      Press(PlayerWindow::kPrevious);
+      EXPECT_EQ(w.catalogue.shownTitle, "Andere");
+    }
+    Press(PlayerWindow::kDatabase);
+    EXPECT_EQ(w.playMode, PlayerWindow::kProgramPlay);
+    EXPECT_EQ(w.modeSwitch->Position(), 3);
+    ASSERT_EQ(w.orderCount, 2);
+    EXPECT_EQ(w.order[1], 3);
+    EXPECT_EQ(w.order[2], 1);
+    Close();
+  }
+}
+
 TEST_F(DatabaseModeTest, WithAutoplayTheStoredProgramStartsAtItsFirstEntry) {
   Start();
   diskorax::DiscToc toc;
@@ -543,6 +624,57 @@ TEST_F(DatabaseModeTest, ADiscOfMoreThanTwentyFiveTracksHasATitleForEach) {
   ASSERT_TRUE(W().discKnown);
   ASSERT_EQ(W().trackTitles.size(), 30u);
   EXPECT_EQ(W().trackTitles[29].title, "Titel 30");
+}
+
+// A disc of more tracks than the list's rows: the box has its scroll bar and
+// the wheel over it reaches the last track, three rows a notch.
+TEST_F(DatabaseModeTest, TheListOfATwentyTrackDiscScrollsByTheWheelToItsLastTrack) {
+  ASSERT_TRUE(rt::SimDriveControl::Reset(Disc(20, 2, 0)));
+  Start();
+  Press(PlayerWindow::kDatabase);
+  Script({[&](HWND d) {
+    SetDlgItemText(d, 101, "Zwanzig");
+    SetDlgItemText(d, 102, "Viele");
+    Post(d, IDOK);
+  }});
+  Press(PlayerWindow::kEject);
+  ASSERT_EQ(W().trackTable->RecordCount(), 20);
+  HWND box = 0;
+  int count = 0, topAtStart = -1, topDown = -1, topBack = -1;
+  bool scrollBar = false, lastShown = false;
+  auto wheel = [&](int notches) {
+    RECT r;
+    GetClientRect(box, &r);
+    // Over the list, inside the group box around it.
+    rt::NativeWheel(rt::testing::ScreenPoint(box, r.right / 2, r.bottom / 2), notches * WHEEL_DELTA);
+  };
+  Script({[&](HWND d) {
+            box = GetDlgItem(d, 104);
+            scrollBar = (GetWindowStyle(box) & WS_VSCROLL) != 0;
+            count = static_cast<int>(SendMessage(box, LB_GETCOUNT, 0, 0));
+            topAtStart = static_cast<int>(SendMessage(box, LB_GETTOPINDEX, 0, 0));
+            wheel(-3);  // towards the user: on down the list
+          },
+          [&](HWND) {
+            topDown = static_cast<int>(SendMessage(box, LB_GETTOPINDEX, 0, 0));
+            RECT client, row;
+            GetClientRect(box, &client);
+            SendMessage(box, LB_GETITEMRECT, 19, reinterpret_cast<LPARAM>(&row));
+            lastShown = row.top >= client.top && row.bottom <= client.bottom;
+            wheel(1);
+          },
+          [&](HWND d) {
+            topBack = static_cast<int>(SendMessage(box, LB_GETTOPINDEX, 0, 0));
+            Post(d, IDOK);
+          }});
+  Press(PlayerWindow::kPlay);
+  EXPECT_TRUE(ScriptDone());
+  EXPECT_TRUE(scrollBar);
+  EXPECT_EQ(count, 20);
+  EXPECT_EQ(topAtStart, 0);
+  EXPECT_EQ(topDown, 20 - 13) << "nine rows asked for, seven there are";
+  EXPECT_TRUE(lastShown) << "track 20 in view";
+  EXPECT_EQ(topBack, 4);
 }
 
 TEST_F(DatabaseModeTest, TheOptionsDialogSetsItsBitsAndBitTwoSurvives) {

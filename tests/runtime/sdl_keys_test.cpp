@@ -47,7 +47,12 @@ TEST(SdlKeys, VirtualKeysScanCodesAndExtendedFlags) {
       {"keypad 8 without", SDLK_KP_8, SDL_SCANCODE_KP_8, 0, VK_UP, 0x48, false},
       {"keypad point without", SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, 0, VK_DELETE, 0x53, false},
       {"keypad divide", SDLK_KP_DIVIDE, SDL_SCANCODE_KP_DIVIDE, KMOD_NUM, VK_DIVIDE, 0x35, true},
-      {"unknown key", SDLK_AUDIOPLAY, SDL_SCANCODE_AUDIOPLAY, 0, 0, 0, false},
+      {"play/pause", SDLK_AUDIOPLAY, SDL_SCANCODE_AUDIOPLAY, 0, VK_MEDIA_PLAY_PAUSE, 0x22, true},
+      {"media stop", SDLK_AUDIOSTOP, SDL_SCANCODE_AUDIOSTOP, 0, VK_MEDIA_STOP, 0x24, true},
+      {"next track", SDLK_AUDIONEXT, SDL_SCANCODE_AUDIONEXT, 0, VK_MEDIA_NEXT_TRACK, 0x19, true},
+      {"previous track", SDLK_AUDIOPREV, SDL_SCANCODE_AUDIOPREV, 0, VK_MEDIA_PREV_TRACK, 0x10, true},
+      // A key the classic keyboard had no place for: the mute key.
+      {"unknown key", SDLK_AUDIOMUTE, SDL_SCANCODE_AUDIOMUTE, 0, 0, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -56,6 +61,34 @@ TEST(SdlKeys, VirtualKeysScanCodesAndExtendedFlags) {
     EXPECT_EQ(k.scan, c.scan);
     EXPECT_EQ(k.extended, c.extended);
   }
+}
+
+TEST(SdlKeys, TextTypedWithAltGrIsTextAndAltStaysAlt) {
+  struct Case {
+    const char* what;
+    SDL_Keycode sym;
+    Uint16 mod;
+    std::string text;
+    bool altGr;
+  } cases[] = {
+      {"AltGr Q on a German keyboard", 'q', KMOD_RALT, "@", true},
+      {"AltGr E", 'e', KMOD_RALT, "\x80", true},
+      {"AltGr 7", '7', KMOD_RALT, "{", true},
+      {"AltGr sharp s", 0xDF, KMOD_RALT, "\\", true},
+      {"AltGr less-than", '<', KMOD_RALT, "|", true},
+      {"AltGr plus", '+', KMOD_RALT | KMOD_NUM, "~", true},
+      {"AltGr V", 'v', KMOD_RALT, "\x84", true},
+      {"AltGr minus", '-', KMOD_RALT, "\x96", true},
+      {"mode switch", 'q', KMOD_MODE, "@", true},
+      {"right Alt Q without AltGr", 'q', KMOD_RALT, "q", false},
+      {"right Alt Shift Q", 'q', KMOD_RALT | KMOD_LSHIFT, "Q", false},
+      {"left Alt Q", 'q', KMOD_LALT, "q", false},
+      {"left Alt with AltGr", 'q', KMOD_LALT | KMOD_RALT, "@", false},
+      {"Ctrl Alt", 'q', KMOD_LCTRL | KMOD_RALT, "@", false},
+      {"AltGr without text (a dead key)", '+', KMOD_RALT, "", false},
+      {"plain @ key", '@', 0, "@", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rt::sdl::AltGrTyped(c.sym, c.mod, c.text), c.altGr) << c.what;
 }
 
 TEST(SdlKeys, TextBecomesWindows1252) {

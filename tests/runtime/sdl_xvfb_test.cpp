@@ -246,6 +246,22 @@ TEST_F(SdlXvfbInside, RealInputReachesTheWindows) {
   EXPECT_EQ(keys[2].wParam, static_cast<WPARAM>('Z'));
   EXPECT_EQ(keys[3].wParam, VK_RETURN);
 
+  // AltGr types @, the euro sign and a brace as characters; left Alt with a
+  // letter stays the system character a mnemonic needs.
+  Log().clear();
+  ASSERT_EQ(Shell("xdotool keydown ISO_Level3_Shift key --delay 30 q e 7 keyup ISO_Level3_Shift "
+                  "keydown Alt_L key q keyup Alt_L"),
+            0);
+  EXPECT_TRUE(PumpUntil([&] { return Messages(target, WM_CHAR).size() >= 3 && !Messages(target, WM_SYSCHAR).empty(); }));
+  chars = Messages(target, WM_CHAR);
+  ASSERT_EQ(chars.size(), 3u);
+  EXPECT_EQ(chars[0].wParam, static_cast<WPARAM>('@'));
+  EXPECT_EQ(chars[1].wParam, 0x80u) << "the euro sign in Windows-1252";
+  EXPECT_EQ(chars[2].wParam, static_cast<WPARAM>('{'));
+  auto sys = Messages(target, WM_SYSCHAR);
+  ASSERT_EQ(sys.size(), 1u);
+  EXPECT_EQ(sys[0].wParam, static_cast<WPARAM>('q'));
+
   // A drag by the caption, made while this process is busy, is read late: the
   // press and every move still land where they were made.
   ASSERT_EQ(Shell("xdotool mousemove --sync 410 310 mousedown 1 mousemove --sync 450 340 "

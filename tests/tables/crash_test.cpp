@@ -160,8 +160,8 @@ class CrashTest : public TableTest {
             say("commit " + std::to_string(++commits));
           },
           [&](const char* p) { say(std::string("phase ") + p + " " + std::to_string(tables::StepsTaken)); });
+      t.reset();  // its close may be killed too
       tables::CrashAfterSteps = 0;
-      t.reset();
       say("end " + std::to_string(tables::StepsTaken));
       _exit(DbError ? 1 : 0);
     }

@@ -365,7 +365,7 @@ TEST_F(IndexTest, RebuildInRunsGivesTheTreeOfOneRun) {
     x->Open();
     x->Rebuild();
     EXPECT_EQ(DbError, 0);
-    EXPECT_EQ(x->BuffersAllocated(), TbxIndex::kCacheBuffers);  // back after the rebuild
+    EXPECT_LE(x->BuffersAllocated(), TbxIndex::kCacheBuffers);  // the cache stays within its size
     EXPECT_GT(x->peakBuffers, 1);
     EXPECT_EQ(x->peakFileSize, 2048);  // grew instead of writing pages back
     EXPECT_EQ(x->calls.size(), 1500u);
@@ -422,5 +422,77 @@ TEST_F(IndexTest, DamagedPagesAreReportedNotFollowed) {
     EXPECT_TRUE(x->IsDamaged()) << c.what;
     x.reset();
     EXPECT_EQ(ReadFile(Path("BAD.TBX")), bytes) << c.what << ": written to";
+  }
+}
+
+// The rebuild builds its tree bottom up from the sorted keys; an index made by inserting
+// the same records one by one (top down) must hold the same entries in the same order, both
+// files must keep every structural rule, and every search must end on the same record.
+TEST_F(IndexTest, ABulkBuiltIndexAgreesWithOneBuiltTopDown) {
+  auto name = [](int i) {
+    switch (i % 5) {
+      case 0: return "Titel " + std::to_string((i * 7919) % 997);
+      case 1: return std::string("gleicher Anfang der Titel, lang ") + std::to_string(i % 13);  // beyond 23
+      case 2: return std::string("M\xFCller ") + std::to_string(i % 7);                        // folded umlaut
+      case 3: return std::string("Duplikat");
+      default: return std::string(i % 2 ? "" : "  z");
+    }
+  };
+  int appended = 0;
+  for (int size : {0, 1, 30, 31, 466, 481, 4000}) {
+    SCOPED_TRACE(std::to_string(size) + " records");
+    for (; appended < size; ++appended) Append(std::to_string((appended * 37) % 1000 - 500), name(appended));
+    for (const char* field : {"NAME", "NUM"}) {
+      SCOPED_TRACE(field);
+      DbError = 0;
+      auto bulk = NewIndex(field, "bulk");
+      bulk->Rebuild();
+      auto topDown = NewIndex(field, "topdown");
+      for (int32_t r = 1; r <= size; ++r) InsertRecord(*topDown, r);
+      ASSERT_EQ(DbError, 0);
+      EXPECT_EQ(Walk(*bulk), Walk(*topDown));
+      std::vector<std::string> probes{"", "Duplikat", "gleicher Anfang der Titel, lang 7", "gleicher Anfang der T",
+                                      "MUELLER 3", "Titel 5", "ZZZ", NumericKey("0"), NumericKey("-499"), NumericKey("17")};
+      for (int32_t r = 1; r <= size; r += std::max(1, size / 40)) probes.push_back(bulk->KeyOf(r));
+      for (const auto& probe : probes) {
+        for (bool last : {false, true}) {
+          if (size == 0) continue;
+          if (last) bulk->SeekLast(probe); else bulk->Seek(probe);
+          if (last) topDown->SeekLast(probe); else topDown->Seek(probe);
+          EXPECT_EQ(bulk->RecNo(), topDown->RecNo()) << (last ? "SeekLast " : "Seek ") << probe;
+        }
+      }
+      ASSERT_EQ(DbError, 0);
+      bulk->Close();
+      topDown->Close();
+      auto a = InspectIndexFile(Path("BULK.TBX")), b = InspectIndexFile(Path("TOPDOWN.TBX"));
+      EXPECT_EQ(a.problem, "");
+      EXPECT_EQ(b.problem, "");
+      EXPECT_EQ(a.records, b.records);
+      EXPECT_EQ(a.records.size(), static_cast<size_t>(size));
+      EXPECT_LE(a.treePages, b.treePages);  // filled fuller, never emptier
+      EXPECT_LE(a.height, b.height);
+      if (size == 0) {
+        EXPECT_EQ(FileSize(Path("BULK.TBX")), 2048);
+      }
+      // The bulk-built file goes on taking changes as any other.
+      auto again = TbxIndex::OpenExisting(Path("bulk"), data.get());
+      ASSERT_TRUE(again);
+      again->Open();
+      for (int32_t r = 1; r <= std::min(size, 60); ++r) {
+        again->Seek(again->KeyOf(r));
+        while (DbError == 0 && again->RecNo() != r) again->Next();
+        again->DeleteCurrent();
+        InsertRecord(*again, r);
+      }
+      ASSERT_EQ(DbError, 0);
+      EXPECT_EQ(Walk(*again).size(), static_cast<size_t>(size));
+      again->Close();
+      EXPECT_EQ(InspectIndexFile(Path("BULK.TBX")).problem, "");
+      bulk.reset();
+      topDown.reset();
+      again.reset();
+      for (const char* f : {"BULK.TBX", "TOPDOWN.TBX"}) unlink(Path(f).c_str());
+    }
   }
 }

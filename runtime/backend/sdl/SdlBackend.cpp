@@ -643,6 +643,13 @@ void SdlBackend::KeyPressed(const SDL_Keysym& ks, const char* text) {
   sdl::KeyInfo k = sdl::KeyFor(ks.sym, ks.scancode, ks.mod);
   std::string chars = sdl::AnsiCharsOf(text);
   size_t next = 0;
+  if (sdl::AltGrTyped(ks.sym, ks.mod, chars)) {
+    // Typed with AltGr: the characters go to the focus as plain characters,
+    // not as the Alt combinations the held right Alt would make of them.
+    if (k.vk) QueueKeyInput(k.vk, true, k.scan, k.extended, 0);
+    for (char c : chars) QueueCharInput(static_cast<BYTE>(c));
+    return;
+  }
   if (k.vk) {
     int ch = kMapChar;
     if (!chars.empty()) {

@@ -82,6 +82,11 @@ constexpr PlaceKey kPlaces[] = {
     {SDL_SCANCODE_PAGEDOWN, VK_NEXT, 0x51, true},
     {SDL_SCANCODE_INSERT, VK_INSERT, 0x52, true},
     {SDL_SCANCODE_DELETE, VK_DELETE, 0x53, true},
+    // Media keys (XF86AudioPlay and Pause both come as SDL's play key).
+    {SDL_SCANCODE_AUDIONEXT, VK_MEDIA_NEXT_TRACK, 0x19, true},
+    {SDL_SCANCODE_AUDIOPREV, VK_MEDIA_PREV_TRACK, 0x10, true},
+    {SDL_SCANCODE_AUDIOSTOP, VK_MEDIA_STOP, 0x24, true},
+    {SDL_SCANCODE_AUDIOPLAY, VK_MEDIA_PLAY_PAUSE, 0x22, true},
 };
 
 // The keypad: its digit with Num Lock on, its cursor key with it off.
@@ -175,6 +180,14 @@ bool TypesCharacters(UINT vk) {
   return (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == VK_SPACE ||
          (vk >= VK_NUMPAD0 && vk <= VK_DIVIDE && vk != VK_SEPARATOR) || (vk >= VK_OEM_1 && vk <= VK_OEM_3) ||
          (vk >= VK_OEM_4 && vk <= VK_OEM_7) || vk == VK_OEM_102;
+}
+
+bool AltGrTyped(SDL_Keycode sym, Uint16 mod, const std::string& ansiText) {
+  if (!(mod & (KMOD_RALT | KMOD_MODE)) || (mod & (KMOD_LALT | KMOD_CTRL)) || ansiText.empty()) return false;
+  // The key's own character (its layout's, unshifted) is what plain Alt gives.
+  if (sym <= 0 || sym > 0xFF) return true;
+  auto fold = [](unsigned c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
+  return fold(static_cast<unsigned char>(ansiText[0])) != fold(static_cast<unsigned>(sym));
 }
 
 std::string AnsiCharsOf(const char* utf8) {

@@ -26,6 +26,13 @@ KeyInfo KeyFor(SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod);
 // space bar and the keypad's digits and operators.
 bool TypesCharacters(UINT vk);
 
+// Whether the Windows-1252 text a key press typed is an AltGr character: the
+// right Alt key held (AltGr on the layouts that have one) and a text other
+// than the key's own character, as @ from Q or € from E on a German keyboard.
+// Such text is typed, not a menu mnemonic or accelerator; right Alt with the
+// key's own letter stays Alt (layouts without AltGr).
+bool AltGrTyped(SDL_Keycode sym, Uint16 mod, const std::string& ansiText);
+
 // The Windows-1252 bytes of UTF-8 text; characters the code page lacks and
 // control characters are left out, malformed sequences end the text.
 std::string AnsiCharsOf(const char* utf8);

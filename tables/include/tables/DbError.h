@@ -63,8 +63,13 @@ namespace tables {
 extern int PendingIo;
 
 // The common entry test of every engine operation: false (do nothing) while an error is
-// set; a pending I/O error becomes 300 first.
-bool Ready();
+// set; a pending I/O error becomes 300 first. Inline: every field access asks it.
+bool CollectPendingIo();
+inline bool Ready() {
+  if (DbError != 0) return false;
+  if (PendingIo != 0) return CollectPendingIo();
+  return true;
+}
 
 // Sets DbError (and DbErrorFile when a file name is given) unless an error is already set.
 void Fail(uint16_t code, const std::string& file = std::string());

@@ -110,6 +110,7 @@ class DbFile {
   int64_t size_ = 0;      // the file's size, buffered writes included
   int64_t diskSize_ = 0;  // what the file holds on disk
   uint64_t commitBytes_ = 0;
+  bool unsynced_ = false;  // written since the last commit
 };
 
 // 0 when the file can be opened (it is closed again at once), else the system error

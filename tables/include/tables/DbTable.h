@@ -37,7 +37,10 @@ class DbTable {
   // The owned objects, for index construction and inspection.
   DbfFile* DataFile() const { return data_.get(); }
   int IndexCount() const { return static_cast<int>(indexes_.size()); }
-  TbxIndex* Index(int i) const { return indexes_[i - 1].get(); }  // 1 = master
+  TbxIndex* Index(int i) {  // 1 = master
+    FileAppendedKeys();
+    return indexes_[i - 1].get();
+  }
   bool HideDeleted() const { return hideDeleted_; }
 
   // Repairing indexes. An index file that a crash or a full disk left inconsistent opens
@@ -109,6 +112,13 @@ class DbTable {
   // one's place, from the relocation records it carries.
   void FinishMemoPack();
   void RemovePackLeftovers();
+  // AppendBlank leaves the new record's keys to the Update that gives them their values,
+  // rather than filing blank keys that Update would take out again. Any other use of the
+  // indexes first files what is still pending, the blank keys, as AppendBlank would have.
+  void FileAppendedKeys() {
+    if (appended_) FileBlankKeys();
+  }
+  void FileBlankKeys();
   void CopyRewrittenMemo(const uint8_t* mark);
   // Completes an in-place memo rewrite that a kill interrupted in its copy.
   void FinishMemoRewrite();
@@ -128,4 +138,5 @@ class DbTable {
   std::unique_ptr<DbFile> memo_;
   bool found_ = false;
   bool hideDeleted_ = false;
+  int32_t appended_ = 0;  // the record whose keys are not filed yet (0: none)
 };

@@ -77,6 +77,7 @@ class DbfFile : public DbFile {
   bool CanReadWrite(bool needRecord, uint16_t n);
   void StampToday();
   bool WriteHeader();
+  bool WritePendingHeader();
   uint64_t RecordPosition(int32_t r) const;
   void FitCountToFile(int64_t size);
   void CreateFiles(bool withMemo);
@@ -86,6 +87,8 @@ class DbfFile : public DbFile {
   bool fixed_ = false;
   int32_t current_ = 0;
   std::vector<uint8_t> record_;
+  std::vector<uint8_t> spare_;  // GoTo reads here first
   bool modified_ = false;
   int32_t countInHeader_ = 0;
+  bool headerPending_ = false;  // header_ not yet written to the file (AutoFlush off)
 };

@@ -69,8 +69,9 @@ class TbxIndex : public DbOrder {
   // again, and the next flush clears the mark.
   void KeepAfterRefusedPack() { stale_ = false; }
 
-  // Page buffers after Open.
-  static constexpr int kCacheBuffers = 512;
+  // Page buffers: allocated at Open, and as pages are needed up to the cache's size.
+  static constexpr int kFirstBuffers = 16;
+  static constexpr int kCacheBuffers = 2048;
   // While set, KeyOf(r) answers this text for record r instead of reading the record: the
   // table's Update finds a changed record's entry under the key it was filed with.
   void SetStandInKey(int32_t r, const std::string& key) {
@@ -82,6 +83,10 @@ class TbxIndex : public DbOrder {
   // entry as Seek (key) followed by Next until r would, without the search, and answers true;
   // false (nothing changed) otherwise. Spares the table a search for an entry it has just made.
   bool StandOnInserted(int32_t r);
+  // Whether the current entry's key equals the key, told from its stored key alone: true
+  // with the answer in equal when that is enough (the key is shorter than a stored key, or
+  // the two differ in their first 23 characters), false when only the record can tell.
+  bool CurrentKeyEquals(std::string_view key, bool& equal);
 
  protected:
   // For subclasses (a host that shows rebuild progress): construct, then make or open the
@@ -147,8 +152,6 @@ class TbxIndex : public DbOrder {
   void Search(std::string_view key, bool last);  // Seek, SeekLast
   void ToEnd(bool first);                        // First, Last
   void Step(bool forward);                       // Next, Prev
-  void SortRun(int lo, int hi);
-  bool InsertRun(int entries, bool forward, int32_t& inserted);
   bool InsertPositionInHintLeaf(std::string_view key, int& pos);
 
   uint8_t header_[64] = {};
@@ -186,7 +189,6 @@ class TbxIndex : public DbOrder {
   int inUse_ = 0;
   int cleanUnpinned_ = 0;
   bool cacheBuilt_ = false;
-  bool bulk_ = false;
   bool damaged_ = false;
   int32_t standInRecord_ = 0;
   std::string standInKey_;
