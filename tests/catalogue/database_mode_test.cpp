@@ -772,16 +772,18 @@ TEST_F(DatabaseModeTest, CdTextFillsTheNewDiscDialogAndCancelStoresNothing) {
   disc.performer = "Die Band";
   disc.tracks[0].title = "Erstes";
   disc.tracks[2].title = "Drittes";
+  disc.tracks[2].performer = "Gast";
   rt::SimDriveControl::OpenDoor();
   rt::SimDriveControl::RemoveDisc();
   rt::SimDriveControl::InsertDisc(disc);
   rt::SimDriveControl::CloseDoor();
   Press(PlayerWindow::kDatabase);
-  std::string title, performer, rows[4];
+  std::string title, performer, rows[4], performers[4];
   Script({[&](HWND d) {
     title = ItemText(d, 101);
     performer = ItemText(d, 102);
     for (int r = 1; r <= 3; ++r) rows[r] = ItemText(d, 110 + r);
+    for (int r = 1; r <= 3; ++r) performers[r] = ItemText(d, 120 + r);
     Post(d, IDCANCEL);
   }});
   Press(PlayerWindow::kEject);
@@ -791,6 +793,8 @@ TEST_F(DatabaseModeTest, CdTextFillsTheNewDiscDialogAndCancelStoresNothing) {
   EXPECT_EQ(rows[1], "Erstes");
   EXPECT_EQ(rows[2], "Titel 2") << "a track without CD-Text keeps the usual title";
   EXPECT_EQ(rows[3], "Drittes");
+  EXPECT_EQ(performers[3], "Gast") << "a track's own performer from CD-Text";
+  EXPECT_EQ(performers[1], "");
   Close();
   {
     auto t = OpenFiles();
