@@ -1,7 +1,9 @@
 // Libraries loaded by name: the check made before the loader maps a file
-// accepts no file whose headers promise more than it holds. Accepted inputs
-// are not loaded (that would run their code); what the loader would map is
-// checked against the file here, independently.
+// accepts no file whose headers promise more than it holds (what the loader
+// would map is checked against the file here, independently), and the load
+// of an accepted file, tried in a child process as LoadLibrary tries it,
+// never ends this one, whatever the loader makes of the bytes.
+#include <dlfcn.h>
 #include <elf.h>
 #include <link.h>
 
@@ -26,5 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ph.p_type != PT_LOAD) continue;
     FUZZ_CHECK(ph.p_offset <= size && ph.p_filesz <= size - ph.p_offset, "an accepted file holds what is mapped");
   }
+  // The loader's part: only the child may die of it.
+  rt::modules::SurvivesInAChild([&] { dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); });
   return 0;
 }

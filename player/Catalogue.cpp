@@ -10,9 +10,9 @@
 #include "catalogue/CatalogueSchema.h"
 #include "player/PlayerWindow.h"
 #include "player/controls/ModeSwitch.h"
-#include "player/controls/PlayerDialog.h"
+#include "dialogs3d/PlayerDialog.h"
 #include "player/controls/ProgramDirectory.h"
-#include "player/controls/ShowMessage.h"
+#include "dialogs3d/ShowMessage.h"
 #include "runtime/filename.h"
 #include "runtime/module.h"
 #include "runtime/windows.h"
@@ -166,7 +166,15 @@ void LookUpDisc(PlayerWindow& w) {
   w.discKnown = false;
   w.discInfo = DiscInfo{};
   CopyText(w.discInfo.title, sizeof w.discInfo.title, Text(kNotCatalogued));
+  // A disc that carries its titles (CD-Text) shows them on the track line;
+  // the disc line still says that the catalogue does not know it.
   for (int i = 1; i <= w.trackCount; ++i) {
+    std::string text, performer;
+    if (readable && w.device->GetDiscText(static_cast<BYTE>(i), text, performer) && !text.empty()) {
+      w.trackTitles.push_back(
+          TrackEntry{text, performer.empty() ? std::nullopt : std::optional<std::string>(performer)});
+      continue;
+    }
     char title[64];
     wsprintf(title, titleFormat.c_str(), i);
     w.trackTitles.push_back(TrackEntry{title, std::nullopt});

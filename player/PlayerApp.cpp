@@ -12,6 +12,8 @@ void PlayerApp::InitMainWindow() { SetMainWindow(new PlayerWindow(nullptr, "Disk
 void PlayerApp::InitInstance() {
   Application::InitInstance();
   SetAccelerators(LoadAccelerators(Instance(), "ACC_1"));
+  auto* w = dynamic_cast<PlayerWindow*>(MainWindow());
+  if (onMainWindow && w && IsWindow(w->Handle())) onMainWindow(*w);
 }
 
 }  // namespace diskorax

@@ -103,6 +103,17 @@ class PlayerWindow : public CaptionFrame {
   // out of shuffle and program orders.
   std::array<bool, 100> dataTrack{};
 
+  // ---- The desktop's side (the session bus, the command line) ----
+  // Puts this drive or disc image into the player as a new disc: the poll
+  // loads it as if its door had been opened and closed on it. False when it
+  // cannot be opened (the drive in use stays).
+  bool LoadDrive(const std::string& drive);
+  // Repeat (option bit 8) on or off, as the options dialog sets it.
+  void SetRepeat(bool on);
+  // Plays on from this second of the current track, as a fast search let go
+  // there does; only while playing or paused.
+  void SeekWithinTrack(LONG second);
+
   // ---- Keyboard and fast search ----
   static constexpr UINT kRepeatStep = WM_USER + 1;
   void OnRepeatStep(int id);

@@ -68,6 +68,21 @@ void PlayerWindow::OnKeyDown(fw::Message& m) {
       case VK_SPACE:
         if (player) PressKey(playButton);
         break;
+      // The media keys, as the desktop's media-player interface has them:
+      // play/pause is the Pause key while a disc plays or rests, else Play.
+      case VK_MEDIA_PLAY_PAUSE:
+        if (player)
+          PressKey(deviceMode == MCI_MODE_PLAY || deviceMode == MCI_MODE_PAUSE ? pauseButton : playButton);
+        break;
+      case VK_MEDIA_STOP:
+        if (player) PressKey(stopButton);
+        break;
+      case VK_MEDIA_NEXT_TRACK:
+        if (player) PressKey(nextButton);
+        break;
+      case VK_MEDIA_PREV_TRACK:
+        if (player) PressKey(previousButton);
+        break;
       case 'P':
         if (player) PressKey(pauseButton);
         break;

@@ -4,6 +4,14 @@
 // gives back what the start took.
 #include "player/RunPlayer.h"
 
+#include <cstdlib>
+#include <memory>
+
+#include "player/CommandLine.h"
+#include "player/MprisService.h"
+#include "player/PlayerWindow.h"
+#include "player/SessionBus.h"
+
 #include "controls/CDButton.h"
 #include "player/PlayerApp.h"
 #include "player/PlayerModule.h"
@@ -40,6 +48,15 @@ class ExitStep {
 int RunPlayer(int argc, char** argv) {
   HINSTANCE instance = rt::InitProgram(argc, argv);
 
+  // A disc image or drive on the command line is this run's drive.
+  CommandLine commandLine = ReadCommandLine(argc, argv);
+  if (!commandLine.drive.empty()) setenv("DISKORA_CDAUDIO", commandLine.drive.c_str(), 1);
+  // One player per user on the desktop: started again, the new start raises
+  // the running one, hands it its disc image and ends. Without a session bus
+  // the player runs as ever.
+  SessionBus bus;
+  if (bus.Connect() == SessionBus::Start::kTaken && bus.HandOver(commandLine.drive)) return 0;
+
   HINSTANCE library = LoadLibrary("KORACTLS.DLL");
   if (library < 32) {
     MessageBox(0, "Die Datei KORACTLS.DLL wurde nicht gefunden, Programm wird beendet.", "Dateiladefehler",
@@ -62,7 +79,15 @@ int RunPlayer(int argc, char** argv) {
 
   {
     PlayerApp app("Diskora", instance, SW_SHOWNORMAL);
+    std::unique_ptr<MprisService> mpris;
+    if (bus.Bus() && bus.Owned())
+      app.onMainWindow = [&](PlayerWindow& w) {
+        mpris = std::make_unique<MprisService>(bus, w);
+        MprisService* service = mpris.get();
+        bus.Serve(w.Handle(), [service] { service->TellChanges(); }, 250);
+      };
     app.Run();
+    mpris.reset();
   }
 
   Ctl3dUnregister(instance);

@@ -14,7 +14,7 @@ PACKAGES=(
   python3 python3-dbf python3-dbfread
   libdiscid-dev python3-libdiscid
   mscompress desktop-file-utils
-  x11-apps x11-utils x11-xkb-utils xauth xdotool xvfb
+  x11-apps x11-utils x11-xkb-utils xauth xdotool xvfb xclip
   openbox twm fluxbox libglib2.0-bin
   libsystemd-dev dbus-daemon playerctl lintian
   clang libclang-rt-14-dev

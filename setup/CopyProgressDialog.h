@@ -15,7 +15,9 @@ class CopyProgressDialog : public SetupDialog {
   explicit CopyProgressDialog(fw::Window* parent);
   void Cancel(fw::Message& m) override;
 
-  // The paths are shown as they are spelled: the file system tells cases apart.
+  // The paths are shown as they are spelled: the file system tells cases
+  // apart. A path wider than its line loses characters from its middle,
+  // marked by "...", so that its start and its file name stay in sight.
   void ShowCopyNames(const char* source, const char* target);
   // The meter draws the new percentage at once.
   void ShowCopyPercent(int percent);

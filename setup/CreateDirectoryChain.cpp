@@ -6,7 +6,7 @@
 
 namespace setup {
 
-bool CreateDirectoryChain(const std::string& target) {
+bool CreateDirectoryChain(const std::string& target, std::vector<std::string>* madeOut) {
   if (target.empty() || target[0] != '/') return false;
   std::vector<std::string> made;
   std::string path;
@@ -37,6 +37,8 @@ bool CreateDirectoryChain(const std::string& target) {
   }
   if (!ok) {
     for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveDirectory(*it);
+  } else if (madeOut) {
+    madeOut->insert(madeOut->end(), made.begin(), made.end());
   }
   return ok;
 }

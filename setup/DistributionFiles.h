@@ -1,4 +1,4 @@
-// The files the setup installs and the copy of one of them.
+// The files the setup installs and where each goes.
 //
 // The distribution directory holds the packed files (SZDD, made by
 // szdd-pack) and the read-me file as it is:
@@ -11,17 +11,23 @@
 //   ctl3dv2.dl_   -> ctl3dv2.dll    the 3D look         system directory,
 //                                                       only when missing there
 //
-// and the runtime library the programs are linked with, "libruntime.so",
-// not packed, which the setup program itself needs to start; it goes into
-// the target directory with the player, whose programs find it beside
-// themselves.
+// and, not packed:
+//
+//   libruntime.so   the runtime library the programs are linked with; the
+//                   setup needs it to start, the player finds it beside itself
+//   install         the setup program, which removes Diskora again when
+//                   started from the target directory with --remove
+//   diskora-catalogue  the catalogue from the command line
+//   icons/hicolor/<N>x<N>/apps/diskora.png
+//                   the player's icon for the launcher, into the user's icon
+//                   theme folder ($XDG_DATA_HOME/icons)
+//   manifest.txt    what each of the others expands to (Manifest.h)
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace setup {
-
-class CopyProgressDialog;
 
 struct FileEntry {
   const char* source;
@@ -34,23 +40,22 @@ inline constexpr FileEntry kFiles[6] = {
     {"readme.txt", "readme.txt"},     {"bestell.tx_", "bestell.txt"},   {"ctl3dv2.dl_", "ctl3dv2.dll"},
 };
 inline constexpr const char* kRuntimeLibrary = "libruntime.so";
+inline constexpr const char* kSetupProgram = "install";
+inline constexpr const char* kCatalogueTool = "diskora-catalogue";
 inline constexpr const char* kPlayerProgram = "diskorax.exe";
+inline constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+// "hicolor/<N>x<N>/apps/diskora.png": below "icons/" in the distribution and
+// below the icon folder of the user's data home.
+std::string IconPath(int size);
+
+// Every name of the distribution the setup reads, in the order it installs
+// them (the manifest itself not included).
+std::vector<std::string> DistributionNames();
 
 // `directory`, a slash unless it is the root, and `name`.
-std::string JoinPath(const std::string& directory, const char* name);
+std::string JoinPath(const std::string& directory, const std::string& name);
 
-// The name of the file that failed; empty when the copy went well.
-struct CopyResult {
-  bool ok = true;
-  std::string failedFile;
-};
-
-// Expands (or copies) `source` to `target` and moves the meter to `percent`.
-// The new file is written beside the target and put in its place only when
-// it is whole, so a failure (a full disk, a read-only directory, a damaged
-// packed file) leaves an earlier file of that name as it was. A source that
-// is the target itself is left alone. `progress` may be null.
-CopyResult CopyDistributionFile(const std::string& source, const std::string& target, int percent, bool program,
-                                CopyProgressDialog* progress);
+bool IsPackedName(const std::string& name);   // ends in '_'
 
 }  // namespace setup

@@ -34,7 +34,9 @@ std::string Argument(const std::string& arg) {
 
 bool CanNameInCommands(const std::string& directory) {
   for (char c : directory) {
-    if (c == '"' || Control(static_cast<unsigned char>(c))) return false;
+    auto b = static_cast<unsigned char>(c);
+    bool unassigned = b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+    if (c == '"' || c == '%' || Control(b) || unassigned) return false;
   }
   return true;
 }
@@ -42,6 +44,23 @@ bool CanNameInCommands(const std::string& directory) {
 std::string ItemArgument(const std::string& targetDirectory) {
   std::string program = JoinPath(targetDirectory, kPlayerProgram);
   return Argument(CommandWord(program)) + "," + kItemTitle + "," + Argument(program);
+}
+
+std::string PlayerItemArgument(const std::string& targetDirectory, const std::string& iconFile) {
+  std::string program = JoinPath(targetDirectory, kPlayerProgram);
+  // Arguments 4 to 10 (icon index, place, working directory, hot key, ...) stay empty.
+  return Argument(CommandWord(program)) + "," + kItemTitle + "," + Argument(iconFile) + ",,,,,,,," +
+         kPlayerCategories;
+}
+
+std::string RemovalItemArgument(const std::string& targetDirectory, const std::string& iconFile) {
+  std::string program = JoinPath(targetDirectory, kSetupProgram);
+  return Argument(CommandWord(program) + " --remove") + "," + kRemovalTitle + "," + Argument(iconFile);
+}
+
+std::string SetupCommandText(const std::string& targetDirectory, const std::string& iconFile) {
+  return GroupCommandText(PlayerItemArgument(targetDirectory, iconFile), kGroupName) + "[AddItem(" +
+         RemovalItemArgument(targetDirectory, iconFile) + ")]";
 }
 
 std::string GroupCommandText(const std::string& item, const std::string& group) {

@@ -1,13 +1,17 @@
 // The install dialog and the installation.
 //
 // Everything the installation needs is checked before anything is made: the
-// entry (its length, its characters, an absolute path), the distribution's
-// files beside the setup program, the target directory (made on Ja, level by
-// level). Then the files are copied with the progress dialog. The first copy
-// that fails ends the installation with a message that names the file; the
-// success dialog comes only after every file is in place.
+// entry (its length, its characters, an absolute path), the distribution
+// beside the setup program (every file there and expanding to what its
+// manifest says), the target directory (made on Ja, level by level). Then
+// the files are expanded with the progress dialog into a staging folder and
+// put in place together (StagedInstall.h). The first failure ends the
+// installation with a message that names the file, and leaves the target as
+// it was (levels the setup made go again); the success dialog comes only
+// after every file is in place.
 #include "setup/InstallDialog.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include "framework/Application.h"
@@ -15,10 +19,14 @@
 #include "runtime/lzexpand.h"
 #include "runtime/module.h"
 #include "runtime/shell.h"
+#include "runtime/text.h"
 #include "runtime/windows.h"
 #include "setup/CopyProgressDialog.h"
 #include "setup/CreateDirectoryChain.h"
+#include "setup/CopyDistributionFile.h"
+#include "setup/DistributionCheck.h"
 #include "setup/DistributionFiles.h"
+#include "setup/StagedInstall.h"
 #include "setup/GroupCommands.h"
 #include "setup/SetupFiles.h"
 #include "setup/SetupMessageDialog.h"
@@ -33,11 +41,34 @@ constexpr int kTextBadCharacters = 2003;
 constexpr int kTextNoGroup = 2004;
 constexpr int kTextCopyFailed = 2005;
 constexpr int kTextSourceMissing = 2006;
+constexpr int kTextDamaged = 2007;
+constexpr int kTextNotAbsolute = 2008;
+constexpr int kTextNoPermission = 2009;
+constexpr int kTextNoSourceFolder = 2010;
 
-std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+// A native path as the messages show it, in the code page.
+std::string Shown(const std::string& native) { return rt::Utf8ToAnsi(native); }
+
+// The data folder of the user, where the icon theme lies: $XDG_DATA_HOME
+// when it is absolute, else ~/.local/share.
+std::string DataHome() {
+  const char* v = std::getenv("XDG_DATA_HOME");
+  if (v && v[0] == '/') return rt::Utf8ToAnsi(v);
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return rt::Utf8ToAnsi(std::string(home) + "/.local/share");
+  return std::string();
+}
+
+// Whether a directory could not be made or used for want of permission:
+// the nearest level of `path` that exists (stat sees it) is a directory the
+// user may not write in. *where is that level.
+bool Denied(std::string path, std::string* where) {
+  while (path.size() > 1 && Probe(path) != PathKind::kDirectory && Probe(path) != PathKind::kFile) {
+    size_t slash = path.find_last_of('/');
+    path = slash == 0 ? "/" : path.substr(0, slash);
+  }
+  *where = path;
+  return Probe(path) == PathKind::kDirectory && !CanWriteIn(path);
 }
 
 // Trailing slashes say nothing on this file system; "/" stays "/".
@@ -85,13 +116,14 @@ const fw::MessageMap InstallDialog::kMessageMap{&fw::Dialog::kMessageMap, {
 }};
 
 InstallDialog::InstallDialog() : Dialog(nullptr, "DLG_INSTALL") {
-  directoryEntry = new fw::Edit(this, kDirectoryEntry, static_cast<int>(kMaxTarget) + 1);
+  // No limit of its own: an over-long entry gets its message, never a cut.
+  directoryEntry = new fw::Edit(this, kDirectoryEntry, 0);
   groupCheckBox = new fw::CheckBox(this, kGroupCheckBox);
 }
 
 void InstallDialog::SetupWindow() {
   Dialog::SetupWindow();
-  sourceDirectory = DirectoryOf(rt::ProgramPath());
+  sourceDirectory = OwnFolderNative();
   std::string proposal = WindowsDirectory();
   if (!proposal.empty()) proposal = JoinPath(proposal, "DISKORAX");
   SetWindowText(directoryEntry->Handle(), proposal.c_str());
@@ -125,80 +157,159 @@ bool InstallDialog::Install() {
     return false;
   }
   if (target[0] != '/') {
-    RunSetupMessage(this, "DLG_MESSAGEL", kTextCannotCreate, target);
+    RunSetupMessage(this, "DLG_MESSAGEL", kTextNotAbsolute, target);
+    return false;
+  }
+  if (sourceDirectory.empty()) {
+    RunSetupMessage(this, "DLG_MESSAGEL", kTextNoSourceFolder);
     return false;
   }
 
-  // Every file of the distribution must be there before anything is made.
-  std::vector<std::string> sources;
-  for (const FileEntry& f : kFiles) sources.push_back(JoinPath(sourceDirectory, f.source));
-  sources.push_back(JoinPath(sourceDirectory, kRuntimeLibrary));
-  for (const std::string& s : sources) {
-    if (Probe(s) != PathKind::kFile) {
-      RunSetupMessage(this, "DLG_MESSAGEL", kTextSourceMissing, s);
-      return false;
-    }
+  // The whole distribution is checked before anything is made.
+  DistributionCheck check = CheckDistribution(sourceDirectory);
+  if (check.result != DistributionCheck::Result::kGood) {
+    RunSetupMessage(this, "DLG_MESSAGEL",
+                    check.result == DistributionCheck::Result::kMissing ? kTextSourceMissing : kTextDamaged,
+                    Shown(check.file));
+    return false;
+  }
+  std::string dataHome = DataHome();
+  std::string system = SystemDirectoryPath();
+  if (dataHome.empty() || system.empty()) {
+    RunSetupMessage(this, "DLG_MESSAGEL", kTextCannotCreate, dataHome.empty() ? std::string("~/.local/share") : system);
+    return false;
   }
 
+  // The levels the setup makes, taken back when the installation fails.
+  std::vector<std::string> made;
+  std::string deniedIn;
   switch (Probe(target)) {
     case PathKind::kDirectory:
+      if (!CanWriteIn(target)) {
+        RunSetupMessage(this, "DLG_MESSAGEL", kTextNoPermission, target);
+        return false;
+      }
       break;
     case PathKind::kMissing:
-      // Esc and a right click go on like Ja; only Nein stops.
+      // Esc and a right click go on like Ja; Nein and the title bar's close stop.
       if (RunSetupMessage(this, "DLG_QUESTION", kTextMissingDirectory, target) == IDNO) return false;
-      if (!CreateDirectoryChain(target)) {
-        RunSetupMessage(this, "DLG_MESSAGEL", kTextCannotCreate, target);
+      if (!CreateDirectoryChain(target, &made)) {
+        if (Denied(target, &deniedIn)) {
+          RunSetupMessage(this, "DLG_MESSAGEL", kTextNoPermission, deniedIn);
+        } else {
+          RunSetupMessage(this, "DLG_MESSAGEL", kTextCannotCreate, target);
+        }
         return false;
       }
       break;
     default:
-      RunSetupMessage(this, "DLG_MESSAGEL", kTextCannotCreate, target);
+      if (Denied(target, &deniedIn)) {
+        RunSetupMessage(this, "DLG_MESSAGEL", kTextNoPermission, deniedIn);
+      } else {
+        RunSetupMessage(this, "DLG_MESSAGEL", kTextCannotCreate, target);
+      }
       return false;
+  }
+  auto takeBack = [&made] {
+    for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveDirectory(*it);
+  };
+
+  // The files to put in place, in order, with the meter's reading after each
+  // (0: no reading of its own).
+  struct Planned {
+    std::string name;     // in the distribution
+    std::string final;    // where it goes
+    bool program;
+    int percent;
+  };
+  std::vector<Planned> plan;
+  auto percentOf = [](int i) { return (i + 1) * 100 / 6; };
+  for (int i = 0; i < kProgramFiles; ++i) {
+    plan.push_back({kFiles[i].source, JoinPath(target, kFiles[i].target), i == 0, percentOf(i)});
+    if (i == 0) {
+      // The programs' runtime library goes with the player, and so do the
+      // setup program (the removal), the catalogue's command-line tool and
+      // the launcher's icons.
+      plan.push_back({kRuntimeLibrary, JoinPath(target, kRuntimeLibrary), false, percentOf(i)});
+      plan.push_back({kSetupProgram, JoinPath(target, kSetupProgram), true, 0});
+      plan.push_back({kCatalogueTool, JoinPath(target, kCatalogueTool), true, 0});
+      for (int size : kIconSizes)
+        plan.push_back({"icons/" + IconPath(size), JoinPath(dataHome, "icons/" + IconPath(size)), false, 0});
+    }
+  }
+  // The 3D look goes into the system directory, unless a file of its name
+  // (in any case, as the runtime finds modules) is there already, whatever
+  // its version.
+  std::string library = JoinPath(system, kFiles[5].target);
+  if (Probe(rt::FindFileNoCase(library)) == PathKind::kMissing) plan.push_back({kFiles[5].source, library, false, 100});
+
+  StagedInstall staged;
+  if (!staged.Begin(target)) {
+    takeBack();
+    RunSetupMessage(this, "DLG_MESSAGEL", kTextNoPermission, target);
+    return false;
   }
 
   auto* progress = new CopyProgressDialog(this);
   if (!progress->Create()) {
     delete progress;
+    staged.Abandon();
+    takeBack();
     return false;
   }
   ShowWindow(progress->Handle(), SW_SHOWNORMAL);
   UpdateWindow(progress->Handle());
 
-  CopyResult failed;
+  int failedText = 0;
+  std::string failedFile;
   {
     WaitCursor wait;
     LZStart();
-    for (int i = 0; i < kProgramFiles && failed.ok; ++i) {
-      int percent = (i + 1) * 100 / 6;
-      failed = CopyDistributionFile(JoinPath(sourceDirectory, kFiles[i].source), JoinPath(target, kFiles[i].target),
-                                    percent, i == 0, progress);
-      // The programs' runtime library goes with the player.
-      if (i == 0 && failed.ok) {
-        failed = CopyDistributionFile(JoinPath(sourceDirectory, kRuntimeLibrary), JoinPath(target, kRuntimeLibrary),
-                                      percent, false, progress);
+    for (const Planned& p : plan) {
+      std::string source = JoinPath(sourceDirectory, p.name);
+      std::string shownSource = Shown(source);
+      // A source that is the target itself (installing into the
+      // distribution's folder) is whole already.
+      if (SameFile(Shown(source), p.final) && rt::AnsiToUtf8(Shown(source)) == source) {
+        if (p.percent) progress->ShowCopyNames(shownSource.c_str(), p.final.c_str());
+      } else {
+        std::string path = staged.Stage(p.final);
+        if (path.empty()) {
+          failedText = kTextCopyFailed;
+          failedFile = p.final;
+          break;
+        }
+        if (p.percent) {
+          // Shown before the copy, which may take a while, not after it.
+          progress->ShowCopyNames(shownSource.c_str(), p.final.c_str());
+          UpdateWindow(progress->Handle());
+        }
+        CopyResult r = CopyDistributionFile(source, IsPackedName(p.name), path, p.program,
+                                            *check.manifest.Find(p.name));
+        if (r != CopyResult::kCopied) {
+          failedText = r == CopyResult::kDamaged ? kTextDamaged : kTextCopyFailed;
+          failedFile = r == CopyResult::kDamaged ? shownSource : p.final;
+          break;
+        }
+      }
+      if (p.percent) {
+        progress->ShowCopyPercent(p.percent);
+        UpdateWindow(progress->Handle());
       }
     }
-    // The 3D look goes into the system directory, unless a file of its name
-    // (in any case, as the runtime finds modules) is there already, whatever
-    // its version.
-    std::string system = SystemDirectoryPath();
-    if (failed.ok) {
-      std::string library = JoinPath(system, kFiles[5].target);
-      if (system.empty() || !CreateDirectoryChain(system)) {
-        failed = CopyResult{false, library};
-      } else if (Probe(rt::FindFileNoCase(library)) == PathKind::kMissing) {
-        failed = CopyDistributionFile(JoinPath(sourceDirectory, kFiles[5].source), library, 100, false, progress);
-      }
-    }
+    if (!failedText && !staged.Commit(&failedFile)) failedText = kTextCopyFailed;
     LZDone();
   }
   DestroyWindow(progress->Handle());
   delete progress;
 
-  if (!failed.ok) {
-    RunSetupMessage(this, "DLG_MESSAGEL", kTextCopyFailed, failed.failedFile);
+  if (failedText) {
+    staged.Abandon();
+    takeBack();
+    RunSetupMessage(this, "DLG_MESSAGEL", failedText, failedFile);
     return false;
   }
+  launcherIcon = JoinPath(dataHome, "icons/" + IconPath(48));
   if (groupCheckBox->GetCheck() == BST_CHECKED && !CreateProgramGroup()) {
     RunSetupMessage(this, "DLG_MESSAGEL", kTextNoGroup);
   }

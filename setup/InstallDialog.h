@@ -51,13 +51,17 @@ class InstallDialog : public fw::Dialog {
   bool CreateProgramGroup();
   void StartConversation();
   bool SendGroupCommands(const std::string& item, const std::string& group);
+  bool SendCommands(const std::string& text);
   void EndConversation();
 
   HWND serverWindow = 0;
   bool startedProgramManager = false;
   UINT pendingDde = 0;
-  std::string sourceDirectory;   // the setup program's own directory
+  // The setup program's own directory as the file system names it (it may
+  // have a name the code page cannot write); empty when it cannot be found.
+  std::string sourceDirectory;
   std::string targetDirectory;   // as typed, without trailing slashes
+  std::string launcherIcon;      // the installed theme icon the launchers show
   fw::Edit* directoryEntry;
   fw::CheckBox* groupCheckBox;
 

@@ -1,5 +1,5 @@
 // The install dialog's side of the Program Manager conversation: the group
-// "Diskora" with one item for the installed player.
+// "Diskora" with an item for the installed player and one that removes it.
 //
 // The service is started (minimized) when no window of the class "progman"
 // exists. Servers answer the broadcast initiation while it runs; the first
@@ -32,7 +32,7 @@ bool InstallDialog::CreateProgramGroup() {
   }
   StartConversation();
   HWND server = serverWindow;
-  bool sent = SendGroupCommands(ItemArgument(targetDirectory), kGroupName);
+  bool sent = SendCommands(SetupCommandText(targetDirectory, launcherIcon));
   bool answered = sent && WaitForAnswer();
   EndConversation();
   // Without an answer the acknowledgement never closed it.
@@ -53,8 +53,11 @@ void InstallDialog::StartConversation() {
 }
 
 bool InstallDialog::SendGroupCommands(const std::string& item, const std::string& group) {
+  return SendCommands(GroupCommandText(item, group));
+}
+
+bool InstallDialog::SendCommands(const std::string& text) {
   if (!serverWindow || pendingDde != 0) return false;
-  std::string text = GroupCommandText(item, group);
   HGLOBAL block = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE, static_cast<DWORD>(text.size() + 1));
   if (!block) return false;
   char* p = static_cast<char*>(GlobalLock(block));

@@ -4,6 +4,10 @@
 #include "controls/PercentMeter.h"
 #include "runtime/windows.h"
 #include "setup/InstallDialog.h"
+#include "setup/Removal.h"
+#include "setup/SetupFiles.h"
+#include "runtime/module.h"
+#include "runtime/text.h"
 
 namespace setup {
 
@@ -31,7 +35,13 @@ int RunSetup(int argc, char** argv) {
   Ctl3dRegister(instance);
   Ctl3dAutoSubclass(instance);
   int status;
-  {
+  const std::vector<std::string>& args = rt::ProgramArguments();
+  if (args.size() == 1 && args[0] == "--remove") {
+    // The folder the setup program lies in is the installation.
+    std::string native = OwnFolderNative();
+    std::string folder = rt::Utf8ToAnsi(native);
+    status = native.empty() || rt::AnsiToUtf8(folder) != native ? 1 : RunRemoval(folder);
+  } else {
     SetupApp app(instance, SW_SHOWNORMAL);
     status = app.Run();
   }

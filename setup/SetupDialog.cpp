@@ -27,17 +27,24 @@ SetupDialog::SetupDialog(fw::Window* parent, const char* templateName, int place
 
 void SetupDialog::SetupWindow() {
   Dialog3D::SetupWindow();
+  Place();
+}
+
+void SetupDialog::Place() {
   HWND self = Handle();
   RECT r;
   GetWindowRect(self, &r);
   int w = r.right - r.left, h = r.bottom - r.top;
   switch (placementMode) {
+    case kCentreOnInstall:
+      if (g_installWindow && IsWindow(g_installWindow)) {
+        CentreOver(self, g_installWindow);
+        break;
+      }
+      [[fallthrough]];
     case kCentreOnScreen:
       SetWindowPos(self, 0, GetSystemMetrics(SM_CXSCREEN) / 2 - w / 2, GetSystemMetrics(SM_CYSCREEN) / 2 - h / 2, 0,
                    0, SWP_NOSIZE | SWP_NOZORDER);
-      break;
-    case kCentreOnInstall:
-      CentreOver(self, g_installWindow);
       break;
     case kCentreOnParent:
       CentreOver(self, Parent() ? Parent()->Handle() : GetParent(self));

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "runtime/lzexpand.h"
 #include "runtime/text.h"
 
@@ -49,6 +51,35 @@ int OpenForReading(const std::string& path) {
     fd = open(Native(path).c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   return fd < 0 ? -1 : Usable(fd);
+}
+
+int OpenNativeForReading(const std::string& nativePath) {
+  int fd;
+  do {
+    fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? -1 : Usable(fd);
+}
+
+std::string OwnFolderNative() {
+  std::vector<char> buf(4096);
+  ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
+  if (n <= 0 || static_cast<size_t>(n) >= buf.size()) return std::string();
+  std::string path(buf.data(), static_cast<size_t>(n));
+  size_t slash = path.find_last_of('/');
+  if (path[0] != '/' || slash == std::string::npos) return std::string();
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool CanWriteIn(const std::string& path) { return access(Native(path).c_str(), W_OK | X_OK) == 0; }
+
+bool MoveFile(const std::string& from, const std::string& to) {
+  return rename(Native(from).c_str(), Native(to).c_str()) == 0;
+}
+
+bool SameFileSystem(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(Native(a).c_str(), &sa) == 0 && stat(Native(b).c_str(), &sb) == 0 && sa.st_dev == sb.st_dev;
 }
 
 int CreateBeside(const std::string& path, bool program, std::string* tempPath) {

@@ -1,7 +1,9 @@
 // The setup's own calls of the file system, all in one place: probing,
 // making and removing directories, and opening the files it copies. Paths
 // come in the runtime's code page and are turned into the file system's
-// UTF-8 names here, as the runtime does at its boundary.
+// UTF-8 names here, as the runtime does at its boundary; except the
+// distribution's, which are the file system's own names ("native"), since the
+// folder it was copied to may have a name the code page cannot write.
 #pragma once
 
 #include <string>
@@ -17,6 +19,15 @@ bool SameFile(const std::string& a, const std::string& b);
 
 // A descriptor for reading, -1 on failure.
 int OpenForReading(const std::string& path);
+int OpenNativeForReading(const std::string& nativePath);
+// The folder of the running program as the file system names it; empty when
+// the system cannot tell.
+std::string OwnFolderNative();
+// Whether files can be made in the existing directory `path`.
+bool CanWriteIn(const std::string& path);
+// Renames within one file system; false when it could not be done.
+bool MoveFile(const std::string& from, const std::string& to);
+bool SameFileSystem(const std::string& a, const std::string& b);
 // A new file beside `path` (in the same directory, so that it can replace
 // `path` at once), with its name in *tempPath; -1 on failure. A program is
 // made executable.

@@ -4,7 +4,13 @@
 //   diskora-catalogue [--catalogue DIR] COMMAND [ARGS]
 //
 // Without --catalogue the folder is the one the player beside this program
-// keeps its catalogue in: the program's own folder.
+// keeps its catalogue in. The player keeps it beside its program file: in the
+// build's folder, in the folder the setup installed it to, and, for a
+// system-wide installation whose files are read-only, in the per-user folder
+// the player is run from, "DISKORAX" in the runtime's home (where the setup
+// proposes to install, too). So: the program's own folder when a catalogue
+// lies there, else that per-user folder when one lies there, else the own
+// folder.
 #include <unistd.h>
 
 #include <climits>
@@ -13,6 +19,9 @@
 #include <string>
 
 #include "catalogue/tool/Commands.h"
+#include "runtime/filename.h"
+#include "runtime/shell.h"
+#include "tables/DbFile.h"
 
 namespace diskorax::tool {
 
@@ -21,8 +30,10 @@ namespace {
 constexpr const char* kProgramUsage =
     "usage: diskora-catalogue [--catalogue DIR] COMMAND [ARGS]\n"
     "\n"
-    "The catalogue of the Diskora player: CD_MAIN.DBF and CD_TITLE.DBF in DIR\n"
-    "(default: the folder of this program, where the player beside it keeps them).\n"
+    "The catalogue of the Diskora player: CD_MAIN.DBF and CD_TITLE.DBF in DIR. By\n"
+    "default the catalogue of the player beside this program: in this program's folder,\n"
+    "or, when there is none, in the player's folder of your own (DISKORAX in\n"
+    "~/.local/share/diskora-runtime) when there is one there.\n"
     "\n"
     "Commands (each with --help):\n"
     "  list [--sort number|title|performer] [--tracks]   the discs\n"
@@ -40,6 +51,20 @@ std::string OwnFolder() {
   if (n <= 0) return "./";
   std::string p(path, static_cast<size_t>(n));
   return p.substr(0, p.find_last_of('/') + 1);
+}
+
+bool HoldsCatalogue(const std::string& dir) { return FileExists(dir + "CD_MAIN.DBF") == 0; }
+
+std::string DefaultFolder() {
+  const std::string own = OwnFolder();
+  if (HoldsCatalogue(own)) return own;
+  char home[1024] = {};
+  UINT n = GetWindowsDirectory(home, sizeof home);
+  if (n > 0 && n < sizeof home) {
+    const std::string user = rt::DiskName(home) + "/DISKORAX/";
+    if (HoldsCatalogue(user)) return user;
+  }
+  return own;
 }
 
 }  // namespace
@@ -60,7 +85,7 @@ int Main(int argc, char** argv) {
     if (c.dir.empty()) return Usage(kProgramUsage, "--catalogue needs a folder");
     if (c.dir.back() != '/') c.dir += '/';
   } else {
-    c.dir = OwnFolder();
+    c.dir = DefaultFolder();
   }
   if (i >= args.size()) return Usage(kProgramUsage, "no command given");
   const std::string command = args[i];

@@ -27,6 +27,8 @@ void PrintRuntimeSettings(std::FILE* out) {
       "                                otherwise [cdaudio] drive= in SYSTEM.INI of the runtime's\n"
       "                                home decides, and the system's CD drive is the default\n"
       "  DISKORA_AUDIO=null            plays silently\n"
+      "  DISKORA_SCALE=N               shows every window N times its size (HiDPI, N = 1 to 8);\n"
+      "                                otherwise GDK_SCALE, or Xft.dpi / 96 from 192 dpi up\n"
       "  XDG_DATA_HOME                 the runtime's home is $XDG_DATA_HOME/diskora-runtime\n"
       "                                (default ~/.local/share/diskora-runtime)\n"
       "  SDL_VIDEODRIVER=x11           under Wayland, runs through XWayland\n",

@@ -262,6 +262,14 @@ void Paste(HWND hwnd, EditState& s) {
   if (!t.empty()) ReplaceSelection(hwnd, s, t, true);
 }
 
+// What the user selects becomes the desktop's primary selection (a
+// password never does).
+void OfferSelection(HWND hwnd, const EditState& s) {
+  if (StyleOf(hwnd) & ES_PASSWORD) return;
+  int from = SelMin(s), to = SelMax(s);
+  if (from < to) OfferPrimarySelection(s.text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
+}
+
 void Cut(HWND hwnd, EditState& s) {
   if (ReadOnly(hwnd) || SelMin(s) == SelMax(s)) return;
   CopyToClipboard(hwnd, s);
@@ -313,8 +321,12 @@ void KeyDown(HWND hwnd, EditState& s, UINT vk) {
   bool ctrl = GetKeyState(VK_CONTROL) < 0;
   int n = static_cast<int>(s.text.size());
   auto move = [&](int to) {
-    if (shift) SetSelection(hwnd, s, s.anchor, to);
-    else SetSelection(hwnd, s, to, to);
+    if (shift) {
+      SetSelection(hwnd, s, s.anchor, to);
+      OfferSelection(hwnd, s);
+    } else {
+      SetSelection(hwnd, s, to, to);
+    }
   };
   switch (vk) {
     case VK_LEFT:
@@ -475,6 +487,21 @@ LRESULT OnLeftDoubleClick(HWND hwnd, EditState& s, LPARAM lParam) {
   while (from > 0 && IsWordChar(s.text[static_cast<size_t>(from - 1)])) --from;
   while (to < static_cast<int>(s.text.size()) && IsWordChar(s.text[static_cast<size_t>(to)])) ++to;
   SetSelection(hwnd, s, from, to);
+  OfferSelection(hwnd, s);
+  return 0;
+}
+
+// The middle button pastes the desktop's primary selection where it points.
+LRESULT OnMiddleDown(HWND hwnd, LPARAM lParam) {
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  EditState* st = States().Find(hwnd);
+  if (!st || ReadOnly(hwnd)) return 0;
+  std::string t;
+  if (!PrimarySelection(&t)) return 0;
+  t = FirstLine(t.c_str());
+  int pos = CharFromX(hwnd, *st, GET_X_LPARAM(lParam));
+  SetSelection(hwnd, *st, pos, pos);
+  if (!t.empty()) ReplaceSelection(hwnd, *st, t, true);
   return 0;
 }
 
@@ -490,6 +517,7 @@ LRESULT OnLeftUp(HWND hwnd, EditState& s) {
   if (s.tracking) {
     s.tracking = false;
     if (GetCapture() == hwnd) ReleaseCapture();
+    OfferSelection(hwnd, s);
   }
   return 0;
 }
@@ -591,6 +619,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK: return OnLeftDoubleClick(hwnd, s, lParam);
     case WM_MOUSEMOVE: return OnMouseMove(hwnd, s, lParam);
     case WM_LBUTTONUP: return OnLeftUp(hwnd, s);
+    case WM_MBUTTONDOWN: return OnMiddleDown(hwnd, lParam);
     case WM_CANCELMODE: return OnCancelMode(hwnd, s);
     case WM_KEYDOWN: KeyDown(hwnd, s, static_cast<UINT>(wParam)); return 0;
     case WM_CHAR: Char(hwnd, s, static_cast<unsigned char>(wParam)); return 0;

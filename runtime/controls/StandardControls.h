@@ -1,6 +1,8 @@
 // Internal: the registration of each standard control class.
 #pragma once
 
+#include <string>
+
 #include "runtime/types.h"
 
 namespace rt::ctl {
@@ -14,5 +16,11 @@ void RegisterStaticClass();
 void RegisterEditClass();
 void RegisterListBoxClass();
 void RegisterComboBoxClass();
+
+// The desktop's primary selection (Clipboard.cpp): an edit offers what the
+// user selects, and pastes it on a middle click. Characters the code page
+// lacks are dropped with a beep. False when nothing is selected anywhere.
+void OfferPrimarySelection(const std::string& ansi);
+bool PrimarySelection(std::string* ansi);
 
 }  // namespace rt::ctl

@@ -76,6 +76,8 @@ struct Scan {
     int line;
     std::string name;
     CueFile::Type type;
+    int32_t needs = 0;
+    int needsLine = 0;
   };
   struct Track {
     int line;
@@ -270,6 +272,11 @@ std::string NormaliseLine(std::string_view line, int number, Scan* scan) {
     Scan::Track& track = scan->tracks.back();
     const int which = std::stoi(std::string(words[0]));
     const int file = static_cast<int>(scan->files.size()) - 1;
+    Scan::File& in = scan->files.back();
+    if (ParseMsf(words[1]) + 1 > in.needs) {
+      in.needs = ParseMsf(words[1]) + 1;
+      in.needsLine = number;
+    }
     if (which == 0 && track.index0 < 0) {
       track.index0 = ParseMsf(words[1]);
       track.index0File = file;
@@ -571,6 +578,8 @@ bool ParseCueSheet(std::string_view raw, const std::string& directory, const std
     file.line = f.line;
     file.name = f.name;
     file.type = f.type;
+    file.needs = f.needs;
+    file.needsLine = f.needsLine;
     sheet->files.push_back(file);
   }
 

@@ -16,6 +16,10 @@ struct CueFile {
   std::string name;      // as the sheet writes it
   std::string path;      // resolved on disk; empty when not found
   Type type = Type::kBinary;
+  // What the sheet's indexes want of it: sectors up to and with the last
+  // index's, and the line of that index.
+  int32_t needs = 0;
+  int needsLine = 0;
 };
 
 struct CueTrack {

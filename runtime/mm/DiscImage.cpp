@@ -22,6 +22,14 @@
 // and is a Debian library with a plain C interface. Data tracks take the
 // sector size of their mode in a raw file, and are refused in a decoded one.
 //
+// A decoded file's length is what it holds, not what its header says: a
+// header that gives none (a FLAC encoded to a pipe says 0) is counted by
+// decoding. A file whose header promises more than it holds (a copy cut
+// short, a header with nothing behind it) is refused, as is one that ends
+// before the last index the sheet places in it: either would make another
+// disc, with another identity, of the same rip. Sector sums are 64-bit and
+// checked against the longest disc positions can name.
+//
 // While playing, a file that is cut short, deleted or fails to read fails the
 // read at once; the drive turns that into a failed play.
 #include "mm/DiscImage.h"
@@ -32,7 +40,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace rt::mm {
 namespace {
@@ -63,6 +73,75 @@ const char* Bits(int format) {
   return "compressed";
 }
 
+
+// The longest disc the positions name (99:59:74 and one), in sectors.
+constexpr int64_t kMaxDiscSectors = (99 * 60 + 59) * 75 + 75;
+
+// Frames as mm:ss:ff, the sheets' way of writing a place.
+std::string Clock(int64_t frames) {
+  const int64_t sectors = frames / 588;
+  char b[32];
+  std::snprintf(b, sizeof b, "%02lld:%02lld:%02lld", static_cast<long long>(sectors / 75 / 60),
+                static_cast<long long>(sectors / 75 % 60), static_cast<long long>(sectors % 75));
+  return b;
+}
+
+// Bytes of sound a RIFF WAVE file's header promises (its data chunk), or -1
+// where it does not say: not RIFF, no data chunk before the file ends, or the
+// size a program writing to a pipe leaves (0 or all ones).
+int64_t RiffPromise(int fd) {
+  unsigned char head[12];
+  if (pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return -1;
+  if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) return -1;
+  int64_t at = 12;
+  for (int chunks = 0; chunks < 64; ++chunks) {
+    unsigned char c[8];
+    if (pread(fd, c, sizeof c, at) != static_cast<ssize_t>(sizeof c)) return -1;
+    const uint32_t size = c[4] | (c[5] << 8) | (c[6] << 16) | (static_cast<uint32_t>(c[7]) << 24);
+    if (std::memcmp(c, "data", 4) == 0) return size == 0 || size == 0xFFFFFFFFu ? -1 : static_cast<int64_t>(size);
+    at += 8 + static_cast<int64_t>(size) + (size & 1);
+  }
+  return -1;
+}
+
+// The stereo frames a decoded file really holds, into *held; what its header
+// promised where that is more (a copy cut short, a header with no sound
+// behind it) into *promised, else -1. A header that does not say (a FLAC
+// encoded to a pipe gives 0, which reads as the largest count) or whose last
+// frame does not read is counted by decoding from the start. False when the
+// file cannot be read again for that.
+bool HeldFrames(int fd, SNDFILE** sound, SF_INFO* info, int64_t* held, int64_t* promised) {
+  *promised = -1;
+  const int64_t claimed = info->frames;
+  const bool known = claimed > 0 && claimed < (int64_t{1} << 40);
+  int16_t probe[2];
+  if (known && sf_seek(*sound, claimed - 1, SEEK_SET) == claimed - 1 && sf_readf_short(*sound, probe, 1) == 1) {
+    *held = claimed;
+  } else {
+    // A failed seek leaves the decoder lost: a new one, from the start.
+    sf_close(*sound);
+    *sound = nullptr;
+    const int copy = dup(fd);
+    if (copy < 0) return false;
+    lseek(copy, 0, SEEK_SET);
+    SF_INFO again{};
+    *sound = sf_open_fd(copy, SFM_READ, &again, SF_TRUE);
+    if (!*sound) return false;
+    std::vector<int16_t> buffer(4096 * 2);
+    int64_t count = 0;
+    sf_count_t got;
+    while ((got = sf_readf_short(*sound, buffer.data(), 4096)) > 0) count += got;
+    *held = count;
+    if (known && claimed > count) *promised = claimed;
+  }
+  // libsndfile takes a WAV's length from what the file holds; its header may
+  // have promised more.
+  if ((info->format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV) {
+    const int64_t bytes = RiffPromise(fd);
+    if (bytes > 0 && bytes / 4 > *held) *promised = bytes / 4;
+  }
+  return true;
+}
 }  // namespace
 
 std::unique_ptr<DiscImage> DiscImage::Open(const std::string& cuePath, std::string* error) {
@@ -85,7 +164,9 @@ std::unique_ptr<DiscImage> DiscImage::FromSheet(const CueSheet& sheet, const std
     return nullptr;
   };
 
-  int32_t lsn = 0;
+  // Sector sums in 64 bits, checked against the longest disc the positions
+  // can name, whatever sizes the files claim.
+  int64_t lsn = 0;
   for (size_t f = 0; f < sheet.files.size(); ++f) {
     const CueFile& file = sheet.files[f];
     const std::string quoted = "\"" + file.name + "\"";
@@ -109,7 +190,15 @@ std::unique_ptr<DiscImage> DiscImage::FromSheet(const CueSheet& sheet, const std
                                    " channel(s) at " + std::to_string(info.samplerate) +
                                    " Hz; only 16-bit stereo at 44100 Hz plays");
       if (!info.seekable) return fail(file.line, quoted + " cannot be read at a chosen place");
-      src.length = info.frames;
+      int64_t promised = -1;
+      if (!HeldFrames(src.fd, &src.sound, &info, &src.length, &promised))
+        return fail(file.line, quoted + " is not an audio file that can be read (" + sf_strerror(nullptr) + ")");
+      if (promised > src.length)
+        return fail(file.line, quoted + " is cut short: it holds " + Clock(src.length) + " of the " + Clock(promised) +
+                                   " its header promises");
+      if (file.needs > 0 && src.length <= static_cast<int64_t>(file.needs - 1) * 588)
+        return fail(file.line, quoted + " holds " + Clock(src.length) + ", less than the index at line " +
+                                   std::to_string(file.needsLine) + " wants");
     } else if (file.type == CueFile::Type::kBinary || file.type == CueFile::Type::kMotorola) {
       src.bigEndian = file.type == CueFile::Type::kMotorola;
       src.length = src.size;
@@ -124,7 +213,7 @@ std::unique_ptr<DiscImage> DiscImage::FromSheet(const CueSheet& sheet, const std
 
     // Where each track's first index lies in the file, in bytes or frames.
     const bool decoded = src.sound != nullptr;
-    auto first = [&](size_t t) {
+    auto first = [&](size_t t) -> int64_t {
       const CueTrack& tr = sheet.tracks[t];
       return tr.index0 >= 0 ? tr.index0 : tr.index1;
     };
@@ -134,16 +223,21 @@ std::unique_ptr<DiscImage> DiscImage::FromSheet(const CueSheet& sheet, const std
     for (size_t k = 1; k < tracks.size(); ++k)
       at[k] = at[k - 1] + (first(tracks[k]) - first(tracks[k - 1])) * unit(tracks[k - 1]);
 
-    auto emit = [&](int32_t count, int source, int64_t offset, int sectorBytes) {
-      if (count <= 0) return;
-      image->segments_.push_back({lsn, count, source, offset, sectorBytes});
+    bool tooLong = false;
+    auto emit = [&](int64_t count, int source, int64_t offset, int sectorBytes) {
+      if (count <= 0 || tooLong) return;
+      if (count > kMaxDiscSectors - lsn) {
+        tooLong = true;
+        return;
+      }
+      image->segments_.push_back({static_cast<int32_t>(lsn), static_cast<int32_t>(count), source, offset, sectorBytes});
       lsn += count;
     };
-    auto sectorsTo = [&](int64_t from, int64_t to, int64_t per) {   // whole sectors, a part one rounded up
-      return static_cast<int32_t>((to - from + per - 1) / per);
+    auto sectorsTo = [&](int64_t from, int64_t to, int64_t per) -> int64_t {   // whole sectors, a part one rounded up
+      return (to - from + per - 1) / per;
     };
     const int s = static_cast<int>(f);
-    emit(static_cast<int32_t>(first(tracks[0])), s, 0, static_cast<int>(unit(tracks[0])));
+    emit(first(tracks[0]), s, 0, static_cast<int>(unit(tracks[0])));
     for (size_t k = 0; k < tracks.size(); ++k) {
       const CueTrack& tr = sheet.tracks[tracks[k]];
       const std::string no = std::to_string(tracks[k] + 1);
@@ -152,16 +246,19 @@ std::unique_ptr<DiscImage> DiscImage::FromSheet(const CueSheet& sheet, const std
       if (start >= src.length) return fail(tr.index1Line, "track " + no + " starts beyond the end of " + quoted);
       const int64_t end = k + 1 < tracks.size() ? at[k + 1] : src.length;
       emit(tr.pregap, -1, 0, kSectorBytes);
-      const int32_t lead = tr.index1 - first(tracks[k]);
-      const int32_t length = k + 1 < tracks.size() ? first(tracks[k + 1]) - first(tracks[k])
+      const int64_t lead = tr.index1 - first(tracks[k]);
+      const int64_t length = k + 1 < tracks.size() ? first(tracks[k + 1]) - first(tracks[k])
                                                    : sectorsTo(at[k], end, unit(tracks[k]));
-      image->toc_.tracks.push_back({lsn + lead, tr.audio});
+      if (lsn + lead >= kMaxDiscSectors) tooLong = true;
+      if (tooLong) return fail(file.line, "the disc would be longer than " + Clock(kMaxDiscSectors * 588) + " at " + quoted);
+      image->toc_.tracks.push_back({static_cast<int32_t>(lsn + lead), tr.audio});
       emit(length, s, at[k], tr.audio || decoded ? kSectorBytes : tr.sectorBytes);
       emit(tr.postgap, -1, 0, kSectorBytes);
+      if (tooLong) return fail(file.line, "the disc would be longer than " + Clock(kMaxDiscSectors * 588) + " at " + quoted);
       image->canPlay_ = image->canPlay_ || tr.audio;
     }
   }
-  image->toc_.leadout = lsn;
+  image->toc_.leadout = static_cast<int32_t>(lsn);
   if (static_cast<size_t>(image->toc_.Count()) != sheet.tracks.size() || !image->toc_.Valid()) {
     *error = "\"" + name + "\": its tracks do not make a disc";
     return nullptr;

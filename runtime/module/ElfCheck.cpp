@@ -4,8 +4,12 @@
 #include <fcntl.h>
 #include <link.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -31,6 +35,8 @@ constexpr uint16_t kMachine = EM_RISCV;
 #else
 #define DISKORA_ANY_MACHINE 1
 #endif
+
+constexpr int kChildPatienceMs = 10000;
 
 bool ReadAt(int fd, void* to, size_t n, uint64_t at) {
   auto* p = static_cast<unsigned char*>(to);
@@ -97,6 +103,40 @@ bool ElfHoldsItsSegments(const std::string& path) {
     if (!Inside(eh.e_shoff, static_cast<uint64_t>(eh.e_shnum) * eh.e_shentsize, size)) return false;
   }
   return true;
+}
+
+bool SurvivesInAChild(const std::function<void()>& step) {
+  std::fflush(nullptr);   // nothing buffered is written twice
+  const pid_t pid = fork();
+  if (pid < 0) return true;   // no child to try it in: the load itself decides
+  if (pid == 0) {
+    // A fault ends the child plainly, not through a handler of the program's
+    // (or a sanitizer's or fuzzer's) that would report it as its own.
+    for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGTRAP}) std::signal(sig, SIG_DFL);
+    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (quiet >= 0) {
+      dup2(quiet, 1);
+      dup2(quiet, 2);
+    }
+    step();
+    _exit(0);
+  }
+  // A child stuck on a lock another thread of ours held at the fork says
+  // nothing about the file: after a while it is ended and the load decides.
+  int status = 0;
+  for (int waited = 0;; ++waited) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) return true;
+    if (waited >= kChildPatienceMs) {
+      kill(pid, SIGKILL);
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      return true;
+    }
+    usleep(1000);
+  }
+  return !WIFSIGNALED(status);
 }
 
 }  // namespace rt::modules

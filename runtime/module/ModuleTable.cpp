@@ -353,6 +353,10 @@ std::string FindFileNoCase(const std::string& path) {
 
 }  // namespace rt
 
+namespace rt {
+HINSTANCE LoadFound(const std::string& found);
+}  // namespace rt
+
 // ---- The classic calls ----
 
 HINSTANCE LoadLibrary(LPCSTR fileName) {
@@ -386,6 +390,28 @@ HINSTANCE LoadLibrary(LPCSTR fileName) {
   if (found.empty()) return LOADLIBRARY_FILE_NOT_FOUND;
 
   Table& t = T();
+  {
+    std::unique_lock<std::recursive_mutex> lock(t.mutex);
+    for (auto& [h, m] : t.modules) {
+      if (m.loads > 0 && m.path == found) {
+        ++m.loads;
+        return h;
+      }
+    }
+  }
+  if (!modules::ElfHoldsItsSegments(found)) return LOADLIBRARY_INVALID_FORMAT;
+  // The whole load, its initialisation too, is tried in a child first: the
+  // loader, or the library's first steps, may end the process on a damaged
+  // file. Before the table is locked, since the child takes that lock.
+  if (!modules::SurvivesInAChild([&] { LoadFound(found); })) return LOADLIBRARY_INVALID_FORMAT;
+  return LoadFound(found);
+}
+
+namespace rt {
+
+// The load of a library file that passed the checks, under the table's lock.
+HINSTANCE LoadFound(const std::string& found) {
+  Table& t = T();
   std::unique_lock<std::recursive_mutex> lock(t.mutex);
   for (auto& [h, m] : t.modules) {
     if (m.loads > 0 && m.path == found) {
@@ -395,7 +421,6 @@ HINSTANCE LoadLibrary(LPCSTR fileName) {
   }
   // The code stays mapped after the last FreeLibrary: window classes and
   // procedure ids may still point into it.
-  if (!modules::ElfHoldsItsSegments(found)) return LOADLIBRARY_INVALID_FORMAT;
   void* dl = dlopen(found.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!dl) return LOADLIBRARY_INVALID_FORMAT;
   const void* base = BaseOfHandle(dl);
@@ -434,6 +459,8 @@ HINSTANCE LoadLibrary(LPCSTR fileName) {
   }
   return h;
 }
+
+}  // namespace rt
 
 BOOL FreeLibrary(HINSTANCE module) {
   using namespace rt;

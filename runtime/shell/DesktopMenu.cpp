@@ -10,6 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+#include <vector>
+
 #include "runtime/text.h"
 #include "shell/CommandLine.h"
 
@@ -135,6 +138,51 @@ bool ImageFile(const std::string& path) {
   return ext == "png" || ext == "svg" || ext == "xpm";
 }
 
+// The theme name of an image in an icon theme folder, else empty.
+std::string ThemeIconName(const std::string& path) {
+  // .../icons/<theme>/<size>/<context>/<name>.png
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    parts.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  if (parts.size() < 6 || parts[parts.size() - 5] != "icons") return std::string();
+  const std::string& file = parts.back();
+  size_t dot = file.rfind('.');
+  std::string ext = dot == std::string::npos ? std::string() : file.substr(dot + 1);
+  if (ext != "png" || dot == 0) return std::string();
+  std::string name = file.substr(0, dot);
+  for (char c : name) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+              c == '.';
+    if (!ok) return std::string();
+  }
+  return name;
+}
+
+// Categories of the menu specification: names of letters, digits and '-',
+// each ended by ';' here. Nothing when one is not such a name.
+std::optional<std::string> MainCategories(const std::string& list) {
+  std::string out;
+  size_t start = 0;
+  while (start < list.size()) {
+    size_t end = list.find(';', start);
+    if (end == std::string::npos) end = list.size();
+    std::string name = list.substr(start, end - start);
+    start = end + 1;
+    if (name.empty()) continue;
+    for (char c : name) {
+      bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+      if (!ok) return std::nullopt;
+    }
+    out += name + ";";
+  }
+  return out;
+}
+
 std::string Category(const std::string& group) { return "X-Diskora-" + DesktopMenu::GroupId(group); }
 
 }  // namespace
@@ -213,6 +261,8 @@ bool DesktopMenu::AddItem(const std::string& group, const DesktopItem& item) {
   for (const std::string& w : *words)
     if (!LauncherCanHold(w)) return false;
   if (!LauncherCanHold(item.directory)) return false;
+  std::optional<std::string> categories = MainCategories(item.categories);
+  if (!categories) return false;
 
   std::string title = item.title;
   if (title.empty()) {
@@ -225,7 +275,11 @@ bool DesktopMenu::AddItem(const std::string& group, const DesktopItem& item) {
     if (!exec.empty()) exec += ' ';
     exec += QuoteExecArgument(AnsiToUtf8(w));
   }
-  std::string icon = ImageFile(item.iconFile) ? AnsiToUtf8(item.iconFile) : "application-x-executable";
+  std::string icon = "application-x-executable";
+  if (ImageFile(item.iconFile)) {
+    std::string themed = ThemeIconName(item.iconFile);
+    icon = themed.empty() ? AnsiToUtf8(item.iconFile) : themed;
+  }
 
   std::string entry =
       "[Desktop Entry]\n"
@@ -237,7 +291,7 @@ bool DesktopMenu::AddItem(const std::string& group, const DesktopItem& item) {
   if (!item.directory.empty()) entry += "Path=" + EscapeValue(AnsiToUtf8(item.directory)) + "\n";
   entry +=
       "Terminal=false\n"
-      "Categories=" + Category(group) + ";\n";
+      "Categories=" + *categories + Category(group) + ";\n";
   return WriteWhole(ItemFile(group, title), entry);
 }
 
@@ -246,7 +300,8 @@ bool DesktopMenu::DeleteGroup(const std::string& name) {
   // Launchers are ours when both the file name and the category say so.
   std::string apps = dataHome_ + "/applications";
   std::string start = kPrefix + GroupId(name) + "-";
-  std::string mark = "\nCategories=" + Category(name) + ";\n";
+  // The group's category is the last of the Categories line.
+  std::string mark = Category(name) + ";";
   if (DIR* d = opendir(apps.c_str())) {
     while (dirent* e = readdir(d)) {
       std::string file = e->d_name;
@@ -259,7 +314,13 @@ bool DesktopMenu::DeleteGroup(const std::string& name) {
       std::string text(8192, '\0');
       text.resize(std::fread(text.data(), 1, text.size(), f));
       std::fclose(f);
-      if (text.find(mark) != std::string::npos) unlink(path.c_str());
+      size_t at = text.find("\nCategories=");
+      if (at == std::string::npos) continue;
+      size_t from = at + 12, end = text.find('\n', from);
+      std::string line = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+      bool ours = line.size() >= mark.size() && line.compare(line.size() - mark.size(), mark.size(), mark) == 0 &&
+                  (line.size() == mark.size() || line[line.size() - mark.size() - 1] == ';');
+      if (ours) unlink(path.c_str());
     }
     closedir(d);
   }

@@ -10,7 +10,12 @@
 //   $XDG_DATA_HOME/applications/diskora-G-I.desktop
 //       [Desktop Entry] Type=Application, Name=T, Exec=the command line,
 //       Icon, Path (the working directory, when given),
-//       Categories=X-Diskora-G;
+//       Categories=the item's main categories, then X-Diskora-G;
+//
+// The icon: an image file in an icon theme's folder
+// (.../icons/<theme>/<size>/<context>/<name>.png) is named by its theme name
+// <name>, so that the desktop picks the size it needs from the theme; any
+// other image by its path; anything else gets the generic program icon.
 //
 // Names come in the runtime's code page (Windows-1252) and are written as
 // UTF-8. Files are replaced whole (written beside, then renamed), so a menu
@@ -27,6 +32,9 @@ struct DesktopItem {
   std::string title;         // empty: the program's file name
   std::string iconFile;      // an image file (.png, .svg, .xpm) or anything else
   std::string directory;     // the working directory, may be empty
+  // Main categories of the menu specification, ';'-separated ("AudioVideo;
+  // Audio;Player"); an item with anything else in them is refused.
+  std::string categories;
 };
 
 class DesktopMenu {

@@ -16,7 +16,8 @@ bool Known(const ProgmanCommand& c) {
   if (Is(c, "CreateGroup")) return n >= 1 && n <= 2 && !c.args[0].empty();
   if (Is(c, "ShowGroup")) return n >= 1 && n <= 2 && !c.args[0].empty();
   if (Is(c, "DeleteGroup")) return n == 1 && !c.args[0].empty();
-  if (Is(c, "AddItem")) return n >= 1 && n <= 10 && !c.args[0].empty();
+  // The classic ten, and an eleventh of this desktop: the main categories.
+  if (Is(c, "AddItem")) return n >= 1 && n <= 11 && !c.args[0].empty();
   return false;
 }
 
@@ -46,6 +47,7 @@ bool ProgramManager::Execute(std::string_view text) {
       if (c.args.size() > 1) item.title = c.args[1];
       if (c.args.size() > 2) item.iconFile = c.args[2];
       if (c.args.size() > 6) item.directory = c.args[6];
+      if (c.args.size() > 10) item.categories = c.args[10];
       ok = !currentGroup_.empty() && menu_.AddItem(currentGroup_, item);
     }
     if (!ok) return false;

@@ -358,12 +358,23 @@ TEST_F(CatalogueTool, ImportStoresTheDiscAsThePlayerWouldFindIt) {
             "# Track frame offsets:\n#\t150\n#\t20000\n# Disc length: 500 seconds\n"
             "DTITLE=Various Artists / Bravo Hits\nTTITLE0=Nena / 99 Luftballons\nTTITLE1=Falco / Rock Me\n");
   WriteFile(bad, "DTITLE=A / B\n");
+  const std::string cyrillic = temp / "kino.cddb";
+  WriteFile(cyrillic, "# Track frame offsets:\n#150\n#9000\n# Disc length: 600 seconds\n"
+                      "DTITLE=\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE / Gruppa krovi\n");
   std::string out, err;
   EXPECT_EQ(Run({"import-cddb", a, bad, various}, &out, &err), 1);
   EXPECT_NE(err.find("bad.cddb: no track frame offsets"), std::string::npos) << err;
   EXPECT_NE(out.find("a.cddb: stored as disc 4 (9:58-3-3:44)"), std::string::npos) << out;
   EXPECT_NE(out.find("a.cddb: texts cut to the catalogue's field widths"), std::string::npos) << out;
   EXPECT_NE(out.find("various.cddb: stored as disc 5"), std::string::npos) << out;
+  EXPECT_EQ(out.find("a.cddb: characters"), std::string::npos) << out;
+  // A text the code page cannot write is stored as the dialog would store
+  // it typed, and the import says so.
+  EXPECT_EQ(Run({"import-cddb", cyrillic}, &out), 0);
+  EXPECT_NE(out.find("kino.cddb: stored as disc 6 (9:58-2-1:58): ???? / Gruppa krovi"), std::string::npos) << out;
+  EXPECT_NE(out.find("kino.cddb: characters that Windows-1252, the catalogue's code page, lacks are stored as \"?\""),
+            std::string::npos)
+      << out;
 
   // Frames 150..17000 are 3:44.67, the disc from 150 to its lead-out in
   // second 600 is 9:58.
@@ -420,21 +431,40 @@ TEST_F(CatalogueTool, ImportStoresTheDiscAsThePlayerWouldFindIt) {
   EXPECT_EQ(Run({"search", "Zwei"}, &out), 0);
   EXPECT_EQ(Shown(out), (std::vector<std::string>{"2", "2.2", "4", "4.1", "4.2"}));
   EXPECT_EQ(Run({"list"}, &out), 0);
-  EXPECT_EQ(Shown(out), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+  EXPECT_EQ(Shown(out), (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
 }
 
-// Without --catalogue the tool takes the catalogue of the player beside it,
-// in its own folder.
-TEST_F(CatalogueTool, TheDefaultCatalogueIsTheOneBesideTheProgram) {
+// Without --catalogue the tool takes the catalogue of the player beside it:
+// in its own folder, or, installed where the player runs from a folder of the
+// user's own, in that folder.
+TEST_F(CatalogueTool, TheDefaultCatalogueIsThePlayersBesideIt) {
+  namespace fs = std::filesystem;
   MakeCatalogue();
-  const std::string copy = dir + "diskora-catalogue";
-  std::filesystem::copy_file(TOOL_PATH, copy);
-  // Installed, the runtime library lies beside the programs.
-  std::filesystem::copy_file(std::filesystem::path(TOOL_PATH).parent_path() / "libruntime.so", dir + "libruntime.so");
-  std::filesystem::permissions(copy, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+  auto copyTo = [&](const std::string& folder) {
+    fs::create_directories(folder);
+    fs::copy_file(TOOL_PATH, folder + "diskora-catalogue");
+    // Installed, the runtime library lies beside the programs.
+    fs::copy_file(fs::path(TOOL_PATH).parent_path() / "libruntime.so", folder + "libruntime.so");
+    return folder + "diskora-catalogue";
+  };
+  const std::string beside = copyTo(dir), installed = copyTo(temp / "lib/diskora/");
+  const std::string xdg = temp / "xdg", user = xdg + "/diskora-runtime/DISKORAX/";
+  const char* saved = std::getenv("XDG_DATA_HOME");
+  const std::string before = saved ? saved : "";
+  setenv("XDG_DATA_HOME", xdg.c_str(), 1);
   const std::string outFile = temp / "out.txt";
-  ASSERT_EQ(testsupport::RunProcess({copy, "list"}, {"", outFile, false}), 0);
+  // Beside the catalogue: that one.
+  EXPECT_EQ(testsupport::RunProcess({beside, "list"}, {"", outFile, false}), 0);
   EXPECT_EQ(Shown(ReadFile(outFile)), (std::vector<std::string>{"1", "2", "3"}));
+  // Installed apart, no catalogue anywhere: its own folder, which has none.
+  EXPECT_EQ(testsupport::RunProcess({installed, "list"}, {"", outFile, false}), 1);
+  // The user's player folder holds one: that one.
+  fs::create_directories(user);
+  for (const char* f : {"CD_MAIN.DBF", "CD_TITLE.DBF"}) fs::copy_file(dir + f, user + f);
+  EXPECT_EQ(testsupport::RunProcess({installed, "list"}, {"", outFile, false}), 0);
+  EXPECT_EQ(Shown(ReadFile(outFile)), (std::vector<std::string>{"1", "2", "3"}));
+  if (saved) setenv("XDG_DATA_HOME", before.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
 }
 
 // Another dBASE program changed the tables; check names what the player's

@@ -98,6 +98,11 @@ void WriteSound(const std::string& path, const std::vector<int16_t>& s, int form
   sf_close(f);
 }
 
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 std::string Msf(int sectors) {
   char b[16];
   std::snprintf(b, sizeof b, "%02d:%02d:%02d", sectors / 75 / 60, sectors / 75 % 60, sectors % 75);
@@ -395,6 +400,29 @@ TEST_F(CueImageTest, EveryFormOfTheDiscHasTheSameTableOfContentsIdentityAndSound
     forms.push_back({"TRACK before FILE", dir + "/tf/tf.cue"});
   }
   {
+    // A cdrdao toc in a folder of its own, opened from elsewhere, with a
+    // CD_TEXT block over several lines as cdrdao writes it.
+    WriteRaw(dir + "/toc/Disc Eins.bin", disc, false);
+    std::string toc = "CD_DA\nCD_TEXT {\n  LANGUAGE_MAP {\n    0 : EN\n  }\n  LANGUAGE 0 {\n    TITLE \"Album\"\n"
+                      "    PERFORMER \"Band\"\n  }\n}\n";
+    for (int t = 0; t < kCount; ++t)
+      toc += "TRACK AUDIO\nFILE \"Disc Eins.bin\" " + (t ? Msf(Start(t)) : std::string("0")) + " " + Msf(kTracks[t]) + "\n";
+    Write(dir + "/toc/disc.toc", toc);
+    forms.push_back({"cdrdao toc from another folder", dir + "/toc/disc.toc"});
+  }
+  {
+    // A FLAC encoded to a pipe: its header gives no length (0 samples).
+    WriteSound(dir + "/ul/ul.flac", disc, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+    std::string bytes = Read(dir + "/ul/ul.flac");
+    ASSERT_EQ(bytes.substr(0, 4), "fLaC");
+    bytes[21] = static_cast<char>(bytes[21] & 0xF0);   // STREAMINFO's 36-bit sample count
+    for (int i = 22; i < 26; ++i) bytes[i] = 0;
+    Write(dir + "/ul/ul.flac", bytes);
+    Write(dir + "/ul/ul.cue", "FILE \"ul.flac\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n TRACK 02 AUDIO\n  INDEX 01 " +
+                                 Msf(Start(1)) + "\n TRACK 03 AUDIO\n  INDEX 01 " + Msf(Start(2)) + "\n");
+    forms.push_back({"FLAC of unknown length", dir + "/ul/ul.cue"});
+  }
+  {
     // A name that differs in the case of letters beyond ASCII.
     WriteSound(dir + "/uc/die ärzte – live.wav", disc, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     Write(dir + "/uc/uc.cue", "FILE \"DIE ÄRZTE – LIVE.WAV\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n TRACK 02 AUDIO\n  INDEX 01 " +
@@ -469,6 +497,33 @@ TEST_F(CueImageTest, BrokenSheetsAreRefusedNamingTheFileAndLine) {
     }
   }
   const bool haveLossy = fs::exists(dir + "/lossy.ogg");
+  // Files whose headers promise more sound than they hold: cut short by a
+  // failed copy, or a header with nothing behind it.
+  WriteSound(dir + "/cut.wav", Samples(0, kDiscSectors), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  fs::resize_file(dir + "/cut.wav", fs::file_size(dir + "/cut.wav") * 3 / 5);
+  WriteSound(dir + "/cut.flac", Samples(0, kDiscSectors), SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+  fs::resize_file(dir + "/cut.flac", fs::file_size(dir + "/cut.flac") / 2);
+  {
+    // The FLAC's metadata blocks alone.
+    WriteSound(dir + "/head.flac", Samples(0, kDiscSectors), SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+    std::string bytes = Read(dir + "/head.flac");
+    size_t at = 4;
+    for (bool last = false; !last && at + 4 <= bytes.size();) {
+      last = bytes[at] & 0x80;
+      at += 4 + ((static_cast<unsigned char>(bytes[at + 1]) << 16) | (static_cast<unsigned char>(bytes[at + 2]) << 8) |
+                 static_cast<unsigned char>(bytes[at + 3]));
+    }
+    fs::resize_file(dir + "/head.flac", at);
+    // A WAV header claiming an hour.
+    WriteSound(dir + "/hour.wav", Samples(0, 1), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    std::string wav = Read(dir + "/hour.wav").substr(0, 44);
+    ASSERT_EQ(wav.substr(36, 4), "data");
+    const uint32_t hour = 3600u * 44100u * 4u;
+    for (int i = 0; i < 4; ++i) wav[40 + i] = static_cast<char>(hour >> (8 * i));
+    Write(dir + "/hour.wav", wav);
+  }
+  WriteSound(dir + "/short.wav", Samples(0, 200), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  WriteSound(dir + "/next.wav", Samples(200, 200), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
   std::string hundred = "FILE \"x.bin\" BINARY\n";
   for (int t = 1; t <= 100; ++t) hundred += "TRACK " + std::to_string(t) + " AUDIO\nINDEX 01 00:00:" + (t < 10 ? "0" : "") + std::to_string(t % 75) + "\n";
   const struct {
@@ -495,6 +550,15 @@ TEST_F(CueImageTest, BrokenSheetsAreRefusedNamingTheFileAndLine) {
       {"lossy", "FILE \"lossy.ogg\" OGG\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
        haveLossy ? "\"lossy.ogg\" is lossy" : "FILE \"lossy.ogg\" not found"},
       {"not a sheet", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), "not a cue sheet"},
+      {"cut WAV", "FILE \"cut.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", "line 1: \"cut.wav\" is cut short: it holds 00:04"},
+      {"cut FLAC", "REM\nFILE \"cut.flac\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", "line 2: \"cut.flac\" is cut short: it holds"},
+      {"header-only FLAC", "FILE \"head.flac\" FLAC\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+       "line 1: \"head.flac\" is cut short: it holds 00:00:00 of the 00:07:58"},
+      {"header-only WAV", "FILE \"hour.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+       "line 1: \"hour.wav\" is cut short: it holds 00:00:00 of the 60:00:00"},
+      {"gap appended beyond the file's end",
+       "FILE \"short.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 00 00:05:00\nFILE \"next.wav\" WAVE\nINDEX 01 00:00:00\n",
+       "line 1: \"short.wav\" holds 00:02:50, less than the index at line 5 wants"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -506,6 +570,15 @@ TEST_F(CueImageTest, BrokenSheetsAreRefusedNamingTheFileAndLine) {
     EXPECT_NE(err.find("\"" + cue + "\""), std::string::npos) << err;
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
+  // A toc libcdio cannot read is named with its line.
+  Write(dir + "/bad.toc", "CD_DA\nTRACK AUDIO\nFILE \"x.bin\" 0 00:01:00\nNONSENSE here\n");
+  {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(OpenElement(dir + "/bad.toc"), MCIERR_CANNOT_LOAD_DRIVER);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("\"" + dir + "/bad.toc\", line 4"), std::string::npos) << err;
+    EXPECT_NE(err.find("NONSENSE"), std::string::npos) << err;
   }
   // Every other refused open names what it tried, too.
   ::testing::internal::CaptureStderr();

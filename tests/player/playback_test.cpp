@@ -946,6 +946,31 @@ TEST_F(PlaybackTest, NextPastTheGridsTwentyFifthTrack) {
   }
 }
 
+// The media keys act as the panel's keys: play/pause starts a stopped disc
+// and pauses or resumes a running one.
+TEST_F(PlaybackTest, TheMediaKeysPressTheTransportKeys) {
+  StartOn(kTen);
+  struct Step {
+    UINT key;
+    DWORD mode;
+    int track;
+  };
+  const Step steps[] = {
+      {VK_MEDIA_PLAY_PAUSE, MCI_MODE_PLAY, 1},
+      {VK_MEDIA_NEXT_TRACK, MCI_MODE_PLAY, 2},
+      {VK_MEDIA_PLAY_PAUSE, MCI_MODE_PAUSE, 2},
+      {VK_MEDIA_PLAY_PAUSE, MCI_MODE_PLAY, 2},
+      {VK_MEDIA_NEXT_TRACK, MCI_MODE_PLAY, 3},
+      {VK_MEDIA_PREV_TRACK, MCI_MODE_PLAY, 2},   // within the track's first second
+      {VK_MEDIA_STOP, MCI_MODE_STOP, 1},
+  };
+  for (const Step& s : steps) {
+    Key(s.key);
+    EXPECT_EQ(W().deviceMode, s.mode) << "key " << s.key;
+    EXPECT_EQ(DriveTrack(), s.track) << "key " << s.key;
+  }
+}
+
 // ---- Fast search ----
 
 class SearchTest : public PlaybackTest {

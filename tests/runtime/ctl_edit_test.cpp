@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dlg_test_support.h"
+#include "runtime/backend.h"
 
 using namespace dlgtest;
 
@@ -139,6 +140,76 @@ TEST_F(EditTest, CutCopyAndPasteGoThroughTheClipboard) {
   // Ctrl+Z takes the last change back.
   Ctrl('Z');
   EXPECT_EQ(Text(b), "ad");
+}
+
+// The clipboard is the desktop's (the headless backend stands in for it and
+// for the other program): what another program copied pastes, with what the
+// code page lacks dropped and a beep; what is copied here reaches it as
+// UTF-8; the primary selection follows what the user selects and pastes on
+// a middle click.
+TEST_F(EditTest, TheDesktopsClipboardAndPrimarySelection) {
+  using Shared = rt::Backend::SharedText;
+  rt::Backend& desktop = rt::CurrentBackend();
+  struct Case {
+    const char* copied;   // UTF-8, by another program
+    const char* pasted;   // Windows-1252
+    bool beep;
+  } cases[] = {
+      {"/home/j\xC3\xBCrgen/Diskora", "/home/j\xFCrgen/Diskora", false},
+      {"/srv/\xD0\x9C\xD0\xBE\xD0\xB9/\xE2\x82\xAC", "/srv//\x80", true},   // Cyrillic dropped, the euro kept
+      {"erste Zeile\nzweite", "erste Zeile", false},
+  };
+  for (UINT key : {UINT('V'), UINT(VK_INSERT)}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.copied);
+      HWND e = Edit(ES_AUTOHSCROLL, "");
+      ASSERT_TRUE(desktop.SetSharedText(Shared::kClipboard, c.copied));
+      int beeps = rt::testing::BeepCount();
+      if (key == 'V') Ctrl('V');
+      else Shifted(VK_INSERT);
+      EXPECT_EQ(Text(e), c.pasted);
+      EXPECT_EQ(rt::testing::BeepCount() > beeps, c.beep);
+      DestroyWindow(e);
+    }
+  }
+  // Copied here, it reaches the desktop, and reads back as it was put.
+  HWND a = Edit(ES_AUTOHSCROLL, "M\xFCller \x80 5");
+  SendMessage(a, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+  Ctrl('C');
+  std::string shared;
+  ASSERT_TRUE(desktop.GetSharedText(Shared::kClipboard, &shared));
+  EXPECT_EQ(shared, "M\xC3\xBCller \xE2\x82\xAC 5");
+  HWND b = MakeControl(parent, "Edit", "", WS_BORDER | ES_AUTOHSCROLL, 10, 40, 160, 20, 31);
+  SetFocus(b);
+  rt::testing::PumpUntilIdle();
+  Ctrl('V');
+  EXPECT_EQ(Text(b), "M\xFCller \x80 5");
+
+  // Selecting with the mouse or Shift and the arrows offers the primary selection.
+  RECT r;
+  GetClientRect(a, &r);
+  rt::testing::Press(rt::testing::ScreenPoint(a, 1, r.bottom / 2));
+  rt::testing::MoveTo(rt::testing::ScreenPoint(a, r.right - 2, r.bottom / 2));
+  rt::testing::Release(rt::testing::ScreenPoint(a, r.right - 2, r.bottom / 2));
+  ASSERT_TRUE(desktop.GetSharedText(Shared::kPrimary, &shared));
+  EXPECT_EQ(shared, "M\xC3\xBCller \xE2\x82\xAC 5");
+  SetFocus(a);
+  rt::testing::KeyPress(VK_HOME);
+  Shifted(VK_RIGHT);
+  ASSERT_TRUE(desktop.GetSharedText(Shared::kPrimary, &shared));
+  EXPECT_EQ(shared, "M");
+  // Another program's selection pastes where the middle button points.
+  ASSERT_TRUE(desktop.SetSharedText(Shared::kPrimary, "/opt"));
+  SetWindowText(b, "ab");
+  RECT rb;
+  GetClientRect(b, &rb);
+  rt::testing::Click(rt::testing::ScreenPoint(b, rb.right - 2, rb.bottom / 2), 2);
+  EXPECT_EQ(Text(b), "ab/opt");
+  EXPECT_EQ(GetFocus(), b);
+  // A read-only edit takes nothing.
+  HWND ro = Edit(ES_AUTOHSCROLL | ES_READONLY, "fest");
+  rt::testing::Click(rt::testing::ScreenPoint(ro, 2, 5), 2);
+  EXPECT_EQ(Text(ro), "fest");
 }
 
 TEST_F(EditTest, ReadOnlyRefusesChangesButCopies) {

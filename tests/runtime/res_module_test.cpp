@@ -2,7 +2,10 @@
 // own resources, loaded by file name as the player loads its control library.
 #include <gtest/gtest.h>
 
+#include <elf.h>
+#include <link.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -217,6 +220,77 @@ TEST(Library, TruncatedOrForeignCopiesAreRefusedAsInvalid) {
   FreeLibrary(lib);
   TakeAtom("RESTEST_INIT");
   TakeAtom("RESTEST_EXIT_FREE");
+}
+
+// Headers that hold their bounds yet lead the system's loader astray end the
+// process that loads them; LoadLibrary must refuse them instead, and no damage
+// to the headers may end the program.
+TEST(Library, DamagedHeadersAreRefusedAndNeverEndTheProgram) {
+  testsupport::TempDir tmp("res_module");
+  std::ifstream src(FileName(0).substr(0, FileName(0).find_last_of('/')) + "/RESTEST.DLL", std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(src)), std::istreambuf_iterator<char>());
+  ASSERT_GT(whole.size(), sizeof(ElfW(Ehdr)));
+  ElfW(Ehdr) eh;
+  std::memcpy(&eh, whole.data(), sizeof eh);
+  auto header = [&](const std::string& bytes, int i) {
+    ElfW(Phdr) ph;
+    std::memcpy(&ph, bytes.data() + eh.e_phoff + static_cast<size_t>(i) * sizeof ph, sizeof ph);
+    return ph;
+  };
+  auto put = [&](std::string& bytes, int i, const ElfW(Phdr)& ph) {
+    std::memcpy(&bytes[eh.e_phoff + static_cast<size_t>(i) * sizeof ph], &ph, sizeof ph);
+  };
+  int firstLoad = -1;
+  for (int i = 0; i < eh.e_phnum && firstLoad < 0; ++i)
+    if (header(whole, i).p_type == PT_LOAD) firstLoad = i;
+  ASSERT_GE(firstLoad, 0);
+  int n = 0;
+  auto load = [&](const std::string& bytes) {
+    std::string path = tmp.path() + "/DAMAGED" + std::to_string(n++) + ".DLL";
+    std::ofstream(path, std::ios::binary) << bytes;
+    return LoadLibrary(path.c_str());
+  };
+
+  // Its first loadable header no longer loadable, or its code placed over
+  // nothing the file has: refused.
+  struct Case {
+    const char* what;
+    void (*change)(ElfW(Phdr)&);
+  };
+  const Case refused[] = {
+      {"first load header made PT_NULL", [](ElfW(Phdr)& ph) { ph.p_type = PT_NULL; }},
+      {"first load header made a note", [](ElfW(Phdr)& ph) { ph.p_type = PT_NOTE; }},
+      {"first load header without its bytes", [](ElfW(Phdr)& ph) { ph.p_filesz = 0; ph.p_memsz = 0; }},
+  };
+  for (const Case& c : refused) {
+    std::string bytes = whole;
+    ElfW(Phdr) ph = header(bytes, firstLoad);
+    c.change(ph);
+    put(bytes, firstLoad, ph);
+    EXPECT_EQ(load(bytes), LOADLIBRARY_INVALID_FORMAT) << c.what;
+  }
+
+  // Every byte of the ELF header and of the program headers changed in turn:
+  // LoadLibrary answers (refused, or loaded), it never ends the program. Each
+  // try runs in a process of its own, so that a copy that loads, damaged as
+  // it is, leaves this one alone.
+  const size_t end = eh.e_phoff + static_cast<size_t>(eh.e_phnum) * sizeof(ElfW(Phdr));
+  for (size_t at = 0; at < end && at < whole.size(); ++at) {
+    if (at >= sizeof eh && at < eh.e_phoff) continue;
+    std::string bytes = whole;
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      HINSTANCE h = load(bytes);
+      _exit(h == LOADLIBRARY_INVALID_FORMAT || h == LOADLIBRARY_INIT_FAILED || h >= 32 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status)) << "byte " << at << " ended the program with signal " << WTERMSIG(status);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : 0, 0) << "byte " << at << ": an answer LoadLibrary does not give";
+  }
 }
 
 TEST(Library, NotLookedForInTheCurrentDirectory) {

@@ -3,7 +3,7 @@
 pkg_check_modules(SDL_TEST_SDL2 REQUIRED IMPORTED_TARGET sdl2)
 
 diskora_test(sdl_backend_test runtime ${CMAKE_CURRENT_LIST_DIR}/sdl_backend_test.cpp
-             ${CMAKE_CURRENT_LIST_DIR}/sdl_keys_test.cpp)
+             ${CMAKE_CURRENT_LIST_DIR}/sdl_keys_test.cpp ${CMAKE_CURRENT_LIST_DIR}/sdl_scale_test.cpp)
 target_link_libraries(sdl_backend_test PRIVATE PkgConfig::SDL_TEST_SDL2)
 diskora_runtime_internals(sdl_backend_test)
 

@@ -194,6 +194,55 @@ TEST_F(SdlBackendTest, PaintingReachesTheNativeFramebuffer) {
   EXPECT_EQ(NativePixel(Native(panel), 159, 99), RGB(0, 0, 90));
 }
 
+// At scale 2 (a HiDPI screen) each pixel of the window is a block of 2 × 2
+// on the screen, the picture otherwise the very same, and the mouse's points
+// come back halved.
+TEST_F(SdlBackendTest, AtScaleTwoEveryPixelIsDoubledAndTheMouseMapsBack) {
+  auto picture = [&](int scale) {
+    g_sdl->SetScale(scale);
+    HWND panel = Make(WS_POPUP | WS_VISIBLE, 40, 30, 24, 16, RGB(10, 20, 30));
+    Pump();
+    // A pattern with a colour of its own in every pixel.
+    HDC dc = GetDC(panel);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 24; ++x) SetPixel(dc, x, y, RGB(x * 10, y * 15, (x * y) % 256));
+    ReleaseDC(panel, dc);
+    Pump();
+    SDL_Surface* fb = SDL_GetWindowSurface(Native(panel));
+    std::vector<COLORREF> pixels;
+    if (fb)
+      for (int y = 0; y < fb->h; ++y)
+        for (int x = 0; x < fb->w; ++x) pixels.push_back(NativePixel(Native(panel), x, y));
+    return std::make_pair(panel, pixels);
+  };
+  auto [one, small] = picture(1);
+  DestroyWindow(one);
+  Pump();
+  auto [panel, large] = picture(2);
+  ASSERT_EQ(small.size(), 24u * 16u);
+  ASSERT_EQ(large.size(), 48u * 32u) << "the native window is not twice the size";
+  int wrong = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 48; ++x) wrong += large[static_cast<size_t>(y) * 48 + x] != small[static_cast<size_t>(y / 2) * 24 + x / 2];
+  EXPECT_EQ(wrong, 0) << "pixels that are not their scale-1 pixel doubled";
+  int nx = 0, ny = 0;
+  SDL_GetWindowPosition(Native(panel), &nx, &ny);
+  EXPECT_EQ(nx, 80);
+  EXPECT_EQ(ny, 60);
+
+  Log().clear();
+  PushButton(panel, true, 21, 11);
+  PushButton(panel, false, 21, 11);
+  Pump();
+  auto downs = Messages(panel, WM_LBUTTONDOWN);
+  ASSERT_EQ(downs.size(), 1u);
+  EXPECT_EQ(GET_X_LPARAM(downs[0].lParam), 10);
+  EXPECT_EQ(GET_Y_LPARAM(downs[0].lParam), 5);
+  DestroyWindow(panel);
+  Pump();
+  g_sdl->SetScale(1);
+}
+
 // ---- The message loop ----
 
 TEST_F(SdlBackendTest, APostFromAnotherThreadWakesTheSleepingLoop) {

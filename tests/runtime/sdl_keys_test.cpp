@@ -47,7 +47,12 @@ TEST(SdlKeys, VirtualKeysScanCodesAndExtendedFlags) {
       {"keypad 8 without", SDLK_KP_8, SDL_SCANCODE_KP_8, 0, VK_UP, 0x48, false},
       {"keypad point without", SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, 0, VK_DELETE, 0x53, false},
       {"keypad divide", SDLK_KP_DIVIDE, SDL_SCANCODE_KP_DIVIDE, KMOD_NUM, VK_DIVIDE, 0x35, true},
-      {"unknown key", SDLK_AUDIOPLAY, SDL_SCANCODE_AUDIOPLAY, 0, 0, 0, false},
+      {"play/pause", SDLK_AUDIOPLAY, SDL_SCANCODE_AUDIOPLAY, 0, VK_MEDIA_PLAY_PAUSE, 0x22, true},
+      {"media stop", SDLK_AUDIOSTOP, SDL_SCANCODE_AUDIOSTOP, 0, VK_MEDIA_STOP, 0x24, true},
+      {"next track", SDLK_AUDIONEXT, SDL_SCANCODE_AUDIONEXT, 0, VK_MEDIA_NEXT_TRACK, 0x19, true},
+      {"previous track", SDLK_AUDIOPREV, SDL_SCANCODE_AUDIOPREV, 0, VK_MEDIA_PREV_TRACK, 0x10, true},
+      // A key the classic keyboard had no place for: the mute key.
+      {"unknown key", SDLK_AUDIOMUTE, SDL_SCANCODE_AUDIOMUTE, 0, 0, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

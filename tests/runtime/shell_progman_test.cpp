@@ -126,6 +126,46 @@ TEST_F(MenuHome, GroupAndItemBecomeValidMenuFiles) {
             std::string::npos);
 }
 
+// The eleventh argument of AddItem gives the launcher its main categories;
+// an icon in an icon theme's folder is named by its theme name.
+TEST_F(MenuHome, MainCategoriesAndThemeIcons) {
+  struct Case {
+    const char* icon;
+    const char* categories;
+    const char* iconLine;
+    const char* categoriesLine;
+  } cases[] = {
+      {"/home/a/.local/share/icons/hicolor/48x48/apps/diskora.png", "AudioVideo;Audio;Player", "Icon=diskora",
+       "Categories=AudioVideo;Audio;Player;X-Diskora-diskora;"},
+      {"/opt/bilder/disc.png", "AudioVideo;;Audio;", "Icon=/opt/bilder/disc.png",
+       "Categories=AudioVideo;Audio;X-Diskora-diskora;"},
+      {"/opt/icons/x/apps/disc.png", "", "Icon=/opt/icons/x/apps/disc.png", "Categories=X-Diskora-diskora;"},
+      {"/opt/d/DISKORAX.EXE", "", "Icon=application-x-executable", "Categories=X-Diskora-diskora;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.icon);
+    ASSERT_TRUE(rt::ExecuteProgmanCommands(std::string("[CreateGroup(Diskora)][AddItem(/opt/d/DISKORAX.EXE,Diskora 1.0,") +
+                                           c.icon + ",,,,,,,," + c.categories + ")]"));
+    rt::DesktopMenu menu(data_, config_);
+    std::string desktop = menu.ItemFile("Diskora", "Diskora 1.0");
+    ExpectValid(desktop);
+    std::string entry = Slurp(desktop);
+    EXPECT_NE(entry.find(std::string("\n") + c.iconLine + "\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find(std::string("\n") + c.categoriesLine + "\n"), std::string::npos) << entry;
+    // Deleting the group takes the launcher along, whatever its main categories.
+    ASSERT_TRUE(rt::ExecuteProgmanCommands("[DeleteGroup(Diskora)]"));
+    EXPECT_TRUE(Files().empty());
+  }
+  for (const char* bad : {"Audio Video", "Audio;X=Y", "Audio\\n"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(rt::ExecuteProgmanCommands(std::string("[CreateGroup(Diskora)][AddItem(/x,T,,,,,,,,,") + bad + ")]"));
+    rt::DesktopMenu menu(data_, config_);
+    EXPECT_FALSE(fs::exists(menu.ItemFile("Diskora", "T")));
+  }
+  EXPECT_FALSE(rt::ExecuteProgmanCommands("[CreateGroup(Diskora)][AddItem(/x,T,,,,,,,,,Audio,zwölf)]"))
+      << "twelve arguments are too many";
+}
+
 TEST_F(MenuHome, AwkwardNamesAndCommandLinesStayValid) {
   // A Windows-1252 group name, quotes, commas, a % and a path with blanks.
   ASSERT_TRUE(rt::ExecuteProgmanCommands(

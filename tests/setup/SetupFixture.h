@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdlib>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,9 +59,22 @@ class SetupFixture : public ::testing::Test {
   void ExpectInstalled(const std::string& dir) {
     for (const auto& [name, bytes] : originals) {
       SCOPED_TRACE(name);
-      std::string path = name == "ctl3dv2.dll" ? systemLibrary : dir + "/" + name;
+      std::string path = name == "ctl3dv2.dll"           ? systemLibrary
+                         : name.compare(0, 6, "icons/") == 0 ? DataHome() + "/" + name
+                                                             : dir + "/" + name;
       EXPECT_TRUE(ReadFile(path) == bytes) << path;
     }
+  }
+
+  static std::string DataHome() { return std::getenv("XDG_DATA_HOME"); }
+  // What a folder holds, every file with its bytes, for "as it was" checks.
+  static std::map<std::string, std::string> Snapshot(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+      files[it->path().string().substr(dir.size())] = it->is_directory() ? std::string("<dir>") : ReadFile(it->path());
+    return files;
   }
 
   TempDir source, target;

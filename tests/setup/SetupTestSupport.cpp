@@ -15,6 +15,7 @@
 #include "runtime/module.h"
 #include "setup/DistributionFiles.h"
 #include "setup/SetupDialog.h"
+#include "setup/Sha256.h"
 
 namespace setup_test {
 namespace {
@@ -86,7 +87,36 @@ std::map<std::string, std::string> MakeDistribution(const std::string& dir) {
   std::string runtime = Bytes(rng, 30000, false);
   WriteFile(dir + "/" + setup::kRuntimeLibrary, runtime);
   installed[setup::kRuntimeLibrary] = runtime;
+  std::string program = Bytes(rng, 12000, false);
+  WriteFile(dir + "/" + setup::kSetupProgram, program);
+  installed[setup::kSetupProgram] = program;
+  std::string tool = Bytes(rng, 9000, false);
+  WriteFile(dir + "/" + setup::kCatalogueTool, tool);
+  installed[setup::kCatalogueTool] = tool;
+  for (int size : setup::kIconSizes) {
+    std::string icon = Bytes(rng, 100 + static_cast<size_t>(size), false);
+    std::filesystem::create_directories(dir + "/icons/" + setup::IconPath(size).substr(0, setup::IconPath(size).rfind('/')));
+    WriteFile(dir + "/icons/" + setup::IconPath(size), icon);
+    installed["icons/" + setup::IconPath(size)] = icon;
+  }
+  WriteManifest(dir, installed);
   return installed;
+}
+
+std::string DistributionNameOf(const std::string& installedName) {
+  for (const setup::FileEntry& f : setup::kFiles)
+    if (installedName == f.target) return f.source;
+  return installedName;
+}
+
+void WriteManifest(const std::string& dir, const std::map<std::string, std::string>& installed) {
+  std::string text = "Diskora manifest 1\n";
+  for (const auto& [name, bytes] : installed) {
+    setup::Sha256 sum;
+    sum.Update(bytes.data(), bytes.size());
+    text += sum.HexDigest() + "  " + std::to_string(bytes.size()) + "  " + DistributionNameOf(name) + "\n";
+  }
+  WriteFile(dir + "/manifest.txt", text);
 }
 
 std::string ReadFile(const std::string& path) {
@@ -202,6 +232,9 @@ bool DialogScript::Step() {
     case Answer::kEscape:
       rt::testing::QueueKey(VK_ESCAPE, true);
       rt::testing::QueueKey(VK_ESCAPE, false);
+      break;
+    case Answer::kClose:
+      PostMessage(d, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
     case Answer::kRightClick: {
       RECT c;

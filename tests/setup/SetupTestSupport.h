@@ -24,9 +24,14 @@ void InitSetupProgram();
 // A folder that goes with its contents when the object goes.
 using TempDir = testsupport::TempDir;
 
-// The distribution's files in `dir`, packed where the real ones are; answers
-// each installed file name with the bytes it must have.
+// The distribution's files in `dir`, packed where the real ones are, with
+// their manifest; answers each installed file name (an icon by its path
+// below the data home, "icons/hicolor/...") with the bytes it must have.
 std::map<std::string, std::string> MakeDistribution(const std::string& dir);
+// The distribution's name of an installed file ("diskorax.exe": "diskorax.ex_").
+std::string DistributionNameOf(const std::string& installedName);
+// The manifest of `installed` (as MakeDistribution answers it) into `dir`.
+void WriteManifest(const std::string& dir, const std::map<std::string, std::string>& installed);
 
 std::string ReadFile(const std::string& path);   // "" when it cannot be read
 void WriteFile(const std::string& path, const std::string& bytes);
@@ -57,7 +62,8 @@ struct Shown {
 };
 
 // How a shown dialog is answered.
-enum class Answer { kYes, kNo, kOk, kEscape, kRightClick };
+// kClose is the title bar's close (the system command).
+enum class Answer { kYes, kNo, kOk, kEscape, kRightClick, kClose };
 
 // Answers the setup's modal dialogs, in order, while the object lives: the
 // next answer of the list for each new dialog (kOk when the list is used up).

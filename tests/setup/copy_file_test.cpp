@@ -10,8 +10,9 @@ namespace {
 
 #ifdef DIST_DIR
 TEST(Distribution, HoldsThePackedFilesThatExpandToTheBuildsOwn) {
-  EXPECT_EQ(ListDir(DIST_DIR), (std::vector<std::string>{"bestell.tx_", "ctl3dv2.dl_", "demo", "diskorax.ex_",
-                                                         "diskorax.hl_", "install", "koractls.dl_", "libruntime.so",
+  EXPECT_EQ(ListDir(DIST_DIR), (std::vector<std::string>{"bestell.tx_", "ctl3dv2.dl_", "demo", "diskora-catalogue",
+                                                         "diskorax.ex_", "diskorax.hl_", "icons", "install",
+                                                         "koractls.dl_", "libruntime.so", "manifest.txt",
                                                          "readme.txt"}));
   if (std::system("command -v msexpand >/dev/null 2>&1") != 0) GTEST_SKIP() << "msexpand is not installed";
   struct Case {

@@ -34,7 +34,7 @@ TEST(GroupCommands, QuotesAndControlCharactersCannotBeNamed) {
   for (const char* ok : {"/opt/a b", "/opt/a,b()[]", "/opt/it's", "/opt/\xE4\xF6\xFC", "/opt/$HOME;`x`"}) {
     EXPECT_TRUE(setup::CanNameInCommands(ok)) << ok;
   }
-  for (const char* bad : {"/opt/a\"b", "/opt/a\nb", "/opt/a\tb", "/opt/a\x7F"}) {
+  for (const char* bad : {"/opt/a\"b", "/opt/a\nb", "/opt/a\tb", "/opt/a\x7F", "/opt/100%", "/opt/a\x81", "/opt/a\x9D"}) {
     EXPECT_FALSE(setup::CanNameInCommands(bad)) << bad;
   }
 }

@@ -1,7 +1,8 @@
 // The group through the runtime's Program Manager: started when none runs
 // and closed after its acknowledgement, left running when it was there, left
-// alone when the check box is cleared; a second installation leaves one
-// launcher, and the launcher passes desktop-file-validate.
+// alone when the check box is cleared; the launchers of the player (with its
+// theme icon and main categories) and of the removal; a second installation
+// leaves the same two, and each passes desktop-file-validate.
 #include <cstdlib>
 
 #include "SetupFixture.h"
@@ -41,13 +42,20 @@ TEST_F(ProgramManagerTest, AServiceTheSetupStartedMakesTheGroupAndIsClosedAfterI
   EXPECT_EQ(dialog->serverWindow, 0);
   EXPECT_EQ(dialog->pendingDde, 0u);
   std::vector<std::string> launchers = ListDir(apps);
-  ASSERT_EQ(launchers.size(), 1u);
-  std::string entry = ReadFile(apps + "/" + launchers[0]);
-  EXPECT_NE(entry.find("\nName=Diskora 1.0\n"), std::string::npos) << entry;
-  EXPECT_NE(entry.find("\nExec=\"" + dir + "/diskorax.exe\"\n"), std::string::npos) << entry;
-  if (std::system("command -v desktop-file-validate >/dev/null 2>&1") == 0) {
-    EXPECT_EQ(std::system(("desktop-file-validate '" + apps + "/" + launchers[0] + "'").c_str()), 0);
+  ASSERT_EQ(launchers.size(), 2u);
+  std::string player, removal;
+  for (const std::string& l : launchers) {
+    std::string entry = ReadFile(apps + "/" + l);
+    (entry.find("\nName=Diskora 1.0\n") != std::string::npos ? player : removal) = entry;
+    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") == 0) {
+      EXPECT_EQ(std::system(("desktop-file-validate '" + apps + "/" + l + "'").c_str()), 0);
+    }
   }
+  EXPECT_NE(player.find("\nExec=\"" + dir + "/diskorax.exe\"\n"), std::string::npos) << player;
+  EXPECT_NE(player.find("\nIcon=diskora\n"), std::string::npos) << player;
+  EXPECT_NE(player.find("\nCategories=AudioVideo;Audio;Player;X-Diskora-diskora;\n"), std::string::npos) << player;
+  EXPECT_NE(removal.find("\nName=Diskora entfernen\n"), std::string::npos) << removal;
+  EXPECT_NE(removal.find("\nExec=\"" + dir + "/install\" --remove\n"), std::string::npos) << removal;
 }
 
 TEST_F(ProgramManagerTest, ARunningServiceStaysAndASecondInstallationLeavesOneLauncher) {
@@ -59,7 +67,7 @@ TEST_F(ProgramManagerTest, ARunningServiceStaysAndASecondInstallationLeavesOneLa
   EXPECT_TRUE(Install(target.path(), {}, true));
   EXPECT_EQ(kinds, std::vector<std::string>{"end"});
   EXPECT_EQ(FindWindow("progman", nullptr), running);
-  EXPECT_EQ(ListDir(apps).size(), 1u);
+  EXPECT_EQ(ListDir(apps).size(), 2u) << "the player's and the removal's launcher, once each";
 }
 
 }  // namespace

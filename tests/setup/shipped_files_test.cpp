@@ -33,7 +33,7 @@ TEST(ShippedFiles, EveryProgramAndLibrarySearchesOnlyItsOwnFolder) {
   struct Case {
     const char* file;
     bool packed;
-  } cases[] = {{"install", false}, {"libruntime.so", false}, {"diskorax.ex_", true},
+  } cases[] = {{"install", false}, {"libruntime.so", false}, {"diskora-catalogue", false}, {"diskorax.ex_", true},
                {"koractls.dl_", true}, {"ctl3dv2.dl_", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

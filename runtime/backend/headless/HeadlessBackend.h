@@ -39,6 +39,14 @@ class HeadlessBackend : public Backend {
   void WarpPointer(POINT screenPt) override { pointer_ = screenPt; }
   void SetCursorShape(const CursorShape& shape) override { cursor_ = shape; }
   void Beep(UINT) override { ++beeps_; }
+  bool SetSharedText(SharedText which, const std::string& utf8) override {
+    shared_[static_cast<int>(which)] = utf8;
+    return true;
+  }
+  bool GetSharedText(SharedText which, std::string* utf8) override {
+    *utf8 = shared_[static_cast<int>(which)];
+    return !utf8->empty();
+  }
 
   // For the harness.
   Pixel ScreenPixel(int x, int y) const;
@@ -58,6 +66,7 @@ class HeadlessBackend : public Backend {
   Pixel Background() const;
 
   SIZE screen_{1024, 768};
+  std::string shared_[2];
   std::map<int, Native> windows_;
   std::vector<int> stack_;   // topmost first
   int nextId_ = 1;

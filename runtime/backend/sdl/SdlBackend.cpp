@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "backend/sdl/SdlKeys.h"
+#include "backend/sdl/SdlScale.h"
 #include "backend/sdl/SdlX11.h"
 #include "runtime/audio.h"
 #include "runtime/clock.h"
@@ -76,6 +77,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Open() {
                  "driver shows the windows nowhere\n",
                  driver ? driver : "?");
   std::unique_ptr<SdlBackend> b(new SdlBackend);
+  b->scale_ = sdl::ChooseScale(std::getenv("DISKORA_SCALE"), std::getenv("GDK_SCALE"), sdl::X11ResourceDpi());
   b->wakeEvent_ = SDL_RegisterEvents(1);
   b->x11Pointer_ = sdl::WatchX11Events();
   // On X11 the window's framebuffer goes straight to the server (shared memory)
@@ -101,7 +103,7 @@ SdlBackend::~SdlBackend() {
 
 SIZE SdlBackend::ScreenSize() {
   SDL_Rect r;
-  if (SDL_GetDisplayBounds(0, &r) == 0 && r.w > 0 && r.h > 0) return SIZE{r.w, r.h};
+  if (SDL_GetDisplayBounds(0, &r) == 0 && r.w > 0 && r.h > 0) return SIZE{r.w / scale_, r.h / scale_};
   return SIZE{1024, 768};
 }
 
@@ -176,8 +178,8 @@ int SdlBackend::CreateNativeWindow(const NativeWindowInfo& info, const Surface* 
   n.shown = RECT{shown.left - wr.left, shown.top - wr.top, shown.right - wr.left, shown.bottom - wr.top};
   n.asked = POINT{shown.left, shown.top};
   n.askedSize = SIZE{std::max<LONG>(1, shown.right - shown.left), std::max<LONG>(1, shown.bottom - shown.top)};
-  n.win = SDL_CreateWindow(AnsiToUtf8(info.title).c_str(), n.asked.x, n.asked.y, n.askedSize.cx, n.askedSize.cy,
-                           flags);
+  n.win = SDL_CreateWindow(AnsiToUtf8(info.title).c_str(), n.asked.x * scale_, n.asked.y * scale_,
+                           n.askedSize.cx * scale_, n.askedSize.cy * scale_, flags);
   if (!n.win) {
     std::fprintf(stderr, "diskora runtime: SDL window: %s\n", SDL_GetError());
     return 0;
@@ -239,24 +241,26 @@ void SdlBackend::AskPlace(Native& n) {
   bool check = x11Pointer_ && n.visible && n.mapped && !n.gone && !n.minimized;
   POINT before{};
   if (check) check = sdl::X11ClientOrigin(n.win, &before);
-  SDL_SetWindowPosition(n.win, n.asked.x + n.placeCorrection.x, n.asked.y + n.placeCorrection.y);
+  const POINT want{n.asked.x * scale_, n.asked.y * scale_};   // on the screen
+  SDL_SetWindowPosition(n.win, want.x + n.placeCorrection.x, want.y + n.placeCorrection.y);
   POINT landed;
-  if (!check || !sdl::X11ClientOrigin(n.win, &landed) || Same(landed, n.asked) || Same(landed, before)) return;
-  LONG dx = n.asked.x - landed.x, dy = n.asked.y - landed.y;
+  if (!check || !sdl::X11ClientOrigin(n.win, &landed) || Same(landed, want) || Same(landed, before)) return;
+  LONG dx = want.x - landed.x, dy = want.y - landed.y;
   if (std::abs(dx) > kFrameAtMost || std::abs(dy) > kFrameAtMost) return;
   n.placeCorrection.x += dx;
   n.placeCorrection.y += dy;
-  n.recentMoves.push_back(landed);
+  n.recentMoves.push_back(Unscaled(landed));
   if (n.recentMoves.size() > kRecentMoves) n.recentMoves.erase(n.recentMoves.begin());
-  SDL_SetWindowPosition(n.win, n.asked.x + n.placeCorrection.x, n.asked.y + n.placeCorrection.y);
+  SDL_SetWindowPosition(n.win, want.x + n.placeCorrection.x, want.y + n.placeCorrection.y);
 }
 
 // A size alone keeps the window's place: on X11 the size goes to the server by
 // itself, for SDL's resize would move the window to where SDL believes it is.
 void SdlBackend::AskSize(Native& n) {
   bool sizable = (SDL_GetWindowFlags(n.win) & SDL_WINDOW_RESIZABLE) != 0;
-  if (x11Pointer_ && sdl::X11ResizeInPlace(n.win, n.askedSize.cx, n.askedSize.cy, sizable)) return;
-  SDL_SetWindowSize(n.win, n.askedSize.cx, n.askedSize.cy);
+  int w = n.askedSize.cx * scale_, h = n.askedSize.cy * scale_;
+  if (x11Pointer_ && sdl::X11ResizeInPlace(n.win, w, h, sizable)) return;
+  SDL_SetWindowSize(n.win, w, h);
 }
 
 // A framing manager puts the frame, not the client area, where a window asks
@@ -267,8 +271,8 @@ void SdlBackend::PlaceOnceMapped(Native& n) {
   if (!x11Pointer_ || n.gone || n.minimized || IsIconic(n.hwnd)) return;
   if (GetWindow(n.hwnd, GW_OWNER) && !n.decorated) return;   // menus, lists, balloons: never framed
   POINT real;
-  if (!sdl::X11ClientOrigin(n.win, &real) || Same(real, n.asked)) return;
-  n.recentMoves.push_back(real);
+  if (!sdl::X11ClientOrigin(n.win, &real) || Same(Unscaled(real), n.asked)) return;
+  n.recentMoves.push_back(Unscaled(real));
   if (n.recentMoves.size() > kRecentMoves) n.recentMoves.erase(n.recentMoves.begin());
   AskPlace(n);
 }
@@ -287,7 +291,7 @@ void SdlBackend::BringOntoScreen(Native& n) {
   for (int i = 0; i < count; ++i) {
     SDL_Rect b;
     if (SDL_GetDisplayBounds(i, &b) != 0 || b.w <= 0 || b.h <= 0) continue;
-    RECT screen{b.x, b.y, b.x + b.w, b.y + b.h};
+    RECT screen{b.x / scale_, b.y / scale_, (b.x + b.w) / scale_, (b.y + b.h) / scale_};
     RECT seen;
     if (IntersectRect(&seen, &wr, &screen) && seen.right - seen.left >= kGrip && seen.bottom - seen.top >= kGrip)
       return;
@@ -420,32 +424,44 @@ void SdlBackend::PresentRect(Native& n, const RECT& r) {
   const Surface* s = n.surface;
   SDL_Surface* fb = SDL_GetWindowSurface(n.win);
   if (!s || !fb) return;
+  const int k = scale_;
   int dx = r.left - n.shown.left, dy = r.top - n.shown.top;
-  int w = std::min<int>(r.right - r.left, fb->w - dx);
-  int h = std::min<int>(r.bottom - r.top, fb->h - dy);
+  int w = std::min<int>(r.right - r.left, fb->w / k - dx);
+  int h = std::min<int>(r.bottom - r.top, fb->h / k - dy);
   w = std::min<int>(w, s->width - r.left);
   h = std::min<int>(h, s->height - r.top);
   if (w <= 0 || h <= 0 || dx < 0 || dy < 0 || r.left < 0 || r.top < 0) return;
   const Pixel* src = s->Row(r.top) + r.left;
-  int srcPitch = s->width * 4;
-  auto* dst = static_cast<Uint8*>(fb->pixels) + static_cast<size_t>(dy) * fb->pitch + static_cast<size_t>(dx) * 4;
+  int srcPitch = s->width;
+  std::vector<Pixel> scaled;
+  if (k > 1) {
+    scaled = sdl::ScaledUp(src, srcPitch, w, h, k);
+    src = scaled.data();
+    srcPitch = w * k;
+  }
+  CopyToFramebuffer(fb, dx * k, dy * k, src, srcPitch, w * k, h * k);
+  SDL_Rect rect{dx * k, dy * k, w * k, h * k};
+  SDL_UpdateWindowSurfaceRects(n.win, &rect, 1);
+}
+
+// Rows of 0x00RRGGBB pixels into the framebuffer's own format.
+void SdlBackend::CopyToFramebuffer(SDL_Surface* fb, int x, int y, const Pixel* src, int srcPitch, int w, int h) {
   Uint32 format = fb->format->format;
+  auto* dst = static_cast<Uint8*>(fb->pixels) + static_cast<size_t>(y) * fb->pitch +
+              static_cast<size_t>(x) * fb->format->BytesPerPixel;
   if (format == SDL_PIXELFORMAT_RGB888) {
-    for (int y = 0; y < h; ++y) std::memcpy(dst + static_cast<size_t>(y) * fb->pitch, src + static_cast<size_t>(y) * s->width, w * 4u);
+    for (int row = 0; row < h; ++row)
+      std::memcpy(dst + static_cast<size_t>(row) * fb->pitch, src + static_cast<size_t>(row) * srcPitch, w * 4u);
   } else if (format == SDL_PIXELFORMAT_ARGB8888) {
     // Opaque: a compositor would take a zero alpha for a hole.
-    for (int y = 0; y < h; ++y) {
-      auto* d = reinterpret_cast<Uint32*>(dst + static_cast<size_t>(y) * fb->pitch);
-      const Pixel* p = src + static_cast<size_t>(y) * s->width;
-      for (int x = 0; x < w; ++x) d[x] = p[x] | 0xFF000000u;
+    for (int row = 0; row < h; ++row) {
+      auto* d = reinterpret_cast<Uint32*>(dst + static_cast<size_t>(row) * fb->pitch);
+      const Pixel* p = src + static_cast<size_t>(row) * srcPitch;
+      for (int col = 0; col < w; ++col) d[col] = p[col] | 0xFF000000u;
     }
   } else {
-    dst = static_cast<Uint8*>(fb->pixels) + static_cast<size_t>(dy) * fb->pitch +
-          static_cast<size_t>(dx) * fb->format->BytesPerPixel;
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, src, srcPitch, format, dst, fb->pitch);
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, src, srcPitch * 4, format, dst, fb->pitch);
   }
-  SDL_Rect rect{dx, dy, w, h};
-  SDL_UpdateWindowSurfaceRects(n.win, &rect, 1);
 }
 
 // ---- Events ----
@@ -504,6 +520,7 @@ void SdlBackend::Accept(const SDL_Event& e) {
   if (e.type == SDL_SYSWMEVENT) {
     // X11's own event comes just before SDL's translation of it.
     haveRoot_ = sdl::X11PointerRootPoint(e, &root_);
+    if (haveRoot_) root_ = Unscaled(root_);
     // Destroyed by another program: nothing more is drawn into it, and it
     // closes in its turn as if the desktop's close had been pressed.
     for (auto& [id, n] : windows_) {
@@ -537,7 +554,7 @@ void SdlBackend::Accept(const SDL_Event& e) {
     if (!haveRoot_) {
       int x = 0, y = 0;
       SDL_GetGlobalMouseState(&x, &y);
-      root_ = POINT{x, y};
+      root_ = Unscaled(POINT{x, y});
     }
     q.root = root_;
   }
@@ -551,7 +568,7 @@ void SdlBackend::Accept(const SDL_Event& e) {
       if (!n) return;
       int wx = 0, wy = 0;
       SDL_GetWindowPosition(n->win, &wx, &wy);
-      q.root = motion ? POINT{wx + e.motion.x, wy + e.motion.y} : POINT{wx + e.button.x, wy + e.button.y};
+      q.root = Unscaled(motion ? POINT{wx + e.motion.x, wy + e.motion.y} : POINT{wx + e.button.x, wy + e.button.y});
     }
   }
   haveRoot_ = false;
@@ -680,6 +697,7 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& e) {
       // frame's place to a point that is already the screen's, so the window
       // would seem twice as far from the corner as it is; the X server knows.
       if (x11Pointer_) sdl::X11ClientOrigin(n->win, &p);
+      p = Unscaled(p);
       if (Same(p, n->asked)) {
         n->recentMoves.clear();   // everything we asked before is history now
         break;
@@ -693,8 +711,9 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& e) {
     }
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       // The user sized it by the desktop's frame; our own sizes echo back.
-      if (n->decorated && !n->ownIcon && !IsIconic(h) && (e.data1 != n->askedSize.cx || e.data2 != n->askedSize.cy)) {
-        n->askedSize = SIZE{e.data1, e.data2};
+      if (n->decorated && !n->ownIcon && !IsIconic(h) &&
+          (e.data1 / scale_ != n->askedSize.cx || e.data2 / scale_ != n->askedSize.cy)) {
+        n->askedSize = SIZE{e.data1 / scale_, e.data2 / scale_};
         NativeWindowResized(h, n->askedSize);
       }
       NativeWindowExposed(h);
@@ -803,7 +822,7 @@ void SdlBackend::AfterGoneWindows() {
 
 // ---- Pointer, cursor, beep ----
 
-void SdlBackend::WarpPointer(POINT pt) { SDL_WarpMouseGlobal(pt.x, pt.y); }
+void SdlBackend::WarpPointer(POINT pt) { SDL_WarpMouseGlobal(pt.x * scale_, pt.y * scale_); }
 
 void SdlBackend::SetCursorShape(const CursorShape& shape) {
   if (shape.hidden) {
@@ -817,16 +836,17 @@ void SdlBackend::SetCursorShape(const CursorShape& shape) {
   }
   if (shape.image && shape.image->width > 0 && shape.image->height > 0) {
     const Surface& img = *shape.image;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, img.width, img.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    const int k = scale_;   // the cursor grows with the windows
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, img.width * k, img.height * k, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return;
-    for (int y = 0; y < img.height; ++y) {
+    for (int y = 0; y < img.height * k; ++y) {
       auto* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
-      for (int x = 0; x < img.width; ++x) {
-        bool transparent = shape.mask && (shape.mask->At(x, y) & 0xFFFFFF) == 0xFFFFFF;
-        d[x] = transparent ? 0 : (img.At(x, y) | 0xFF000000u);
+      for (int x = 0; x < img.width * k; ++x) {
+        bool transparent = shape.mask && (shape.mask->At(x / k, y / k) & 0xFFFFFF) == 0xFFFFFF;
+        d[x] = transparent ? 0 : (img.At(x / k, y / k) | 0xFF000000u);
       }
     }
-    SDL_Cursor* c = SDL_CreateColorCursor(s, shape.hotspot.x, shape.hotspot.y);
+    SDL_Cursor* c = SDL_CreateColorCursor(s, shape.hotspot.x * k, shape.hotspot.y * k);
     SDL_FreeSurface(s);
     if (!c) return;
     SDL_SetCursor(c);
@@ -841,5 +861,20 @@ void SdlBackend::SetCursorShape(const CursorShape& shape) {
 }
 
 void SdlBackend::Beep(UINT) { PlayBeep(); }
+
+bool SdlBackend::SetSharedText(SharedText which, const std::string& utf8) {
+  int rc = which == SharedText::kClipboard ? SDL_SetClipboardText(utf8.c_str())
+                                           : SDL_SetPrimarySelectionText(utf8.c_str());
+  return rc == 0;
+}
+
+bool SdlBackend::GetSharedText(SharedText which, std::string* utf8) {
+  // SDL answers "" (never null, but freed either way) when nobody holds one.
+  char* text = which == SharedText::kClipboard ? SDL_GetClipboardText() : SDL_GetPrimarySelectionText();
+  if (!text) return false;
+  *utf8 = text;
+  SDL_free(text);
+  return !utf8->empty();
+}
 
 }  // namespace rt

@@ -64,6 +64,10 @@ class SdlBackend : public Backend {
   void WarpPointer(POINT screenPt) override;
   void SetCursorShape(const CursorShape& shape) override;
   void Beep(UINT type) override;
+  // SDL's clipboard and primary selection: on X11 an unmapped window of
+  // SDL's own holds them and answers other programs while events are pumped.
+  bool SetSharedText(SharedText which, const std::string& utf8) override;
+  bool GetSharedText(SharedText which, std::string* utf8) override;
 
   // For tests and tools.
   SDL_Window* WindowOf(HWND hwnd) const;
@@ -72,6 +76,9 @@ class SdlBackend : public Backend {
   const Surface* IconOf(HWND hwnd) const;  // the last icon set, or nullptr
   Uint32 WakeEventType() const { return wakeEvent_; }
   bool X11Pointer() const { return x11Pointer_; }
+  // The HiDPI scale (see SdlScale.h). Tests set it before making windows.
+  int Scale() const { return scale_; }
+  void SetScale(int scale) { scale_ = scale < 1 ? 1 : scale; }
 
  private:
   struct Native {
@@ -111,6 +118,10 @@ class SdlBackend : public Backend {
   void AskSize(Native& n);
   void PlaceOnceMapped(Native& n);
   void PresentRect(Native& n, const RECT& surfaceRect);
+  static void CopyToFramebuffer(SDL_Surface* fb, int x, int y, const Pixel* src, int srcPitch, int w, int h);
+  // A point on the screen in the runtime's units.
+  POINT Unscaled(POINT p) const { return POINT{Floor(p.x), Floor(p.y)}; }
+  LONG Floor(LONG v) const { return v >= 0 ? v / scale_ : -((-v + scale_ - 1) / scale_); }
   void BringOntoScreen(Native& n);
   void TakeFocus(Native& n);
   void CloseGone(Native& n);
@@ -132,6 +143,7 @@ class SdlBackend : public Backend {
   int nextId_ = 1;
   int lastTop_ = 0;
   Uint32 wakeEvent_ = 0;
+  int scale_ = 1;
   std::atomic<bool> wakePending_{false};
   bool x11Pointer_ = false;
   bool haveRoot_ = false;   // the X11 event behind the next SDL mouse event gave its place

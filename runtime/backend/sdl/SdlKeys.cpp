@@ -82,6 +82,11 @@ constexpr PlaceKey kPlaces[] = {
     {SDL_SCANCODE_PAGEDOWN, VK_NEXT, 0x51, true},
     {SDL_SCANCODE_INSERT, VK_INSERT, 0x52, true},
     {SDL_SCANCODE_DELETE, VK_DELETE, 0x53, true},
+    // Media keys (XF86AudioPlay and Pause both come as SDL's play key).
+    {SDL_SCANCODE_AUDIONEXT, VK_MEDIA_NEXT_TRACK, 0x19, true},
+    {SDL_SCANCODE_AUDIOPREV, VK_MEDIA_PREV_TRACK, 0x10, true},
+    {SDL_SCANCODE_AUDIOSTOP, VK_MEDIA_STOP, 0x24, true},
+    {SDL_SCANCODE_AUDIOPLAY, VK_MEDIA_PLAY_PAUSE, 0x22, true},
 };
 
 // The keypad: its digit with Num Lock on, its cursor key with it off.

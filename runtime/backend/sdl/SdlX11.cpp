@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace rt::sdl {
@@ -173,6 +174,28 @@ bool X11ResizeInPlace(SDL_Window* win, int w, int h, bool userSizable) {
   (void)h;
   (void)userSizable;
   return false;
+#endif
+}
+
+int X11ResourceDpi() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "x11") != 0) return 0;
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return 0;
+  int dpi = 0;
+  if (const char* resources = XResourceManagerString(d)) {
+    // One resource a line: "Xft.dpi:\t192".
+    for (const char* line = resources; line && *line;) {
+      const char* next = std::strchr(line, '\n');
+      if (std::strncmp(line, "Xft.dpi:", 8) == 0) dpi = std::atoi(line + 8);
+      line = next ? next + 1 : nullptr;
+    }
+  }
+  XCloseDisplay(d);
+  return dpi;
+#else
+  return 0;
 #endif
 }
 

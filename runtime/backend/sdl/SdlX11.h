@@ -32,6 +32,9 @@ bool X11ClientOrigin(SDL_Window* win, POINT* out);
 // off). A window the user may not size gets the new size as its only one.
 // False when it cannot be done this way (another driver).
 bool X11ResizeInPlace(SDL_Window* win, int w, int h, bool userSizable);
+// The X resource Xft.dpi of the display SDL would open ($DISPLAY): the
+// desktop's screen resolution in dots per inch; 0 when not set or not X11.
+int X11ResourceDpi();
 // True when a window manager runs on the display (a client holds the root
 // window's substructure redirection); also true when it cannot be told, and
 // on other drivers. `win` is any of ours, for its display connection.

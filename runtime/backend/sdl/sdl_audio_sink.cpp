@@ -47,6 +47,9 @@ class SdlAudioSink : public AudioSink {
 }  // namespace
 
 std::unique_ptr<AudioSink> OpenSdlAudioSink() {
+  // The sound server lists the stream under the program's name, as music.
+  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Diskora");
+  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "music");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   SDL_AudioSpec want{};
   want.freq = kAudioRate;

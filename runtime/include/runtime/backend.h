@@ -74,6 +74,16 @@ class Backend {
   virtual void WarpPointer(POINT screenPt) = 0;
   virtual void SetCursorShape(const CursorShape& shape) = 0;
   virtual void Beep(UINT type) = 0;
+
+  // The desktop's shared texts, in UTF-8: the clipboard (copy and paste) and
+  // the primary selection (the text last selected anywhere, pasted with the
+  // middle button). Set offers the text to other programs; Get answers what
+  // the desktop holds now, which may be another program's (false: nothing,
+  // or no desktop to ask). The headless backend keeps both in memory, so
+  // that tests can play the other program.
+  enum class SharedText { kClipboard, kPrimary };
+  virtual bool SetSharedText(SharedText which, const std::string& utf8) { return false; }
+  virtual bool GetSharedText(SharedText which, std::string* utf8) { return false; }
 };
 
 // The backend in use (chosen and created on first call).
