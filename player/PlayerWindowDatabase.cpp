@@ -17,8 +17,8 @@
 #include "player/controls/LcdDisplay.h"
 #include "player/controls/ModeSwitch.h"
 #include "player/controls/PlayerButton.h"
-#include "player/controls/PlayerDialog.h"
-#include "player/controls/ShowMessage.h"
+#include "dialogs3d/PlayerDialog.h"
+#include "dialogs3d/ShowMessage.h"
 #include "runtime/module.h"
 #include "runtime/windows.h"
 
@@ -288,13 +288,15 @@ namespace {
 void PrefillFromDiscText(PlayerWindow& w, DiscInfo& info, std::vector<TrackEntry>& titles) {
   std::string title, performer, trackTitle, trackPerformer;
   w.device->GetDiscText(0, title, performer);
-  std::vector<std::string> trackTitles;
+  std::vector<std::string> trackTitles, trackPerformers;
   for (size_t i = 1; i <= titles.size(); ++i) {
     trackTitle.clear();
+    trackPerformer.clear();
     w.device->GetDiscText(static_cast<BYTE>(i), trackTitle, trackPerformer);
     trackTitles.push_back(trackTitle);
+    trackPerformers.push_back(trackPerformer);
   }
-  DiscDialog::Prefill(info, titles, title, performer, trackTitles);
+  DiscDialog::Prefill(info, titles, title, performer, trackTitles, trackPerformers);
 }
 
 // The MusicBrainz id of the disc in the drive, or "" when the drive cannot

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "player/controls/PlayerDialog.h"
-#include "player/controls/ShowMessage.h"
+#include "dialogs3d/PlayerDialog.h"
+#include "dialogs3d/ShowMessage.h"
 #include "runtime/module.h"
 #include "runtime/windows.h"
 
@@ -29,11 +29,14 @@ DiscDialog::DiscDialog(fw::Window* parent, DiscInfo& disc, std::vector<TrackEntr
     : fw::Dialog(parent, "DLG_EDIT"), tracks_(tracks), disc_(disc) {}
 
 void DiscDialog::Prefill(DiscInfo& disc, std::vector<TrackEntry>& tracks, const std::string& title,
-                         const std::string& performer, const std::vector<std::string>& trackTitles) {
+                         const std::string& performer, const std::vector<std::string>& trackTitles,
+                         const std::vector<std::string>& trackPerformers) {
   if (!title.empty()) CopyText(disc.title, sizeof disc.title, title.substr(0, kTextWidth));
   if (!performer.empty()) CopyText(disc.performer, sizeof disc.performer, performer.substr(0, kTextWidth));
   for (size_t i = 0; i < trackTitles.size() && i < tracks.size(); ++i)
     if (!trackTitles[i].empty()) tracks[i].title = trackTitles[i].substr(0, kTextWidth);
+  for (size_t i = 0; i < trackPerformers.size() && i < tracks.size(); ++i)
+    if (!trackPerformers[i].empty()) tracks[i].performer = trackPerformers[i].substr(0, kTextWidth);
 }
 
 void DiscDialog::SetupWindow() {

@@ -28,7 +28,8 @@ class DiscDialog : public fw::Dialog {
   // Texts the drive knows of the disc itself, put in before the dialog is
   // shown; an empty text keeps what is there.
   static void Prefill(DiscInfo& disc, std::vector<TrackEntry>& tracks, const std::string& title,
-                      const std::string& performer, const std::vector<std::string>& trackTitles);
+                      const std::string& performer, const std::vector<std::string>& trackTitles,
+                      const std::vector<std::string>& trackPerformers = {});
 
   int16_t page = 0;
   // Shown as it is; empty when the disc is not the one in the drive.

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "mm/CdioReader.h"
@@ -37,8 +38,9 @@ std::unique_ptr<SectorSource> OpenSource(const std::string& source, bool image, 
     if (!disc && why) *why = error;
     return disc;
   }
-  auto disc = CdioReader::Open(source, image);
-  if (!disc && why) *why = "\"" + source + "\": " + (image ? "not a disc image that can be read" : "no readable disc");
+  auto disc = CdioReader::Open(source, image, &error);
+  if (!disc && why)
+    *why = !error.empty() ? error : "\"" + source + "\": " + (image ? "not a disc image that can be read" : "no readable disc");
   return disc;
 }
 
@@ -150,7 +152,13 @@ bool CdioDrive::CloseDoor() {
   if (image_) {
     if (doorOpen_) {
       doorOpen_ = false;
-      LoadDisc();
+      // The image is read afresh; what makes it unreadable now is named as
+      // it is at the first open.
+      std::string why;
+      if (!LoadDisc(&why)) {
+        if (why.empty()) why = "\"" + source_ + "\": cannot be read";
+        std::fprintf(stderr, "cdaudio: %s\n", why.c_str());
+      }
     }
     return true;
   }

@@ -22,8 +22,10 @@ class CdioReader : public SectorSource {
  public:
 
   // nullptr when the source cannot be opened or its table of contents is not
-  // a disc's. `image` selects the image drivers (chosen by file name).
-  static std::unique_ptr<CdioReader> Open(const std::string& source, bool image);
+  // a disc's, with what libcdio said about it (the line of a toc file at
+  // fault) in *why when it said something. `image` selects the image drivers
+  // (chosen by file name).
+  static std::unique_ptr<CdioReader> Open(const std::string& source, bool image, std::string* why = nullptr);
   ~CdioReader() override;
 
   const Toc& Disc() const override { return toc_; }

@@ -718,6 +718,19 @@ TEST_F(DatabaseModeTest, TheOptionsDialogSetsItsBitsAndBitTwoSurvives) {
   EXPECT_STREQ(w.mixerCommand, "");
 }
 
+// The credit lines are drawn as the runtime draws every text, in Windows-1252:
+// one byte an umlaut, never the two of UTF-8.
+TEST(CreditLines, AreWindows1252) {
+  EXPECT_STREQ(diskorax::CreditWindow::Line(5), "der Software. Das m\xE4" "chtige");
+  int umlauts = 0;
+  for (int i = 0; i < diskorax::CreditWindow::kLines; ++i) {
+    std::string line = diskorax::CreditWindow::Line(i);
+    EXPECT_EQ(line.find('\xC3'), std::string::npos) << i << ": " << line;
+    for (char c : line) umlauts += static_cast<unsigned char>(c) >= 0xC4;
+  }
+  EXPECT_GE(umlauts, 10);
+}
+
 TEST_F(DatabaseModeTest, TheCreditsScrollTwoPixelsEverySixtyMillisecondsThroughOnePass) {
   Start();
   std::vector<int> offsets;
@@ -772,16 +785,18 @@ TEST_F(DatabaseModeTest, CdTextFillsTheNewDiscDialogAndCancelStoresNothing) {
   disc.performer = "Die Band";
   disc.tracks[0].title = "Erstes";
   disc.tracks[2].title = "Drittes";
+  disc.tracks[2].performer = "Gast";
   rt::SimDriveControl::OpenDoor();
   rt::SimDriveControl::RemoveDisc();
   rt::SimDriveControl::InsertDisc(disc);
   rt::SimDriveControl::CloseDoor();
   Press(PlayerWindow::kDatabase);
-  std::string title, performer, rows[4];
+  std::string title, performer, rows[4], performers[4];
   Script({[&](HWND d) {
     title = ItemText(d, 101);
     performer = ItemText(d, 102);
     for (int r = 1; r <= 3; ++r) rows[r] = ItemText(d, 110 + r);
+    for (int r = 1; r <= 3; ++r) performers[r] = ItemText(d, 120 + r);
     Post(d, IDCANCEL);
   }});
   Press(PlayerWindow::kEject);
@@ -791,6 +806,8 @@ TEST_F(DatabaseModeTest, CdTextFillsTheNewDiscDialogAndCancelStoresNothing) {
   EXPECT_EQ(rows[1], "Erstes");
   EXPECT_EQ(rows[2], "Titel 2") << "a track without CD-Text keeps the usual title";
   EXPECT_EQ(rows[3], "Drittes");
+  EXPECT_EQ(performers[3], "Gast") << "a track's own performer from CD-Text";
+  EXPECT_EQ(performers[1], "");
   Close();
   {
     auto t = OpenFiles();

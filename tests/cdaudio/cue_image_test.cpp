@@ -400,6 +400,17 @@ TEST_F(CueImageTest, EveryFormOfTheDiscHasTheSameTableOfContentsIdentityAndSound
     forms.push_back({"TRACK before FILE", dir + "/tf/tf.cue"});
   }
   {
+    // A cdrdao toc in a folder of its own, opened from elsewhere, with a
+    // CD_TEXT block over several lines as cdrdao writes it.
+    WriteRaw(dir + "/toc/Disc Eins.bin", disc, false);
+    std::string toc = "CD_DA\nCD_TEXT {\n  LANGUAGE_MAP {\n    0 : EN\n  }\n  LANGUAGE 0 {\n    TITLE \"Album\"\n"
+                      "    PERFORMER \"Band\"\n  }\n}\n";
+    for (int t = 0; t < kCount; ++t)
+      toc += "TRACK AUDIO\nFILE \"Disc Eins.bin\" " + (t ? Msf(Start(t)) : std::string("0")) + " " + Msf(kTracks[t]) + "\n";
+    Write(dir + "/toc/disc.toc", toc);
+    forms.push_back({"cdrdao toc from another folder", dir + "/toc/disc.toc"});
+  }
+  {
     // A FLAC encoded to a pipe: its header gives no length (0 samples).
     WriteSound(dir + "/ul/ul.flac", disc, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
     std::string bytes = Read(dir + "/ul/ul.flac");
@@ -559,6 +570,15 @@ TEST_F(CueImageTest, BrokenSheetsAreRefusedNamingTheFileAndLine) {
     EXPECT_NE(err.find("\"" + cue + "\""), std::string::npos) << err;
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
+  // A toc libcdio cannot read is named with its line.
+  Write(dir + "/bad.toc", "CD_DA\nTRACK AUDIO\nFILE \"x.bin\" 0 00:01:00\nNONSENSE here\n");
+  {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(OpenElement(dir + "/bad.toc"), MCIERR_CANNOT_LOAD_DRIVER);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("\"" + dir + "/bad.toc\", line 4"), std::string::npos) << err;
+    EXPECT_NE(err.find("NONSENSE"), std::string::npos) << err;
   }
   // Every other refused open names what it tried, too.
   ::testing::internal::CaptureStderr();

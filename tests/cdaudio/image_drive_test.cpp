@@ -262,6 +262,25 @@ TEST_F(ImageDriveTest, DoorTakesTheImageOutAndPutsItBack) {
   EXPECT_EQ(PlayOut(), MCI_NOTIFY_SUCCESSFUL);
 }
 
+// The image is read again when the door closes on it; a sheet broken in the
+// meantime is named with its line, as it is at the first open.
+TEST_F(ImageDriveTest, ASheetBrokenWhileTheDoorWasOpenIsNamedWhenItCloses) {
+  const std::string dir = Scratch();
+  fs::copy_file(kCue, dir + "/DEMODISC.CUE");
+  fs::copy_file(kBin, dir + "/DEMODISC.BIN");
+  setenv("DISKORA_CDAUDIO", (dir + "/DEMODISC.CUE").c_str(), 1);
+  OpenDemo();
+  device->ToggleDoor();
+  ASSERT_EQ(device->GetMode(), MCI_MODE_OPEN);
+  std::ofstream(dir + "/DEMODISC.CUE", std::ios::binary) << "FILE \"DEMODISC.BIN\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:61:00\n";
+  ::testing::internal::CaptureStderr();
+  device->ToggleDoor();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(device->IsReady());
+  EXPECT_NE(err.find("\"" + dir + "/DEMODISC.CUE\", line 3"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
 TEST_F(ImageDriveTest, ASecondProcessIsRefusedUnlessBothShare) {
   OpenDemo();   // exclusive, as the player opens it
   EXPECT_EQ(Probe(kCue, false), "291");
