@@ -5,6 +5,7 @@
 #                         diskora-catalogue: found by each other through
 #                         $ORIGIN, the only search path they carry
 #   P/bin/diskorax        the launcher: the user's own player folder (below)
+#   P/bin/diskora-catalogue  a link to the one in P/lib/diskora
 #   P/share/applications/diskorax.desktop
 #   P/share/icons/hicolor/<N>x<N>/apps/diskora.png
 #   P/share/man/man1/diskorax.1.gz
@@ -33,6 +34,15 @@ if(TARGET DISKORAX)
   install(FILES ${CMAKE_SOURCE_DIR}/resources/help/DISKORAX.HLP DESTINATION ${DISKORA_INSTALL_LIBDIR})
   if(TARGET diskora-catalogue)
     install(TARGETS diskora-catalogue RUNTIME DESTINATION ${DISKORA_INSTALL_LIBDIR})
+    # On the PATH as a link: the program follows it to where it lies, finds
+    # its runtime there and, as no catalogue lies there, takes the one of the
+    # user's own player folder.
+    file(RELATIVE_PATH tool_link /${CMAKE_INSTALL_BINDIR} /${DISKORA_INSTALL_LIBDIR}/diskora-catalogue)
+    install(CODE "
+      set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+      file(MAKE_DIRECTORY \"\${bin}\")
+      file(CREATE_LINK ${tool_link} \"\${bin}/diskora-catalogue\" SYMBOLIC)
+    ")
   endif()
 
   # The launcher knows where the installed files are.

@@ -17,8 +17,8 @@
 #include "player/controls/LcdDisplay.h"
 #include "player/controls/ModeSwitch.h"
 #include "player/controls/PlayerButton.h"
-#include "player/controls/PlayerDialog.h"
-#include "player/controls/ShowMessage.h"
+#include "dialogs3d/PlayerDialog.h"
+#include "dialogs3d/ShowMessage.h"
 #include "runtime/module.h"
 #include "runtime/windows.h"
 

@@ -3,7 +3,7 @@
 
 #include "player/PlayerWindow.h"
 #include "player/controls/OptionsDialog.h"
-#include "player/controls/ShowMessage.h"
+#include "dialogs3d/ShowMessage.h"
 #include "runtime/windows.h"
 
 namespace diskorax {

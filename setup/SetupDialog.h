@@ -1,4 +1,4 @@
-// SetupDialog: the setup's 3D dialog (the player's Dialog3D) that places
+// SetupDialog: the setup's 3D dialog (on Dialog3D of dialogs3d) that places
 // itself when it is set up.
 //
 // Placement modes: 0 centred on the screen, 1 centred over the install
@@ -7,7 +7,7 @@
 // without an install dialog (the removal) mode 1 centres on the screen.
 #pragma once
 
-#include "player/controls/Dialog3D.h"
+#include "dialogs3d/Dialog3D.h"
 
 namespace setup {
 

@@ -85,7 +85,10 @@ uint16_t DbTable::FieldByName(const std::string& name) {
   }
   for (uint16_t n = 1; n <= data_->Fields(); ++n) {
     const auto& b = data_->Field(n).bytes;
-    if (std::min<size_t>(b[0], 10) == length && std::memcmp(b.data() + 1, wanted, length) == 0) return n;
+    if (std::min<size_t>(b[0], 10) != length) continue;
+    size_t i = 0;
+    while (i < length && b[i + 1] == static_cast<uint8_t>(wanted[i])) ++i;
+    if (i == length) return n;
   }
   Fail(dbeNoSuchField);
   return 0;

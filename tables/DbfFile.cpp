@@ -426,8 +426,9 @@ void DbfFile::StampToday() {
   header_[3] = static_cast<uint8_t>(t.tm_mday);
 }
 
-// With AutoFlush off the header goes to the file with the next Flush or Close, which
-// write it last: until then it would only be copied into the cache again and again.
+// With AutoFlush off the header (and the end mark behind the last record) go to the file
+// with the next Flush or Close, which write the header last: until then they would only be
+// copied into the cache again and again.
 bool DbfFile::WriteHeader() {
   if (Buffered() && !AutoFlush) {
     headerPending_ = true;
@@ -438,7 +439,13 @@ bool DbfFile::WriteHeader() {
 }
 
 bool DbfFile::WritePendingHeader() {
-  if (!headerPending_ || !IsOpen()) return true;
+  if (!IsOpen()) return true;
+  if (eofPending_) {
+    const uint8_t eof = 0x1A;
+    if (!WriteAt(RecordPosition(Count() + 1), &eof, 1)) return false;
+    eofPending_ = false;
+  }
+  if (!headerPending_) return true;
   headerPending_ = false;
   return WriteAt(0, header_, 32);
 }
@@ -485,8 +492,15 @@ void DbfFile::AppendBlank() {
   if (!IsOpen()) return Fail(dbeNotOpen, name_);
   std::fill(record_.begin(), record_.end(), kBlank);
   uint64_t at = RecordPosition(Count() + 1);
-  const uint8_t eof = 0x1A;
-  if (!WriteAt(at, record_.data(), record_.size()) || !WriteAt(at + record_.size(), &eof, 1)) return;
+  if (!WriteAt(at, record_.data(), record_.size())) return;
+  // With AutoFlush off the end mark, as the header, waits for the Flush or Close.
+  if (Buffered() && !AutoFlush) {
+    eofPending_ = true;
+  } else {
+    const uint8_t eof = 0x1A;
+    if (!WriteAt(at + record_.size(), &eof, 1)) return;
+    eofPending_ = false;
+  }
   uint8_t saved[32];
   std::memcpy(saved, header_, 32);
   int32_t savedCurrent = current_;
@@ -533,6 +547,7 @@ void DbfFile::Zap() {
   if (!IsOpen()) return Fail(dbeNotOpen, name_);
   uint16_t headerLength = Get16(header_ + 8);
   uint8_t eof = 0x1A;
+  eofPending_ = false;
   if (!Truncate(headerLength) || !WriteAt(headerLength, &eof, 1)) return;
   current_ = 0;
   modified_ = false;

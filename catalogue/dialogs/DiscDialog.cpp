@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "player/controls/PlayerDialog.h"
-#include "player/controls/ShowMessage.h"
+#include "dialogs3d/PlayerDialog.h"
+#include "dialogs3d/ShowMessage.h"
 #include "runtime/module.h"
 #include "runtime/windows.h"
 

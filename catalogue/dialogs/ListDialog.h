@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "player/controls/PlayerDialog.h"
+#include "dialogs3d/PlayerDialog.h"
 #include "tables/DbTable.h"
 
 namespace diskorax {

@@ -2,7 +2,7 @@
 // a CreditWindow that scrolls its credits on a double click.
 #pragma once
 
-#include "player/controls/PlayerDialog.h"
+#include "dialogs3d/PlayerDialog.h"
 
 namespace diskorax {
 

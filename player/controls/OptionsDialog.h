@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "player/controls/PlayerDialog.h"
+#include "dialogs3d/PlayerDialog.h"
 
 namespace diskorax {
 

@@ -718,6 +718,19 @@ TEST_F(DatabaseModeTest, TheOptionsDialogSetsItsBitsAndBitTwoSurvives) {
   EXPECT_STREQ(w.mixerCommand, "");
 }
 
+// The credit lines are drawn as the runtime draws every text, in Windows-1252:
+// one byte an umlaut, never the two of UTF-8.
+TEST(CreditLines, AreWindows1252) {
+  EXPECT_STREQ(diskorax::CreditWindow::Line(5), "der Software. Das m\xE4" "chtige");
+  int umlauts = 0;
+  for (int i = 0; i < diskorax::CreditWindow::kLines; ++i) {
+    std::string line = diskorax::CreditWindow::Line(i);
+    EXPECT_EQ(line.find('\xC3'), std::string::npos) << i << ": " << line;
+    for (char c : line) umlauts += static_cast<unsigned char>(c) >= 0xC4;
+  }
+  EXPECT_GE(umlauts, 10);
+}
+
 TEST_F(DatabaseModeTest, TheCreditsScrollTwoPixelsEverySixtyMillisecondsThroughOnePass) {
   Start();
   std::vector<int> offsets;

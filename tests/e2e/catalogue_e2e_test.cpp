@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "DatabaseRun.h"
 #include "player/Catalogue.h"
@@ -86,6 +89,67 @@ TEST_F(CatalogueEndToEnd, ADiscEnteredIsRecognisedAfterARestartAndReadsRightInDb
   for (const auto& t : toc.tracks) command += " " + diskorax::MinutesSeconds(t.minutes, t.seconds);
   std::string output;
   EXPECT_TRUE(RunCommand(command, output)) << output;
+}
+
+// Another dBASE program (python3-dbf, which knows nothing of index files)
+// changes the tables between two runs; after the next start an index checker
+// written from the file formats alone finds every index in step with its
+// table and nothing left over, and every disc is found.
+TEST_F(CatalogueEndToEnd, AfterAnotherDbaseProgramEveryIndexAgreesAndEveryDiscIsFound) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> change;  // change_catalogue.py's action and arguments
+    const char* identity2;            // disc 2's identity afterwards ("" unchanged)
+    int discs;                        // discs found afterwards
+  };
+  const Case cases[] = {
+      {"a title changed", {"title", "2", "Ganz anders"}, "", 3},
+      {"an identity changed", {"identity", "2", "77:1-4-3:2"}, "77:1-4-3:2", 3},
+      {"a blank disc appended", {"blank-disc"}, "", 3},
+      {"a track of no disc appended", {"stray-track", "9"}, "", 3},
+      {"a track deleted", {"delete-track", "2"}, "", 3},
+  };
+  auto toc = [](int n) {
+    diskorax::DiscToc t{40 + n, n, 4, {}};
+    for (int i = 0; i < 4; ++i) t.tracks.push_back({3, n + i});
+    return t;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoveCatalogue();
+    {
+      auto t = OpenFiles();
+      ASSERT_TRUE(t.Open());
+      diskorax::Catalogue cat(t.discs.get(), t.tracks.get());
+      for (int n = 1; n <= 3; ++n) {
+        diskorax::DiscInfo info{};
+        std::snprintf(info.title, sizeof info.title, "Scheibe %d", n);
+        std::strcpy(info.performer, "Jemand");
+        ASSERT_TRUE(cat.WriteNewDisc(info, toc(n), {{"a", std::nullopt}, {"b", std::nullopt}, {"c", std::nullopt},
+                                                    {"d", std::nullopt}}));
+      }
+    }
+    std::string command = "/usr/bin/python3 " + std::string(CHANGE_CATALOGUE) + " '" + Dir() + "'";
+    for (const std::string& a : c.change) command += " '" + a + "'";
+    std::string output;
+    ASSERT_TRUE(RunCommand(command, output)) << output;
+    Start();
+    ASSERT_TRUE(W().catalogue.open);
+    Close();
+    output.clear();
+    EXPECT_TRUE(RunCommand("/usr/bin/python3 " + std::string(E2E_SOURCE_DIR) + "/check_indexes.py '" + Dir() + "'",
+                           output))
+        << output;
+    auto t = OpenFiles();
+    ASSERT_TRUE(t.Open());
+    diskorax::Catalogue cat(t.discs.get(), t.tracks.get());
+    int found = 0;
+    for (int n = 1; n <= 3; ++n) {
+      std::string identity = n == 2 && *c.identity2 ? c.identity2 : diskorax::DiscIdentity(toc(n));
+      found += cat.FindDisc(identity) && cat.ReadDisc().number == n;
+    }
+    EXPECT_EQ(found, c.discs);
+  }
 }
 
 }  // namespace

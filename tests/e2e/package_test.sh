@@ -20,7 +20,7 @@ deb="$(ls "$work"/out/diskora_*.deb)"
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
 for f in /usr/bin/diskorax /usr/lib/diskora/DISKORAX /usr/lib/diskora/KORACTLS.DLL /usr/lib/diskora/libruntime.so \
          /usr/lib/diskora/DISKORAX.HLP /usr/share/applications/diskorax.desktop /usr/share/man/man1/diskorax.1.gz \
-         /usr/share/doc/diskora/copyright; do
+         /usr/share/doc/diskora/copyright /usr/lib/diskora/diskora-catalogue /usr/bin/diskora-catalogue; do
   grep -qx "$f" "$work/contents" || fail "the package lacks $f"
 done
 for n in 16 22 24 32 48 64 128 256; do
@@ -36,7 +36,7 @@ if command -v lintian >/dev/null; then
   lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 || true
   if grep -q '^E:' "$work/lintian.log"; then cat "$work/lintian.log"; fail "lintian reports errors"; fi
 fi
-for f in DISKORAX KORACTLS.DLL libruntime.so; do
+for f in DISKORAX KORACTLS.DLL libruntime.so diskora-catalogue; do
   readelf -d "$work/tree/usr/lib/diskora/$f" | grep -E 'R(UN)?PATH' | grep -qv '\[\$ORIGIN\]' &&
     fail "$f searches elsewhere than \$ORIGIN"
 done
@@ -48,7 +48,7 @@ grep -q 'IMAGE' "$work/help.txt" || fail "--help says nothing of the image"
 # cmake --install under a prefix: the same layout, and a launcher that runs.
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "install"; }
 (cd "$work/prefix" && find . -type f | sed 's|^\.||' | sort) >"$work/installed"
-(sed 's|^/usr||' "$work/contents" | while read -r f; do [ -n "$f" ] && [ -f "$work/tree/usr$f" ] && echo "$f"; done | sort) \
+(sed 's|^/usr||' "$work/contents" | while read -r f; do [ -n "$f" ] && [ -f "$work/tree/usr$f" ] && [ ! -L "$work/tree/usr$f" ] && echo "$f"; done | sort) \
   >"$work/packed"
 diff "$work/packed" "$work/installed" || fail "cmake --install and the package differ"
 mkdir -p "$work/home"
@@ -57,4 +57,16 @@ XDG_DATA_HOME="$work/home" "$work/prefix/bin/diskorax" --help >"$work/launched.t
 grep -q 'IMAGE' "$work/launched.txt" || fail "the launcher did not start the player"
 [ -x "$work/home/diskora-runtime/DISKORAX/DISKORAX" ] || fail "no player in the user's folder"
 [ -e "$work/home/diskora-runtime/DISKORAX/KORACTLS.DLL" ] || fail "no control library in the user's folder"
+# The catalogue tool, on the PATH as a link, takes the catalogue of the
+# user's own player folder.
+printf '# Track frame offsets:\n#150\n#9000\n# Disc length: 600 seconds\nDTITLE=Paket / Probe\n' >"$work/disc.cddb"
+"$work/prefix/bin/diskora-catalogue" --catalogue "$work/home/diskora-runtime/DISKORAX" import-cddb "$work/disc.cddb" \
+  >"$work/tool.txt" 2>&1 || { cat "$work/tool.txt"; fail "diskora-catalogue import-cddb"; }
+for tree in "$work/tree/usr" "$work/prefix"; do
+  [ "$(readlink "$tree/bin/diskora-catalogue")" = "../lib/diskora/diskora-catalogue" ] ||
+    fail "no link to the catalogue tool in $tree/bin"
+  XDG_DATA_HOME="$work/home" "$tree/bin/diskora-catalogue" list >"$work/tool.txt" 2>&1 ||
+    { cat "$work/tool.txt"; fail "diskora-catalogue list from $tree"; }
+  grep -q 'Paket / Probe' "$work/tool.txt" || { cat "$work/tool.txt"; fail "the tool in $tree read another catalogue"; }
+done
 echo "package and installation: fine"

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "PlayerTestSupport.h"
-#include "player/controls/PlayerDialog.h"
-#include "player/controls/ShowMessage.h"
+#include "dialogs3d/PlayerDialog.h"
+#include "dialogs3d/ShowMessage.h"
 
 namespace {
 

@@ -91,4 +91,5 @@ class DbfFile : public DbFile {
   bool modified_ = false;
   int32_t countInHeader_ = 0;
   bool headerPending_ = false;  // header_ not yet written to the file (AutoFlush off)
+  bool eofPending_ = false;     // nor the end mark behind the last record
 };

@@ -4,7 +4,7 @@
 // control library's information picture.
 #pragma once
 
-#include "player/controls/PlayerDialog.h"
+#include "dialogs3d/PlayerDialog.h"
 
 namespace diskorax {
 

@@ -1,4 +1,4 @@
-#include "player/controls/ShowMessage.h"
+#include "dialogs3d/ShowMessage.h"
 
 #include "framework/Application.h"
 #include "runtime/module.h"

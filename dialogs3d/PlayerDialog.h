@@ -6,7 +6,7 @@
 // place.
 #pragma once
 
-#include "player/controls/Dialog3D.h"
+#include "dialogs3d/Dialog3D.h"
 
 namespace diskorax {
 

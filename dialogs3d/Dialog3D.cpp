@@ -1,4 +1,4 @@
-#include "player/controls/Dialog3D.h"
+#include "dialogs3d/Dialog3D.h"
 
 #include "runtime/ctl3d.h"
 #include "runtime/windows.h"

@@ -1,5 +1,6 @@
-// Dialog3D: the player's dialog base with the 3D look (grey faces, the 3D
-// frame) of the 3D-controls library.
+// Dialog3D: the dialog base of the player, its catalogue dialogs and the
+// setup, with the 3D look (grey faces, the 3D frame) of the 3D-controls
+// library.
 #pragma once
 
 #include "framework/Dialog.h"

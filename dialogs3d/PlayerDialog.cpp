@@ -1,4 +1,4 @@
-#include "player/controls/PlayerDialog.h"
+#include "dialogs3d/PlayerDialog.h"
 
 #include "runtime/windows.h"
 namespace diskorax {
