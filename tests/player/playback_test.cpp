@@ -652,6 +652,19 @@ TEST_F(PlaybackTest, TheMixerAndTheHelpSayWhatIsMissing) {
   texts = MessagesDuring([&] { SendMessage(H(), WM_COMMAND, PlayerWindow::kHelpCommand, 0); });
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_NE(texts[0].find("DISKORAX.HLP"), std::string::npos);
+  // A help file that is there but faulty: the help window gives the reason,
+  // the player does not call the file missing as well.
+  const std::string faulty =
+      (std::filesystem::temp_directory_path() / ("diskora-help-" + std::to_string(::getpid()) + ".HLP")).string();
+  std::ofstream(faulty) << "@topic a A\n@bild x.bmp\n";
+  diskorax::Module().helpFile = faulty;
+  if (HWND earlier = FindWindow("RtHelpWindow", nullptr)) DestroyWindow(earlier);
+  texts = MessagesDuring([&] { SendMessage(H(), WM_COMMAND, PlayerWindow::kHelpCommand, 0); });
+  EXPECT_TRUE(texts.empty()) << texts.front();
+  HWND help = FindWindow("RtHelpWindow", nullptr);
+  EXPECT_NE(help, 0);
+  if (help) DestroyWindow(help);
+  std::filesystem::remove(faulty);
 }
 
 TEST_F(PlaybackTest, AMixerWhosePathHoldsBlanksAndQuotesStarts) {
