@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "player/CommandLine.h"
 #include "player/PlayerModule.h"
 #include "player/PlayerWindow.h"
 #include "player/controls/ModeSwitch.h"
@@ -58,7 +59,7 @@ int GetDesktopEntry(sd_bus*, const char*, const char*, const char*, sd_bus_messa
   return sd_bus_message_append(reply, "s", "diskorax");
 }
 int GetSchemes(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
-  return sd_bus_message_append(reply, "as", 1, "file");
+  return sd_bus_message_append(reply, "as", 2, "file", "cdda");
 }
 int GetMimeTypes(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
   return sd_bus_message_append(reply, "as", 1, "application/x-cue");
@@ -153,22 +154,10 @@ int OpenUri(sd_bus_message* m, void* userdata, sd_bus_error* error) {
   int r = sd_bus_message_read(m, "s", &uri);
   if (r < 0) return r;
   std::string u = uri ? uri : "";
-  if (u.rfind("file://", 0) != 0) return sd_bus_error_set(error, SD_BUS_ERROR_INVALID_ARGS, "only file URIs play");
-  std::string path;
-  for (size_t i = 7; i < u.size(); ++i) {
-    if (u[i] == '%' && i + 2 < u.size() + 0 && std::isxdigit(static_cast<unsigned char>(u[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(u[i + 2]))) {
-      path += static_cast<char>(std::stoi(u.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      path += u[i];
-    }
-  }
-  // A host part ("file://host/path") names this machine or none at all.
-  if (!path.empty() && path[0] != '/') {
-    size_t slash = path.find('/');
-    path = slash == std::string::npos ? std::string() : path.substr(slash);
-  }
+  // The same names as on the command line: file:// and cdda:// URIs.
+  bool uriForm = u.rfind("file://", 0) == 0 || u.rfind("cdda://", 0) == 0;
+  if (!uriForm) return sd_bus_error_set(error, SD_BUS_ERROR_INVALID_ARGS, "only file:// and cdda:// URIs play");
+  std::string path = DriveFromArgument(u);
   if (path.empty() || !s->Window().LoadDrive(path))
     return sd_bus_error_setf(error, SD_BUS_ERROR_FAILED, "%s cannot be opened", u.c_str());
   return Done(m, s);
@@ -291,6 +280,7 @@ const sd_bus_vtable kPlayerTable[] = {
     SD_BUS_METHOD("Seek", "x", "", Seek, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_METHOD("SetPosition", "ox", "", SetPosition, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_METHOD("OpenUri", "s", "", OpenUri, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_SIGNAL("Seeked", "x", 0),
     SD_BUS_PROPERTY("PlaybackStatus", "s", GetStatus, 0, kChanges),
     SD_BUS_WRITABLE_PROPERTY("LoopStatus", "s", GetLoop, SetLoop, 0, kChanges),
     SD_BUS_WRITABLE_PROPERTY("Shuffle", "b", GetShuffle, SetShuffle, 0, kChanges),
@@ -391,6 +381,9 @@ long long MprisService::LengthUsec() const {
 void MprisService::SeekTo(long long usec) {
   if (window_.deviceMode != MCI_MODE_PLAY && window_.deviceMode != MCI_MODE_PAUSE) return;
   window_.SeekWithinTrack(static_cast<LONG>(usec / 1000000));
+  // The position jumped: clients that count it on by themselves hear of it.
+  if (sd_bus* b = bus_.Bus())
+    sd_bus_emit_signal(b, kPath, kPlayer, "Seeked", "x", static_cast<int64_t>(PositionUsec()));
 }
 
 }  // namespace diskorax

@@ -137,8 +137,8 @@ void PlayerWindow::EndSearch() {
   } else {
     SetBusy(true);
     // One second and one frame on from the shown position, inside the track.
-    BYTE lm = 0, ls = 0;
-    LONG length = currentTrack >= 1 && device->GetTrackLength(static_cast<BYTE>(currentTrack), lm, ls) == 0
+    BYTE lm = 0, ls = 0, lf = 0;
+    LONG length = currentTrack >= 1 && device->GetTrackLength(static_cast<BYTE>(currentTrack), lm, ls, lf) == 0
                       ? Seconds(lm, ls)
                       : 0;
     LONG target = module.seekPosition + 1;
@@ -154,7 +154,8 @@ void PlayerWindow::EndSearch() {
         s = static_cast<BYTE>(target % 60);
         f = 1;
       }
-      device->PlayRange(t, m, s, f, t, lm, ls, 0);
+      // On to the track's real end, to the frame, as PlayTrack plays it.
+      device->PlayRange(t, m, s, f, t, lm, ls, lf);
       if (playMode == kProgramPlay) DrawProgramGrid();
       deviceMode = MCI_MODE_PLAY;
       DrawPlayIndicator();

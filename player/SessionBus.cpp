@@ -106,6 +106,7 @@ void SessionBus::Serve(HWND owner, std::function<void()> afterWork, UINT tickMs)
   g_served = this;
   if (pipe(armPipe_) != 0 || pipe(stopPipe_) != 0) return;
   SetTimer(window_, kTickTimer, tickMs, nullptr);
+  fd_ = sd_bus_get_fd(bus_);
   watcher_ = std::thread([this] { Watch(); });
   Work();
 }
@@ -154,7 +155,7 @@ void SessionBus::Arm() {
 
 // The watcher's thread: no sd-bus call here, only the descriptor.
 void SessionBus::Watch() {
-  int fd = sd_bus_get_fd(bus_);
+  const int fd = fd_;
   for (;;) {
     pollfd armed[2] = {{armPipe_[0], POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
     if (poll(armed, 2, -1) < 0) continue;

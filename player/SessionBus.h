@@ -63,6 +63,7 @@ class SessionBus {
   std::thread watcher_;
   int armPipe_[2] = {-1, -1};   // the loop's thread writes a byte: wait again
   int stopPipe_[2] = {-1, -1};  // closed: the watcher ends
+  int fd_ = -1;                 // the connection's descriptor, for the watcher
   std::atomic<short> events_{0};   // what the watcher waits for, set before arming
   std::atomic<int> timeoutMs_{-1};
 };

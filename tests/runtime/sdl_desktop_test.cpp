@@ -202,7 +202,34 @@ class PlayerOnDesktop : public ::testing::TestWithParam<std::string> {
   }
   void TearDown() override {
     Stop(player_);
+    if (busPid_ > 0) kill(busPid_, SIGTERM);
     if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  // A session bus of the test's own for the players started from now on.
+  bool StartBus() {
+    std::string out;
+    if (Shell("dbus-daemon --session --fork --print-address=1 --print-pid=1", &out) != 0) return false;
+    std::istringstream lines(out);
+    std::string address, pid;
+    std::getline(lines, address);
+    std::getline(lines, pid);
+    busPid_ = std::atoi(pid.c_str());
+    busAddress_ = address;
+    return !address.empty() && busPid_ > 0;
+  }
+  std::string Playerctl(const std::string& args) const {
+    std::string out;
+    Shell("DBUS_SESSION_BUS_ADDRESS='" + busAddress_ + "' playerctl -p diskora " + args + " 2>/dev/null", &out);
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+  }
+  std::vector<std::string> PlayerEnv(const std::string& cdaudio) const {
+    std::vector<std::string> env{"DISPLAY=" + desktop_->Name(), "DISKORA_BACKEND=sdl", "DISKORA_CDAUDIO=" + cdaudio,
+                                 "DISKORA_AUDIO=null", "HOME=" + (dir_ / "home").string(),
+                                 "XDG_DATA_HOME=" + (dir_ / "home").string()};
+    if (!busAddress_.empty()) env.push_back("DBUS_SESSION_BUS_ADDRESS=" + busAddress_);
+    return env;
   }
 
   std::string X() const { return desktop_->X(); }
@@ -210,10 +237,7 @@ class PlayerOnDesktop : public ::testing::TestWithParam<std::string> {
 
   // Starts the player and waits for its panel; its X window id in window_.
   void StartPlayer(const std::string& cdaudio = "sim:") {
-    player_ = Spawn({(dir_ / "DISKORAX").string()},
-                    {"DISPLAY=" + desktop_->Name(), "DISKORA_BACKEND=sdl", "DISKORA_CDAUDIO=" + cdaudio,
-                     "DISKORA_AUDIO=null", "HOME=" + (dir_ / "home").string(),
-                     "XDG_DATA_HOME=" + (dir_ / "home").string()});
+    player_ = Spawn({(dir_ / "DISKORAX").string()}, PlayerEnv(cdaudio));
     ASSERT_GT(player_, 0);
     std::string out;
     Shell(X() + "timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(player_) +
@@ -299,10 +323,18 @@ class PlayerOnDesktop : public ::testing::TestWithParam<std::string> {
     player_ = -1;
   }
 
+  bool Viewable(const std::string& window) const {
+    std::string out;
+    Shell(X() + "xwininfo -id " + window + " 2>/dev/null", &out);
+    return out.find("Map State: IsViewable") != std::string::npos;
+  }
+
   std::unique_ptr<Desktop> desktop_;
   fs::path dir_;
   pid_t player_ = -1;
   std::string window_;
+  pid_t busPid_ = -1;
+  std::string busAddress_;
 };
 
 std::string Place(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
@@ -500,6 +532,49 @@ TEST_P(PlayerOnDesktop, TheHelpScrollsByTheWheel) {
   Shell(X() + "xdotool mousemove " + std::to_string(g.x + g.w / 2) + " " + std::to_string(g.y + g.h / 2) +
         " click --repeat 3 --delay 50 5");
   EXPECT_TRUE(PollFor([&] { return picture() != before; }, 5000)) << "the help did not scroll";
+}
+
+// On a desktop with a session bus: the media keys act on the focused player
+// as its keys do, playerctl drives and reads it, and a second start raises
+// the first (minimized here) and ends.
+TEST_P(PlayerOnDesktop, MediaKeysPlayerctlAndASecondStartOnTheSessionBus) {
+  if (Manager().empty()) GTEST_SKIP() << "once, under a window manager";
+  if (!OnPath("dbus-daemon") || !OnPath("playerctl")) GTEST_SKIP() << "dbus-daemon or playerctl is missing";
+  ASSERT_TRUE(StartBus()) << "no session bus could be started";
+  StartPlayer();
+  Settle();
+  ASSERT_TRUE(PollFor([&] { return Playerctl("status") == "Stopped"; }, 10000)) << "playerctl does not find it";
+  Activate();
+  struct Step {
+    const char* key;
+    const char* status;
+    const char* track;
+  };
+  const Step steps[] = {
+      {"XF86AudioPlay", "Playing", "1"}, {"XF86AudioNext", "Playing", "2"}, {"XF86AudioPause", "Paused", "2"},
+      {"XF86AudioPlay", "Playing", "2"}, {"XF86AudioStop", "Stopped", "1"},
+  };
+  for (const Step& st : steps) {
+    Keys(st.key);
+    EXPECT_TRUE(PollFor([&] {
+      return Playerctl("status") == st.status && Playerctl("metadata xesam:trackNumber") == st.track;
+    }, 5000)) << st.key << ": " << Playerctl("status") << " at track " << Playerctl("metadata xesam:trackNumber");
+  }
+  Playerctl("play");
+  EXPECT_TRUE(PollFor([&] { return Playerctl("status") == "Playing"; }, 5000));
+  EXPECT_EQ(Playerctl("metadata title"), "Titel 1");
+
+  Geometry full = Where(window_);
+  Click(full.x + 392, full.y + 14);   // the caption's minimize button
+  ASSERT_TRUE(PollFor([&] { return !Viewable(window_); }, 5000)) << "the panel did not go to the window manager";
+  pid_t second = Spawn({(dir_ / "DISKORAX").string()}, PlayerEnv("sim:"));
+  ASSERT_GT(second, 0);
+  int status = 0;
+  ASSERT_TRUE(Reaped(second, 10000, &status)) << "the second start runs on";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+  EXPECT_TRUE(PollFor([&] { return Viewable(window_); }, 5000)) << "the first player was not raised";
+  EXPECT_EQ(Playerctl("status"), "Playing");
+  ClosePlayer();
 }
 
 TEST_P(PlayerOnDesktop, MinimizedWithoutAWindowManagerItShowsItsIconAndRestores) {
