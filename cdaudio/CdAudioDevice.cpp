@@ -91,6 +91,15 @@ int16_t CdAudioDevice::GetTrackLength(BYTE track, BYTE& minutes, BYTE& seconds) 
   return 0;
 }
 
+int16_t CdAudioDevice::GetTrackLength(BYTE track, BYTE& minutes, BYTE& seconds, BYTE& frames) {
+  statusParms.dwTrack = track;
+  if (QueryStatus(MCI_STATUS_ITEM | MCI_TRACK, MCI_STATUS_LENGTH)) return -1;
+  minutes = MCI_MSF_MINUTE(statusParms.dwReturn);
+  seconds = MCI_MSF_SECOND(statusParms.dwReturn);
+  frames = MCI_MSF_FRAME(statusParms.dwReturn);
+  return 0;
+}
+
 int16_t CdAudioDevice::GetPosition(BYTE& track, BYTE& minutes, BYTE& seconds, BYTE& frames) {
   if (QueryStatus(MCI_STATUS_ITEM, MCI_STATUS_POSITION)) return -1;
   DWORD pos = statusParms.dwReturn;
@@ -117,12 +126,12 @@ int16_t CdAudioDevice::Play(LONG from, LONG to) {
 }
 
 int16_t CdAudioDevice::PlayTrack(BYTE track) {
-  // The end point drops the frames of the length, so the play ends up to a
-  // second early; a failed length query is not looked at.
-  BYTE minutes = 0, seconds = 0;
-  GetTrackLength(track, minutes, seconds);
+  // To the frame: the end point is the track's last frame's end. A failed
+  // length query is not looked at.
+  BYTE minutes = 0, seconds = 0, frames = 0;
+  GetTrackLength(track, minutes, seconds, frames);
   return Play(static_cast<LONG>(MCI_MAKE_TMSF(track, 0, 0, 0)),
-              static_cast<LONG>(MCI_MAKE_TMSF(track, minutes, seconds, 0)));
+              static_cast<LONG>(MCI_MAKE_TMSF(track, minutes, seconds, frames)));
 }
 
 int16_t CdAudioDevice::PlayRange(BYTE t1, BYTE m1, BYTE s1, BYTE f1, BYTE t2, BYTE m2, BYTE s2, BYTE f2) {

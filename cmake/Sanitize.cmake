@@ -23,9 +23,12 @@ if(DISKORA_SANITIZE)
   # SDL draws windows without OpenGL here: Mesa's software GL keeps blocks for
   # the process's life from JIT-compiled code, whose one-frame leak stacks no
   # suppression can name (and unwinding them the slow way deadlocks in it).
+  # Every other allocation is unwound the slow way, so that the leak
+  # suppressions (lsan.supp) can name the library function that keeps a
+  # block instead of the whole library.
   set(DISKORA_SANITIZER_ENV
     "SDL_FRAMEBUFFER_ACCELERATION=0"
-    "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=0"
+    "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=0:fast_unwind_on_malloc=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0")
 endif()

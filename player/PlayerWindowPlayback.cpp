@@ -7,6 +7,11 @@
 // idea of the drive, changed when it sends a command and compared with the
 // drive's real mode once a second.
 //
+// An enhanced disc holds data tracks among its audio tracks. The drive plays
+// none of them and ends a play where one begins: normal play goes on with
+// the next audio track (or ends the disc there), Next, Prev and the fast
+// search pass over them, and shuffle orders and programs never hold them.
+//
 // How the drive treats a plain play (Resume) matters here: a bounded play
 // (PlayTrack, PlayRange) keeps its end and its notice through Pause and
 // Resume, so a paused shuffle or program entry goes on to its end and then
@@ -418,10 +423,13 @@ void PlayerWindow::LoadDiscAtStartUp() {
 // ---- The poll ----
 
 // The drive plays the disc up to a data track and stops there; the poll then
-// goes on with the next audio track, if the disc has one.
+// goes on with the next audio track, if the disc has one. The drive tells the
+// stop while the last moments before the data track still sound, so the
+// track heard may still be the audio track before it.
 bool PlayerWindow::PlayOnPastData() {
   BYTE t = 0, m = 0, s = 0, f = 0;
-  if (device->GetPosition(t, m, s, f) != 0 || !IsDataTrack(t)) return false;
+  if (device->GetPosition(t, m, s, f) != 0) return false;
+  if (!IsDataTrack(t) && !(t < trackCount && IsDataTrack(t + 1))) return false;
   int next = AudioTrackAfter(t);
   return next > 0 && device->Play(static_cast<LONG>(MCI_MAKE_TMSF(next, 0, 0, 0)), 0) == 0;
 }
@@ -531,9 +539,11 @@ void PlayerWindow::OnModeSwitch(fw::Message& m) {
       BuildShuffleOrder();
       if (running) {
         SetBusy(true);
-        BYTE t = 0, pm = 0, ps = 0, pf = 0, lm = 0, ls = 0;
-        if (device->GetPosition(t, pm, ps, pf) == 0 && device->GetTrackLength(t, lm, ls) == 0) {
-          device->PlayRange(t, pm, ps, pf, t, lm, ls, 0);
+        // To the track's real end, to the frame. A play from the position
+        // just read goes on from the sample heard.
+        BYTE t = 0, pm = 0, ps = 0, pf = 0, lm = 0, ls = 0, lf = 0;
+        if (device->GetPosition(t, pm, ps, pf) == 0 && device->GetTrackLength(t, lm, ls, lf) == 0) {
+          device->PlayRange(t, pm, ps, pf, t, lm, ls, lf);
           if (deviceMode == MCI_MODE_PAUSE) device->Pause();
         }
         SetBusy(false);
@@ -543,10 +553,18 @@ void PlayerWindow::OnModeSwitch(fw::Message& m) {
       if (running) {
         DrawTitleGrid(currentTrack, false);
         SetBusy(true);
-        // A plain resume after a stop plays on to the end of the disc; after
-        // a pause it would stop at the bounded play's end.
-        device->Stop();
-        if (deviceMode == MCI_MODE_PLAY) device->Resume();
+        // On to the end of the disc. Playing: a play from the position just
+        // read, which the device continues from the sample heard, so nothing
+        // is heard twice or left out. Paused: a plain resume after a stop
+        // plays on to the end of the disc; after a pause it would stop at the
+        // bounded play's end.
+        BYTE t = 0, pm = 0, ps = 0, pf = 0;
+        if (deviceMode == MCI_MODE_PLAY && device->GetPosition(t, pm, ps, pf) == 0) {
+          device->Play(static_cast<LONG>(MCI_MAKE_TMSF(t, pm, ps, pf)), 0);
+        } else {
+          device->Stop();
+          if (deviceMode == MCI_MODE_PLAY) device->Resume();
+        }
         SetBusy(false);
       } else {
         DrawTitleGrid(trackCount, true);
@@ -576,7 +594,8 @@ void PlayerWindow::OnTrackCommand(int track) {
   }
   if (playMode == kNormalPlay) {
     SetBusy(true);
-    device->SeekTo(static_cast<BYTE>(track), 0, 0, 1);
+    // From the track's first sample, frame 0.
+    device->SeekTo(static_cast<BYTE>(track), 0, 0, 0);
     currentTrack = static_cast<int16_t>(track);
     StartPlayback(kNormalPlay);
     modeSwitch->SetPosition(1);

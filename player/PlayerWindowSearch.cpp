@@ -54,6 +54,9 @@ void PlayerWindow::OnRepeatStep(int id) {
     if (!ordered && t >= 1) currentTrack = t;
     module.seekLength = lengthOf(currentTrack);
     module.seekPosition = Seconds(m, s);
+    // The order's next entry is queued while the last moments of the one
+    // before still sound: the search goes from the start of the entry now due.
+    if (ordered && t != currentTrack) module.seekPosition = 0;
     if (module.seekPosition > module.seekLength) module.seekPosition = module.seekLength;
     module.seeking = true;
     module.seekAtEnd = false;
@@ -137,8 +140,8 @@ void PlayerWindow::EndSearch() {
   } else {
     SetBusy(true);
     // One second and one frame on from the shown position, inside the track.
-    BYTE lm = 0, ls = 0;
-    LONG length = currentTrack >= 1 && device->GetTrackLength(static_cast<BYTE>(currentTrack), lm, ls) == 0
+    BYTE lm = 0, ls = 0, lf = 0;
+    LONG length = currentTrack >= 1 && device->GetTrackLength(static_cast<BYTE>(currentTrack), lm, ls, lf) == 0
                       ? Seconds(lm, ls)
                       : 0;
     LONG target = module.seekPosition + 1;
@@ -154,7 +157,8 @@ void PlayerWindow::EndSearch() {
         s = static_cast<BYTE>(target % 60);
         f = 1;
       }
-      device->PlayRange(t, m, s, f, t, lm, ls, 0);
+      // On to the track's real end, to the frame, as PlayTrack plays it.
+      device->PlayRange(t, m, s, f, t, lm, ls, lf);
       if (playMode == kProgramPlay) DrawProgramGrid();
       deviceMode = MCI_MODE_PLAY;
       DrawPlayIndicator();

@@ -42,7 +42,7 @@ for rc in "$here"/fuzz/corpus/rc_script/*.rc; do
 done
 printf 'int diskora_seed(void) { return 1; }\n' | cc -shared -fPIC -x c -o "$gen/library/seed.so" - 2>/dev/null || true
 
-export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:fast_unwind_on_malloc=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$here/cmake/lsan.supp:print_suppressions=0"
 export DISKORA_BACKEND=headless DISKORA_AUDIO=null

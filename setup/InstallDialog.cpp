@@ -11,6 +11,7 @@
 // after every file is in place.
 #include "setup/InstallDialog.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -102,6 +103,57 @@ std::string EntryText(HWND entry) {
   return text;
 }
 
+// The banner's picture control takes the size of its bitmap, which may be
+// more than the template gave it with this system's dialog font: the black
+// frame round it grows to keep it inside, the lines and buttons to its right
+// (and what lies below) move on, the boxes below it widen with it, and the
+// dialog grows by as much.
+void FitBannerFrame(HWND dialog, int pictureId) {
+  HWND picture = GetDlgItem(dialog, pictureId);
+  if (!picture) return;
+  auto rectOf = [dialog](HWND h) {
+    RECT r;
+    GetWindowRect(h, &r);
+    MapWindowPoints(0, dialog, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  RECT p = rectOf(picture);
+  HWND frame = 0;
+  RECT f{};
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    RECT r = rectOf(c);
+    if (c != picture && (GetWindowLong(c, GWL_STYLE) & 0x1F) == SS_BLACKFRAME && r.left <= p.left && r.top <= p.top) {
+      frame = c;
+      f = r;
+      break;
+    }
+  }
+  if (!frame) return;
+  int dx = std::max(0, p.right + (p.left - f.left) - f.right);
+  int dy = std::max(0, p.bottom + (p.top - f.top) - f.bottom);
+  if (dx == 0 && dy == 0) return;
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (c == picture) continue;
+    RECT r = rectOf(c);
+    int x = r.left, y = r.top, w = r.right - r.left, h = r.bottom - r.top;
+    if (c == frame) {
+      w += dx;
+      h += dy;
+    } else if (r.left >= f.right) {
+      x += dx;   // the line and the buttons
+      h += r.top < f.bottom && r.bottom >= f.bottom ? dy : 0;
+      y += r.top >= f.bottom ? dy : 0;
+    } else {
+      if (r.right > f.right - 8) w += dx;   // the boxes below, as wide as the frame
+      y += r.top >= f.bottom ? dy : 0;
+    }
+    MoveWindow(c, x, y, w, h, FALSE);
+  }
+  RECT d;
+  GetWindowRect(dialog, &d);
+  MoveWindow(dialog, d.left, d.top, d.right - d.left + dx, d.bottom - d.top + dy, TRUE);
+}
+
 class WaitCursor {
  public:
   WaitCursor() { SetCursor(LoadCursor(0, IDC_WAIT)); }
@@ -123,6 +175,7 @@ InstallDialog::InstallDialog() : Dialog(nullptr, "DLG_INSTALL") {
 
 void InstallDialog::SetupWindow() {
   Dialog::SetupWindow();
+  FitBannerFrame(Handle(), kBanner);
   sourceDirectory = OwnFolderNative();
   std::string proposal = WindowsDirectory();
   if (!proposal.empty()) proposal = JoinPath(proposal, "DISKORAX");

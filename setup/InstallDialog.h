@@ -32,6 +32,7 @@ class InstallDialog : public fw::Dialog {
  public:
   static constexpr int kDirectoryEntry = 101;
   static constexpr int kGroupCheckBox = 102;
+  static constexpr int kBanner = 1970;
   // The longest target directory the setup takes, in characters; longer
   // ones are refused, never cut.
   static constexpr size_t kMaxTarget = 200;

@@ -21,7 +21,9 @@ ListDialog::ListDialog(fw::Window* parent, DbTable* discs, DbTable* tracks, int 
 
 void ListDialog::SetupWindow() {
   PlayerDialog::SetupWindow();
-  int stops[3] = {15, 160, 270};
+  // The time column starts a little left of 270, so that the scroll bar
+  // beside the rows leaves a time of 74:59 whole.
+  int stops[3] = {15, 160, 262};
   SendDlgItemMessage(Handle(), kTracks, LB_SETTABSTOPS, 3, reinterpret_cast<LPARAM>(stops));
   if (Catalogue(discs_, tracks_).HasDiscs()) {
     if (discs_->RecNo() == 0) discs_->First();

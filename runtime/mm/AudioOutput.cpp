@@ -57,7 +57,7 @@ void PlayBeep() {
   std::lock_guard<std::mutex> lock(mutex);
   if (!tried) {
     tried = true;
-    sink = OpenSdlAudioSink();
+    sink = OpenSdlBeepSink();
   }
   if (!sink || sink->Queued() > kAudioRate / 4) return;
   static const std::vector<int16_t> tone = [] {

@@ -20,6 +20,14 @@
 //   MCI_STOP, MCI_SEEK, opening the door and MCI_CLOSE abort the pending
 //   notification (MCI_NOTIFY_ABORTED). Any other command given MCI_NOTIFY
 //   supersedes it (MCI_NOTIFY_SUPERSEDED) and is itself notified at once.
+// - Gapless (see mm/Drive.h): a play ends, is notified and the mode says
+//   stopped while the output still sounds its last moments (300 ms; 2 s at
+//   the end of the disc, which the player notices by its poll); a play started
+//   then is heard right after it. MCI_STATUS_POSITION is always the sector
+//   heard. MCI_STOP, MCI_PAUSE and MCI_SEEK act on what is heard while a play
+//   runs, and leave the last moments of an ended play alone. Positions are
+//   kept to the sample, so a stop and a plain play, or a play from the
+//   position just read, go on without a sample said twice.
 // - A play that fails under way (disc taken out, drive gone, a second of
 //   sectors that will not read) notifies MCI_NOTIFY_FAILURE; the device is then
 //   stopped, or open.
@@ -123,13 +131,13 @@ std::unique_ptr<CdaudioDriver> CdaudioDriver::Open(const std::string& source, bo
 
 CdaudioDriver::~CdaudioDriver() {
   // The drive's thread may still report an end; let it find nothing pending.
-  if (drive_) drive_->StopPlay();
+  if (drive_) drive_->Halt();
   drive_.reset();
 }
 
 void CdaudioDriver::Close(DWORD flags, DWORD_PTR params) {
   EndPending(MCI_NOTIFY_ABORTED);
-  if (drive_) drive_->StopPlay();
+  if (drive_) drive_->Halt();
   if ((flags & MCI_NOTIFY) && params) Post(reinterpret_cast<MCI_GENERIC_PARMS*>(params)->dwCallback, MCI_NOTIFY_SUCCESSFUL);
 }
 
@@ -280,7 +288,7 @@ MCIERROR CdaudioDriver::Play(DWORD flags, MCI_PLAY_PARMS* p) {
     return 0;
   }
 
-  int32_t from = drive_->Position(), to = toc.leadout;
+  int32_t from = drive_->Cue(), to = toc.leadout;
   if (flags & MCI_FROM) {
     if (MCIERROR e = ToLsn(p->dwFrom, &from)) return e;
   }

@@ -18,7 +18,10 @@ namespace rt::mm {
 namespace {
 
 constexpr int32_t kChunk = 15;                     // sectors read per turn: 0.2 s
-constexpr size_t kAhead = rt::kAudioRate / 2;      // frames kept queued ahead of the listener
+// Frames kept queued ahead of the listener. Near its end a play is read to
+// its last sector at once, so that its end can be told a lead ahead (Drive.h).
+// Kept short otherwise: a disc that stops reading is noticed this soon.
+constexpr size_t kAhead = rt::kAudioRate / 2;
 // Paranoia patches what it cannot read, and its errors land on every other
 // sector or so. A score that grows by two for a patched sector and shrinks by
 // one for a good one fails the play after a second or two of mostly bad
@@ -73,24 +76,52 @@ CdioDrive::~CdioDrive() {
   if (thread_.joinable()) thread_.join();
 }
 
-int32_t CdioDrive::HeardLocked() {
-  if (state_ == PlayState::kIdle) return position_;
-  uint64_t played = sink_->Played() - playedBase_;
-  int64_t pos = from_ + static_cast<int64_t>(played / kSamplesPerSector);
-  return static_cast<int32_t>(pos < to_ ? pos : to_);
+bool CdioDrive::HeardAt(uint64_t heard, int32_t* lsn, int32_t* sample) {
+  while (spans_.size() > 1 && spans_[1].start <= heard) spans_.pop_front();
+  if (spans_.empty()) return false;
+  const Span& s = spans_.front();
+  const uint64_t into = heard < s.start ? 0 : std::min(heard - s.start, s.frames);
+  const int64_t at = s.skip + static_cast<int64_t>(into);
+  *lsn = s.lsn + static_cast<int32_t>(at / kSamplesPerSector);
+  *sample = static_cast<int32_t>(at % kSamplesPerSector);
+  return true;
+}
+
+bool CdioDrive::Sounding() {
+  if (!sink_ || spans_.empty()) return false;
+  return sink_->Played() < spans_.back().start + spans_.back().frames;
+}
+
+int32_t CdioDrive::LeadFrames() const {
+  // A real drive needs longer to seek to the next play and read its start.
+  const int32_t ms = to_ >= toc_.leadout ? kEndLeadMs : image_ ? kChainLeadMs : 1000;
+  return static_cast<int32_t>(int64_t{ms} * rt::kAudioRate / 1000);
 }
 
 void CdioDrive::StopLocked() {
   if (state_ == PlayState::kIdle) return;
-  position_ = HeardLocked();
-  state_ = PlayState::kIdle;
   ++epoch_;
-  sink_->Clear();
+  sink_->Atomically([&] {
+    // Nothing of this play sounds yet: it stops where it would have begun.
+    if (meet_ != Meet::kQueued || !HeardAt(sink_->Played(), &cue_, &cueSample_)) {
+      cue_ = from_;
+      cueSample_ = skip_;
+    }
+    sink_->Clear();
+  });
+  spans_.clear();
   sink_->Pause(false);
+  state_ = PlayState::kIdle;
+}
+
+void CdioDrive::SilenceLocked() {
+  StopLocked();
+  if (sink_) sink_->Clear();
+  spans_.clear();
 }
 
 void CdioDrive::DropDisc(std::unique_lock<std::mutex>& lock) {
-  StopLocked();
+  SilenceLocked();
   ++epoch_;
   idle_.wait(lock, [this] { return !reading_; });
   reader_.reset();
@@ -100,7 +131,8 @@ void CdioDrive::DropDisc(std::unique_lock<std::mutex>& lock) {
 bool CdioDrive::LoadDisc(std::string* why) {
   reader_ = OpenSource(source_, image_, why);
   toc_ = reader_ ? reader_->Disc() : Toc{};
-  position_ = reader_ ? toc_.Start(1) : 0;
+  cue_ = reader_ ? toc_.Start(1) : 0;
+  cueSample_ = 0;
   return reader_ != nullptr;
 }
 
@@ -170,9 +202,24 @@ bool CdioDrive::StartPlay(int32_t from, int32_t to, uint32_t session) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (doorOpen_ || !reader_ || !reader_->CanPlay() || from < 0 || to > toc_.leadout || from >= to) return false;
   if (!sink_) sink_ = OpenAudioSink();
-  sink_->Clear();
-  sink_->Pause(false);
-  playedBase_ = sink_->Played();
+  int32_t heard = 0, sample = 0;
+  const bool sounding = Sounding();
+  const bool running = state_ != PlayState::kIdle;
+  // From the sector heard (or the one before: the position read a moment
+  // ago): the sound goes on from the sample heard, nothing said twice.
+  follow_ = sounding && HeardAt(sink_->Played(), &heard, &sample) && (from == heard || from + 1 == heard);
+  skip_ = 0;
+  if (running || follow_) {
+    meet_ = Meet::kReplace;
+  } else {
+    meet_ = Meet::kAppend;
+    if (!sounding) {
+      sink_->Clear();
+      spans_.clear();
+    }
+    if (from == cue_) skip_ = cueSample_;
+  }
+  // A paused output stays held until the swap puts this play in.
   from_ = from;
   to_ = to;
   readPos_ = from;
@@ -207,10 +254,16 @@ void CdioDrive::StopPlay() {
   StopLocked();
 }
 
+void CdioDrive::Halt() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  SilenceLocked();
+}
+
 void CdioDrive::Seek(int32_t lsn) {
   std::lock_guard<std::mutex> lock(mutex_);
   StopLocked();
-  position_ = lsn;
+  cue_ = lsn;
+  cueSample_ = 0;
 }
 
 PlayState CdioDrive::State() {
@@ -220,7 +273,17 @@ PlayState CdioDrive::State() {
 
 int32_t CdioDrive::Position() {
   std::lock_guard<std::mutex> lock(mutex_);
-  return HeardLocked();
+  // The sector heard, while a play's sound is out (also when the output has
+  // caught up with the reading); else where the next play would begin.
+  const bool begun = state_ != PlayState::kIdle && meet_ == Meet::kQueued;
+  int32_t lsn = 0, sample = 0;
+  if ((begun || Sounding()) && HeardAt(sink_->Played(), &lsn, &sample)) return lsn;
+  return state_ == PlayState::kIdle ? cue_ : from_;
+}
+
+int32_t CdioDrive::Cue() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return cue_;
 }
 
 bool CdioDrive::DiscText(int track, std::string* title, std::string* performer) {
@@ -229,6 +292,44 @@ bool CdioDrive::DiscText(int track, std::string* title, std::string* performer) 
   // The reading thread may be inside the reader; the text is read once at load
   // and never changes, so this is safe to read alongside.
   return reader_->DiscText(track, title, performer);
+}
+
+// With mutex_ held: the sectors [at, at + sectors) just read go to the output.
+void CdioDrive::Deliver(const int16_t* data, int32_t at, int32_t sectors) {
+  const uint64_t frames = static_cast<uint64_t>(sectors) * kSamplesPerSector;
+  uint64_t skip = static_cast<uint64_t>(skip_);
+  switch (meet_) {
+    case Meet::kReplace:
+      // In one step, so that the output sounds the old play up to the swap
+      // and this one from it.
+      sink_->Atomically([&] {
+        const uint64_t heard = sink_->Played();
+        int32_t lsn = 0, sample = 0;
+        if (follow_ && HeardAt(heard, &lsn, &sample) && lsn >= at && lsn < at + sectors)
+          skip = static_cast<uint64_t>(lsn - at) * kSamplesPerSector + static_cast<uint64_t>(sample);
+        sink_->Clear();
+        sink_->Queue(data + skip * 2, static_cast<size_t>(frames - skip));
+        spans_.clear();
+        spans_.push_back({heard, at, static_cast<int64_t>(skip), frames - skip});
+      });
+      sink_->Pause(false);
+      break;
+    case Meet::kAppend: {
+      const uint64_t start = sink_->Total();
+      sink_->Queue(data + skip * 2, static_cast<size_t>(frames - skip));
+      spans_.push_back({start, at, static_cast<int64_t>(skip), frames - skip});
+      break;
+    }
+    case Meet::kQueued:
+      skip = 0;
+      sink_->Queue(data, static_cast<size_t>(frames));
+      spans_.back().frames += frames;
+      break;
+  }
+  meet_ = Meet::kQueued;
+  skip_ = 0;
+  readPos_ += sectors;
+  framesRead_ += frames - skip;
 }
 
 void CdioDrive::Run() {
@@ -240,7 +341,10 @@ void CdioDrive::Run() {
       wake_.wait(lock);
       continue;
     }
-    if (readPos_ < to_ && sink_->Queued() < kAhead) {
+    const bool first = meet_ != Meet::kQueued;
+    const bool nearEnd =
+        static_cast<int64_t>(to_ - readPos_) * kSamplesPerSector <= static_cast<int64_t>(LeadFrames() + kAhead);
+    if (readPos_ < to_ && (first || nearEnd || sink_->Queued() < kAhead)) {
       const uint64_t epoch = epoch_;
       const uint32_t session = session_;
       const int32_t at = readPos_;
@@ -276,20 +380,17 @@ void CdioDrive::Run() {
       // Stopped, replaced or the disc taken away while reading: the new play
       // seeks for itself. A pause keeps the epoch, and what was read still counts.
       if (epoch_ != epoch) continue;
-      if (got > 0) {
-        sink_->Queue(buffer.data(), static_cast<size_t>(got) * kSamplesPerSector);
-        readPos_ += got;
-        framesRead_ += static_cast<uint64_t>(got) * kSamplesPerSector;
-      }
+      if (got > 0) Deliver(buffer.data(), at, got);
       if (failed) {
         StopLocked();
         if (onEnd_) onEnd_(session, false);
       }
       continue;
     }
-    if (readPos_ >= to_ && sink_->Queued() == 0) {
+    if (readPos_ >= to_ && !first && sink_->Queued() <= static_cast<size_t>(LeadFrames())) {
       const uint32_t session = session_;
-      position_ = to_;
+      cue_ = to_;
+      cueSample_ = 0;
       state_ = PlayState::kIdle;
       // Still under the lock: the notification is queued before anyone can
       // see the device stopped.

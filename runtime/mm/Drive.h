@@ -5,6 +5,20 @@
 // the usual start of track 1). A play covers [from, to). Drives hold no MCI
 // state: the device (CdaudioDriver) turns commands into these calls and keeps
 // the notifications.
+//
+// Gapless: the output holds the sound a little ahead of the listener, and a
+// play is reported ended (idle, end handler called) while the output still
+// holds its last kChainLeadMs (kEndLeadMs for a play that ends at the end of
+// the disc, which the player notices by looking once a second rather than by
+// a notification). A play started while the ended one still sounds is queued
+// behind it, sample after sample. So:
+// - Position() is the sector being heard, also while an ended play sounds out;
+//   Cue() is where a play without a start of its own begins.
+// - Stop, Pause and Seek act on what is heard while a play runs; once a play
+//   has ended what the output still holds of it plays out, untouched by them.
+// - Positions are kept to the sample: a stop remembers the sample heard, and
+//   a play that starts in the sector heard (or stopped at) goes on from that
+//   sample, so stopping or replacing a play there repeats nothing.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +31,9 @@ namespace rt::mm {
 constexpr int32_t kFramesPerSecond = 75;
 constexpr int32_t kLeadIn = 150;           // LBA of LSN 0
 constexpr int32_t kSamplesPerSector = 588; // stereo frames in one 2352-byte sector
+
+constexpr int32_t kChainLeadMs = 300;
+constexpr int32_t kEndLeadMs = 2000;
 
 struct TocTrack {
   int32_t start;   // LSN
@@ -65,9 +82,11 @@ class Drive {
   virtual void PausePlay() = 0;
   virtual void ResumePlay() = 0;
   virtual void StopPlay() = 0;              // Position() stays where playback was
+  virtual void Halt() { StopPlay(); }       // stops also what an ended play still sounds
   virtual void Seek(int32_t lsn) = 0;       // while idle: where the next play starts
   virtual PlayState State() = 0;
   virtual int32_t Position() = 0;           // LSN now heard (or where the last play left off)
+  virtual int32_t Cue() = 0;                // LSN where a play without a start begins
   // CD-Text of the disc in UTF-8, track 0 the disc itself; false when it has none.
   virtual bool DiscText(int track, std::string* title, std::string* performer) {
     (void)track, (void)title, (void)performer;

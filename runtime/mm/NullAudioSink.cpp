@@ -24,7 +24,7 @@ void NullAudioSink::Advance() {
 }
 
 void NullAudioSink::Queue(const int16_t*, size_t frames) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   Advance();
   received_ += frames;
   if (pace_ == Pace::kInstant) played_ += frames;
@@ -32,25 +32,25 @@ void NullAudioSink::Queue(const int16_t*, size_t frames) {
 }
 
 uint64_t NullAudioSink::Played() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   Advance();
   return played_;
 }
 
 size_t NullAudioSink::Queued() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   Advance();
   return static_cast<size_t>(received_ - played_ - dropped_);
 }
 
 void NullAudioSink::Pause(bool paused) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   Advance();
   paused_ = paused;
 }
 
 void NullAudioSink::Clear() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   Advance();
   dropped_ = received_ - played_;
   remainder_ = 0;
@@ -58,7 +58,7 @@ void NullAudioSink::Clear() {
 }
 
 void NullAudioSink::Consume(size_t frames) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (paused_) return;
   uint64_t waiting = received_ - played_ - dropped_;
   played_ += frames < waiting ? frames : waiting;
@@ -66,13 +66,25 @@ void NullAudioSink::Consume(size_t frames) {
 }
 
 bool NullAudioSink::WaitQueued(size_t frames, DWORD timeoutMs) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::unique_lock<std::recursive_mutex> lock(mutex_);
   return queuedChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                  [&] { return received_ - played_ - dropped_ >= frames; });
 }
 
+uint64_t NullAudioSink::Total() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Advance();
+  return received_ - dropped_;
+}
+
+void NullAudioSink::Atomically(const std::function<void()>& step) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Advance();
+  step();
+}
+
 uint64_t NullAudioSink::Received() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   return received_;
 }
 

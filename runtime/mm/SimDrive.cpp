@@ -1,5 +1,6 @@
 #include "mm/SimDrive.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -188,7 +189,8 @@ DiscState SimDrive::Refresh() {
     }
     toc_.leadout = lsn;
     discSerial_ = m.serial;
-    position_ = 0;
+    cue_ = 0;
+    spans_.clear();
   }
   return DiscState::kReady;
 }
@@ -204,11 +206,33 @@ bool SimDrive::CloseDoor() {
   return true;
 }
 
-// The fraction of a frame heard before a pause counts on after it: pauses at any moment
-// neither lose time nor add it.
-int32_t SimDrive::Heard(DWORD now) const {
-  int64_t pos = position_ + (static_cast<int64_t>(now - startedAt_) * kFramesPerSecond + carry_) / 1000;
-  return static_cast<int32_t>(pos < to_ ? pos : to_);
+namespace {
+constexpr int64_t kTicksPerMs = 441;                      // tenths of a sample
+constexpr int64_t kTicksPerSector = 10 * kSamplesPerSector;
+}  // namespace
+
+int64_t SimDrive::End() const {
+  if (spans_.empty()) return heard_;
+  const Span& s = spans_.back();
+  return s.start + int64_t{s.to} * kTicksPerSector - s.from;
+}
+
+// Time that passes with nothing to sound is not counted, as on an output.
+int64_t SimDrive::Heard(DWORD now) {
+  int64_t heard = heard_ + (held_ ? 0 : static_cast<int64_t>(now - since_) * kTicksPerMs);
+  heard = std::min(heard, std::max(End(), heard_));
+  heard_ = heard;
+  since_ = now;
+  return heard;
+}
+
+bool SimDrive::HeardAt(int64_t heard, int64_t* disc) {
+  while (spans_.size() > 1 && spans_[1].start <= heard) spans_.pop_front();
+  if (spans_.empty()) return false;
+  const Span& s = spans_.front();
+  const int64_t length = int64_t{s.to} * kTicksPerSector - s.from;
+  *disc = s.from + std::clamp<int64_t>(heard - s.start, 0, length);
+  return true;
 }
 
 DWORD SimDrive::Check(DWORD now) {
@@ -220,32 +244,43 @@ DWORD SimDrive::Check(DWORD now) {
     discGone = m.serial != discSerial_;
   }
   if (discGone) {
-    position_ = state_ == PlayState::kPlaying ? Heard(now) : position_;
+    int64_t disc = 0;
+    if (HeardAt(Heard(now), &disc)) cue_ = disc;
+    spans_.clear();
+    held_ = false;
     state_ = PlayState::kIdle;
     if (onEnd_) onEnd_(session_, false);
     return kNoDeadline;
   }
   if (state_ == PlayState::kPaused) return kNoDeadline;
-  if (Heard(now) >= to_) {
-    position_ = to_;
+  const int32_t to = spans_.back().to;
+  const int64_t lead = (to >= toc_.leadout ? kEndLeadMs : kChainLeadMs) * kTicksPerMs;
+  const int64_t left = End() - Heard(now) - lead;
+  if (left <= 0) {
+    cue_ = int64_t{to} * kTicksPerSector;
     state_ = PlayState::kIdle;
     if (onEnd_) onEnd_(session_, true);
     return kNoDeadline;
   }
-  // The clock reaches `to_` once now - startedAt_ >= ceil(((to_ - position_) * 1000 - carry_) / 75).
-  int64_t endsAt =
-      (static_cast<int64_t>(to_ - position_) * 1000 - carry_ + kFramesPerSecond - 1) / kFramesPerSecond;
-  int64_t left = endsAt - static_cast<int64_t>(now - startedAt_);
-  return left > 0 ? static_cast<DWORD>(left) : 0;
+  return static_cast<DWORD>((left + kTicksPerMs - 1) / kTicksPerMs);
 }
 
 bool SimDrive::StartPlay(int32_t from, int32_t to, uint32_t session) {
   if (Refresh() != DiscState::kReady) return false;
+  const int64_t heard = Heard(Now());
+  const bool sounding = heard < End();
+  int64_t disc = 0;
+  int64_t start = int64_t{from} * kTicksPerSector;
+  if (sounding && HeardAt(heard, &disc) && (from == disc / kTicksPerSector || from + 1 == disc / kTicksPerSector)) {
+    spans_.clear();   // from the sector heard: on from the tick heard
+    start = disc;
+  } else if (state_ != PlayState::kIdle || !sounding) {
+    spans_.clear();
+    if (state_ == PlayState::kIdle && cue_ / kTicksPerSector == from) start = cue_;
+  }
+  spans_.push_back({sounding && !spans_.empty() ? End() : heard, start, to});
+  held_ = false;
   state_ = PlayState::kPlaying;
-  position_ = from;
-  carry_ = 0;
-  to_ = to;
-  startedAt_ = Now();
   session_ = session;
   return true;
 }
@@ -254,29 +289,37 @@ void SimDrive::PausePlay() {
   DWORD now = Now();
   Check(now);
   if (state_ != PlayState::kPlaying) return;
-  int64_t heard = static_cast<int64_t>(now - startedAt_) * kFramesPerSecond + carry_;
-  position_ += static_cast<int32_t>(heard / 1000);
-  carry_ = static_cast<int32_t>(heard % 1000);
+  Heard(now);
+  held_ = true;
   state_ = PlayState::kPaused;
 }
 
 void SimDrive::ResumePlay() {
-  Check(Now());
+  DWORD now = Now();
+  Check(now);
   if (state_ != PlayState::kPaused) return;
+  Heard(now);
+  held_ = false;
   state_ = PlayState::kPlaying;
-  startedAt_ = Now();
 }
 
 void SimDrive::StopPlay() {
-  DWORD now = Now();
-  if (state_ == PlayState::kPlaying) position_ = Heard(now);
-  carry_ = 0;
+  if (state_ == PlayState::kIdle) return;   // an ended play sounds out
+  int64_t disc = 0;
+  if (HeardAt(Heard(Now()), &disc)) cue_ = disc;
+  spans_.clear();
+  held_ = false;
   state_ = PlayState::kIdle;
+}
+
+void SimDrive::Halt() {
+  StopPlay();
+  spans_.clear();
 }
 
 void SimDrive::Seek(int32_t lsn) {
   StopPlay();
-  position_ = lsn;
+  cue_ = int64_t{lsn} * kTicksPerSector;
 }
 
 PlayState SimDrive::State() {
@@ -287,8 +330,13 @@ PlayState SimDrive::State() {
 int32_t SimDrive::Position() {
   DWORD now = Now();
   Check(now);
-  return state_ == PlayState::kPlaying ? Heard(now) : position_;
+  const int64_t heard = Heard(now);
+  int64_t disc = 0;
+  if (heard < End() && HeardAt(heard, &disc)) return static_cast<int32_t>(disc / kTicksPerSector);
+  return static_cast<int32_t>(cue_ / kTicksPerSector);
 }
+
+int32_t SimDrive::Cue() { return static_cast<int32_t>(cue_ / kTicksPerSector); }
 
 }  // namespace mm
 }  // namespace rt

@@ -280,7 +280,7 @@ TEST_F(CdAudioDeviceTest, PlayFlagsFollowTheSignOfEachEnd) {
   EXPECT_EQ(d.Play(1, 2), -1);
 }
 
-TEST_F(CdAudioDeviceTest, PlayTrackEndsAtTheWholeSecondsOfItsLength) {
+TEST_F(CdAudioDeviceTest, PlayTrackEndsAtTheLastFrameOfItsLength) {
   CdAudioDevice d(kWindow);
   OpenDevice(d);
   AnswerStatus([](const Call& c) { return Answer{0, c.track == 7 ? MCI_MAKE_MSF(4, 12, 30) : 0}; });
@@ -292,7 +292,7 @@ TEST_F(CdAudioDeviceTest, PlayTrackEndsAtTheWholeSecondsOfItsLength) {
   EXPECT_EQ(fake.calls[1].message, MCI_PLAY);
   EXPECT_EQ(fake.calls[1].flags, MCI_NOTIFY | MCI_FROM | MCI_TO);
   EXPECT_EQ(fake.calls[1].from, MCI_MAKE_TMSF(7, 0, 0, 0));
-  EXPECT_EQ(fake.calls[1].to, MCI_MAKE_TMSF(7, 4, 12, 0));
+  EXPECT_EQ(fake.calls[1].to, MCI_MAKE_TMSF(7, 4, 12, 30)) << "the frames of the length kept";
 
   // A failing length query goes unnoticed: the play is sent all the same.
   fake.calls.clear();

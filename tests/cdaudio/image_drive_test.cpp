@@ -130,14 +130,19 @@ class ImageDriveTest : public ::testing::Test {
     }
     return 0;
   }
-  // Plays out everything until the device reports the end.
+  // Plays until the device reports the end, then what the output still holds:
+  // the end is told while the play's last moments are still to be heard.
   WPARAM PlayOut() {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     MSG msg;
     while (std::chrono::steady_clock::now() < until) {
-      if (PeekMessage(&msg, window, MM_MCINOTIFY, MM_MCINOTIFY, PM_REMOVE)) return msg.wParam;
+      if (PeekMessage(&msg, window, MM_MCINOTIFY, MM_MCINOTIFY, PM_REMOVE)) {
+        EXPECT_LE(sink->Queued(), size_t{kSecond * 3 / 10}) << "told no earlier than the lead";
+        sink->Consume(sink->Queued());
+        return msg.wParam;
+      }
       sink->WaitQueued(1, 5);
-      sink->Consume(kSecond);
+      sink->Consume(kSecond / 10);
     }
     return 0;
   }
@@ -226,7 +231,7 @@ TEST_F(ImageDriveTest, PositionFollowsWhatWasPlayedAndTheEndNotifies) {
 
 TEST_F(ImageDriveTest, PauseHoldsThePlayAndResumeFinishesIt) {
   OpenDemo();
-  ASSERT_EQ(device->PlayTrack(4), 0);   // 19.33 s: plays to 0:19.00
+  ASSERT_EQ(device->PlayTrack(4), 0);   // 19.33 s: plays to its last frame
   Listen(kSecond);
   ASSERT_EQ(device->Pause(), 0);
   EXPECT_EQ(device->GetMode(), MCI_MODE_PAUSE);
@@ -235,8 +240,9 @@ TEST_F(ImageDriveTest, PauseHoldsThePlayAndResumeFinishesIt) {
   ASSERT_EQ(device->Resume(), 0);
   EXPECT_EQ(device->GetMode(), MCI_MODE_PLAY);
   EXPECT_EQ(PlayOut(), MCI_NOTIFY_SUCCESSFUL);
-  EXPECT_EQ(Seconds(), 40019);
-  EXPECT_EQ(sink->Received(), 19 * kSecond) << "no sector read twice or skipped across the pause";
+  EXPECT_EQ(Seconds(), 50000) << "heard out, the position is the end point: the start of track 5";
+  EXPECT_EQ(sink->Received(), static_cast<size_t>(demodisc::kTracks[3].frames) * 588)
+      << "no sector read twice or skipped across the pause";
 
   // Stop keeps the place; a plain play goes on from there to the disc's end.
   ASSERT_EQ(device->SeekTo(5, 0, 25, 0), 0);

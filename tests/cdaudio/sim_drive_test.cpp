@@ -94,24 +94,57 @@ TEST_F(SimDeviceTest, DiscFacts) {
   EXPECT_EQ(Position(), (Tmsf{1, 0, 0, 0}));
 }
 
-TEST_F(SimDeviceTest, PlayTrackNotifiesAtItsEnd) {
-  // 4:12.30 long: the play ends at 4:12.00 and tells the window so.
+TEST_F(SimDeviceTest, PlayTrackPlaysToItsLastFrameAndTellsItsEndAhead) {
+  // 4:12.30 long (252.4 s): the play ends at 4:12.30, and tells the window so
+  // while its last 300 ms are still to be heard, so that a play started on
+  // that news follows it without a gap.
   ASSERT_EQ(device->PlayTrack(1), 0);
   EXPECT_EQ(device->GetMode(), MCI_MODE_PLAY);
   Advance(60000);
   EXPECT_EQ(Position(), (Tmsf{1, 1, 0, 0}));
-  Advance(191990);
+  Advance(252100 - 60000 - 1);
   EXPECT_TRUE(Drain().empty());
   EXPECT_EQ(device->GetMode(), MCI_MODE_PLAY);
-  Advance(20);
+  Advance(1);
   EXPECT_EQ(Drain(), (Codes{MCI_NOTIFY_SUCCESSFUL}));
   EXPECT_NE(lastDeviceId, 0);
   EXPECT_EQ(device->GetMode(), MCI_MODE_STOP);
-  EXPECT_EQ(Position(), (Tmsf{1, 4, 12, 0}));
+  EXPECT_EQ(Position(), (Tmsf{1, 4, 12, 7})) << "the sector heard";
+  Advance(299);
+  EXPECT_EQ(Position(), (Tmsf{1, 4, 12, 29})) << "the last frame";
+  Advance(1);
+  EXPECT_EQ(Position(), (Tmsf{2, 0, 0, 0})) << "heard out: the end point";
+}
+
+TEST_F(SimDeviceTest, APlayStartedOnTheNewsOfAnEndFollowsItToTheTenthOfASample) {
+  // Tracks 2 (3:00.10) and 1, as a program plays them; 2 told at 179.8333 s.
+  ASSERT_EQ(device->PlayTrack(2), 0);
+  Advance(179834);
+  EXPECT_EQ(Drain(), (Codes{MCI_NOTIFY_SUCCESSFUL}));
+  ASSERT_EQ(device->PlayTrack(1), 0);
+  EXPECT_TRUE(Drain().empty()) << "nothing to abort: the play had ended";
+  EXPECT_EQ(device->GetMode(), MCI_MODE_PLAY);
+  EXPECT_EQ(Position(), (Tmsf{2, 2, 59, 62})) << "still the end of track 2";
+  Advance(299);
+  EXPECT_EQ(Position(), (Tmsf{2, 3, 0, 9}));
+  // Track 2 ends at 180133.33 ms; track 1's first second from there on.
+  Advance(1000);
+  EXPECT_EQ(Position(), (Tmsf{1, 0, 0, 74}));
+  Advance(1);
+  EXPECT_EQ(Position(), (Tmsf{1, 0, 1, 0}));
+  // A Stop late in a frame (1012.67 ms) stops what is heard, and Resume goes
+  // on from there, not from the frame's start.
+  Advance(12);
+  ASSERT_EQ(device->Stop(), 0);
+  Advance(5000);
+  EXPECT_EQ(Position(), (Tmsf{1, 0, 1, 0}));
+  ASSERT_EQ(device->Resume(), 0);
+  Advance(1);
+  EXPECT_EQ(Position(), (Tmsf{1, 0, 1, 1}));
 }
 
 TEST_F(SimDeviceTest, BoundedPlaySurvivesPauseAndResume) {
-  ASSERT_EQ(device->PlayTrack(2), 0);   // 3:00.10 -> ends at 3:00
+  ASSERT_EQ(device->PlayTrack(2), 0);   // 3:00.10, told 300 ms ahead of its end
   Advance(30000);
   ASSERT_EQ(device->Pause(), 0);
   EXPECT_EQ(device->GetMode(), MCI_MODE_PAUSE);
@@ -129,7 +162,8 @@ TEST_F(SimDeviceTest, BoundedPlaySurvivesPauseAndResume) {
 
 TEST_F(SimDeviceTest, PausesBetweenTwoFramesLoseNoTime) {
   // 300 stretches of 10 ms (three quarters of a frame each) between pauses are three
-  // seconds of the track, and the bounded play still ends at its 3:00.
+  // seconds of the track, and the bounded play still ends at its 3:00.10,
+  // told at 2:59.8333.
   ASSERT_EQ(device->PlayTrack(2), 0);
   for (int i = 0; i < 300; ++i) {
     Advance(10);
@@ -142,11 +176,13 @@ TEST_F(SimDeviceTest, PausesBetweenTwoFramesLoseNoTime) {
   Advance(5000);
   EXPECT_EQ(Position(), (Tmsf{2, 0, 3, 0})) << "nothing moves while paused";
   ASSERT_EQ(device->Resume(), 0);
-  Advance(177000 - 1);
+  Advance(176833);
   EXPECT_TRUE(Drain().empty());
   Advance(1);
   EXPECT_EQ(Drain(), (Codes{MCI_NOTIFY_SUCCESSFUL}));
-  EXPECT_EQ(Position(), (Tmsf{2, 3, 0, 0}));
+  EXPECT_EQ(Position(), (Tmsf{2, 2, 59, 62}));
+  Advance(300);
+  EXPECT_EQ(Position(), (Tmsf{3, 0, 0, 0}));
 }
 
 TEST_F(SimDeviceTest, ResumeWhilePlayingLeavesThePlayAlone) {
@@ -156,7 +192,9 @@ TEST_F(SimDeviceTest, ResumeWhilePlayingLeavesThePlayAlone) {
   EXPECT_TRUE(Drain().empty());
   Advance(5000);
   EXPECT_EQ(Position(), (Tmsf{1, 0, 15, 0})) << "not restarted";
-  Advance(237000);
+  Advance(237100 - 1);
+  EXPECT_TRUE(Drain().empty());
+  Advance(1);
   EXPECT_EQ(Drain(), (Codes{MCI_NOTIFY_SUCCESSFUL})) << "same end point, same notification";
 }
 
@@ -175,10 +213,12 @@ TEST_F(SimDeviceTest, ResumeAfterStopOrSeekPlaysOnToTheEnd) {
   ASSERT_EQ(device->SeekTo(3, 2, 0, 0), 0);
   EXPECT_EQ(device->GetMode(), MCI_MODE_STOP);
   ASSERT_EQ(device->Resume(), 0);
-  Advance(29990);
+  Advance(29699);
   EXPECT_EQ(device->GetMode(), MCI_MODE_PLAY);
-  Advance(20);
-  EXPECT_EQ(device->GetMode(), MCI_MODE_STOP);
+  Advance(1);
+  EXPECT_EQ(device->GetMode(), MCI_MODE_STOP) << "ended 300 ms ahead";
+  EXPECT_EQ(Position(), (Tmsf{3, 2, 29, 52}));
+  Advance(300);
   EXPECT_EQ(Position(), (Tmsf{4, 0, 0, 0}));
   EXPECT_TRUE(Drain().empty());
 }

@@ -1,8 +1,8 @@
 // The player on the demo disc image through the real audio path: SDL's disk
 // audio driver writes everything it is given to a file. A program of tracks
 // 3 and 1, paused for a moment inside track 3, must come out as exactly the
-// image's samples of those tracks, with silence only at the pause and the
-// short change of track.
+// image's samples of those tracks, whole and back to back, with silence only
+// at the pause.
 //
 // Real time, not the test clock: the driver is told to write about
 // twice as fast as it would play, so the run takes some forty seconds.
@@ -133,11 +133,13 @@ TEST_F(AudioPathTest, AProgramOfThreeAndOneWithAPauseComesOutAsExactlyThoseTrack
   Click(W().pauseButton);
   ASSERT_TRUE(RunUntil([&] { return W().deviceMode == MCI_MODE_STOP; }, 120)) << "the program ends";
   EXPECT_EQ(W().currentTrack, 1);
+  // The end is told while the last moments still sound: let them out.
+  RunUntil([] { return false; }, 1);
   Close();
 
-  // A play of one track ends at its length in whole seconds.
+  // A play of one track plays it whole, to its last frame.
   const size_t kSamplesPerFrame = demodisc::kSectorBytes / sizeof(Frame);
-  auto played = [&](int index) { return static_cast<size_t>(demodisc::kTracks[index].frames / 75 * 75) * kSamplesPerFrame; };
+  auto played = [&](int index) { return static_cast<size_t>(demodisc::kTracks[index].frames) * kSamplesPerFrame; };
   fs::path bin = fs::path(DEMODISC_DIR) / "DEMODISC.BIN";
   std::vector<Frame> want = ReadFrames(bin, static_cast<size_t>(demodisc::TrackStart(2)) * kSamplesPerFrame, played(2));
   std::vector<Frame> one = ReadFrames(bin, 0, played(0));
@@ -162,7 +164,7 @@ TEST_F(AudioPathTest, AProgramOfThreeAndOneWithAPauseComesOutAsExactlyThoseTrack
   bool pauseSeen = false;
   for (const Gap& g : gaps) {
     if (silentBetween(g.at, boundary)) {
-      EXPECT_LT(g.frames, size_t{rt::kAudioRate / 4}) << "the change of track is short";
+      ADD_FAILURE() << g.frames << " frames of silence at the change of track";
     } else {
       EXPECT_FALSE(pauseSeen) << "one pause only, at " << g.at;
       EXPECT_GT(g.at, size_t{10 * rt::kAudioRate}) << "the pause lies inside track 3";

@@ -1015,6 +1015,48 @@ TEST_F(SearchTest, TheReleasePlaysOnOneSecondAndOneFrameAfterTheShownPosition) {
   EXPECT_EQ(MCI_TMSF_SECOND(seek), 0);
 }
 
+TEST_F(SearchTest, EveryBoundThePlayerSetsIsTheTracksLastFrame) {
+  // Lengths with frames: a bound that dropped them would cut each track short.
+  StartOn("0:20.40,0:30.11,0:25.05");
+  auto lastBound = [] {
+    for (auto it = g_sent.rbegin(); it != g_sent.rend(); ++it)
+      if (it->message == MCI_PLAY && (it->flags & MCI_TO)) return it->to;
+    return DWORD{0};
+  };
+  Switch(3);
+  TrackKey(2);
+  TrackKey(3);
+  Click(W().playButton);
+  EXPECT_EQ(lastBound(), MCI_MAKE_TMSF(2, 0, 30, 11)) << "the program's first entry";
+  Tick(3000);
+  g_sent.clear();
+  Hold(W().forwardButton, 250 + 80 * 2 + 10);
+  EXPECT_EQ(lastBound(), MCI_MAKE_TMSF(2, 0, 30, 11)) << "the release of a search";
+  Click(W().stopButton);
+  Switch(1);
+  Click(W().playButton);
+  Tick(2000);
+  g_sent.clear();
+  Switch(2);
+  EXPECT_EQ(lastBound(), MCI_MAKE_TMSF(1, 0, 20, 40)) << "the switch to shuffle while playing";
+}
+
+TEST_F(SearchTest, ASearchWhileTheLastMomentsOfTheEntryBeforeSoundStartsFromTheEntryDue) {
+  // The drive tells an entry's end 300 ms ahead and the next one is queued
+  // behind it: a search begun then belongs to the entry now due.
+  StartOn("0:20,0:20");
+  Switch(3);
+  TrackKey(1);
+  TrackKey(2);
+  Click(W().playButton);
+  Tick(20000 - 290);
+  ASSERT_EQ(W().currentTrack, 2) << "the next entry is queued";
+  ASSERT_EQ(DriveTrack(), 1) << "the first one still sounds";
+  g_sent.clear();
+  Hold(W().forwardButton, 260);
+  EXPECT_EQ(LastSeek(), MCI_MAKE_TMSF(2, 0, 1, 1)) << "one second and a frame into track 2";
+}
+
 TEST_F(SearchTest, ForwardRunsAcrossTrackEndsInNormalAndProgramOrder) {
   for (bool program : {false, true}) {
     SCOPED_TRACE(program ? "program" : "normal");

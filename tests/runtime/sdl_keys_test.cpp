@@ -95,20 +95,25 @@ TEST(SdlKeys, TextBecomesWindows1252) {
   struct Case {
     const char* utf8;
     std::string ansi;
+    bool dropped;   // a printable character the code page lacks: the user hears a beep
   } cases[] = {
-      {"abc", "abc"},
-      {"\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F", "\xE4\xF6\xFC\xC4\xD6\xDC\xDF"},
-      {"\xE2\x82\xAC\xE2\x80\x9E", "\x80\x84"},         // euro sign, low double quote
-      {"a\xE6\x97\xA5" "b", "ab"},                        // a character the code page lacks
-      {"\xF0\x9F\x8E\xB5x", "x"},                         // four bytes
-      {"\t\x7F" "a", "a"},                                // control characters
-      {"a\xC3", "a"},                                     // cut short
-      {"a\xC3(b", "a"},                                   // malformed: the rest is not trusted
-      {"", ""},
+      {"abc", "abc", false},
+      {"\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F", "\xE4\xF6\xFC\xC4\xD6\xDC\xDF", false},
+      {"\xE2\x82\xAC\xE2\x80\x9E", "\x80\x84", false},         // euro sign, low double quote
+      {"a\xE6\x97\xA5" "b", "ab", true},                        // a character the code page lacks
+      {"\xD0\x96", "", true},                                    // Cyrillic
+      {"\xF0\x9F\x8E\xB5x", "x", true},                         // four bytes
+      {"\t\x7F" "a", "a", false},                                // control characters
+      {"a\xC3", "a", false},                                     // cut short
+      {"a\xC3(b", "a", false},                                   // malformed: the rest is not trusted
+      {"", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);
     EXPECT_EQ(AnsiCharsOf(c.utf8), c.ansi);
+    bool dropped = !c.dropped;
+    EXPECT_EQ(AnsiCharsOf(c.utf8, &dropped), c.ansi);
+    EXPECT_EQ(dropped, c.dropped);
   }
   EXPECT_EQ(AnsiCharsOf(nullptr), "");
 }

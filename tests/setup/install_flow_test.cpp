@@ -427,6 +427,33 @@ TEST_F(InstallFlowTest, TheSetupTakesItsFilesFromItsOwnFolderWhereverItIsStarted
   setup::SetupDialog::SetInstallWindow(dialog->Handle());
 }
 
+// The banner takes its bitmap's size; its frame, the line and the buttons
+// make room for it, all inside the dialog.
+TEST_F(InstallFlowTest, TheBannerStaysInsideItsFrame) {
+  HWND d = dialog->Handle();
+  RECT banner, client, frame{}, line{};
+  GetWindowRect(GetDlgItem(d, 1970), &banner);
+  GetWindowRect(d, &client);
+  for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    RECT r;
+    GetWindowRect(c, &r);
+    DWORD kind = GetWindowLong(c, GWL_STYLE) & 0x1F;
+    if (kind == SS_BLACKFRAME && r.left <= banner.left && r.top <= banner.top) frame = r;
+    if (kind == SS_BLACKRECT) line = r;
+  }
+  EXPECT_GE(banner.left, frame.left);
+  EXPECT_GE(banner.top, frame.top);
+  EXPECT_LE(banner.right, frame.right) << "the banner draws past its frame";
+  EXPECT_LE(banner.bottom, frame.bottom);
+  EXPECT_LE(frame.right, line.left) << "the frame reaches over the line";
+  for (int id : {IDOK, IDCANCEL}) {
+    RECT b;
+    GetWindowRect(GetDlgItem(d, id), &b);
+    EXPECT_GE(b.left, line.right);
+    EXPECT_LE(b.right, client.right);
+  }
+}
+
 TEST_F(InstallFlowTest, SetupDialogsPlaceThemselvesByTheirMode) {
   MoveWindow(dialog->Handle(), 30, 40, 340, 240, TRUE);
   // Another window stands in for the install dialog, so that modes 1 and 2 differ.

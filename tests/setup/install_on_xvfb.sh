@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The distribution as a user meets it, on a real X display with a window
-# manager: a copy of build/dist (away from the build tree, in a folder with
+# manager: a damaged copy names its file and makes nothing; a copy of build/dist (away from the build tree, in a folder with
 # a Cyrillic name) installs the player with `install` into a new directory
 # whose name has a blank and an umlaut, copied in another program (xclip)
 # and pasted with Ctrl+V; the desktop menu gets two valid launchers; the
@@ -68,6 +68,47 @@ openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 0.5
 
+target="$work/Mein Programm/Müller"
+
+# A damaged copy first (200 bytes of the control library changed): the
+# message comes at once, before any question, and nothing is made; the
+# install dialog stays for another try, and Cancel ends the setup.
+damaged="$work/kaputt"
+cp -a "$dist" "$damaged"
+python3 - "$damaged/koractls.dl_" <<'PY'
+import sys
+p = sys.argv[1]
+b = bytearray(open(p, 'rb').read())
+for i in range(len(b) // 2, len(b) // 2 + 200):
+    b[i] ^= 0xFF
+open(p, 'wb').write(b)
+PY
+(cd / && exec "$damaged/install") &
+damaged_pid=$!
+pids+=($damaged_pid)
+wait_for '[ "$(windows "^Diskora - Installation$")" -ge 1 ]' || fail "no install dialog (damaged copy)"
+wait_for 'active_is "Diskora - Installation"' || fail "the install dialog has no focus (damaged copy)"
+sleep 0.5
+printf '%s' "$target" | xclip -selection clipboard -quiet >/dev/null 2>&1 &
+pids+=($!)
+sleep 0.3
+xdotool key ctrl+v
+sleep 0.3
+xdotool key Return
+wait_for '[ "$(windows "^Diskora - Installation$")" -ge 2 ]' || fail "no message for the damaged file"
+wait_for 'active_is "Diskora - Installation"' || fail "the message has no focus"
+sleep 0.3
+xdotool key Return   # OK
+wait_for '[ "$(windows "^Diskora - Installation$")" -eq 1 ]' || fail "the message did not close"
+[ ! -e "$work/Mein Programm" ] || fail "a damaged distribution made $work/Mein Programm"
+kill -0 "$damaged_pid" || fail "the setup ended after the message"
+xdotool key Escape   # Cancel
+wait_for '! kill -0 '$damaged_pid || fail "Cancel did not end the setup"
+wait "$damaged_pid"
+status=$?
+[ "$status" -eq 0 ] || fail "install (damaged copy) ended with status $status"
+no_reports
+
 # Started from elsewhere: it finds its files beside itself.
 (cd / && exec "$dist_copy/install") &
 setup_pid=$!
@@ -77,7 +118,6 @@ wait_for 'active_is "Diskora - Installation"' || fail "the install dialog has no
 sleep 0.5
 # The entry has the focus with the proposal selected: the pasted path
 # replaces it. xclip holds the clipboard until the setup has read it.
-target="$work/Mein Programm/Müller"
 printf '%s' "$target" | xclip -selection clipboard -quiet >/dev/null 2>&1 &
 pids+=($!)
 sleep 0.3

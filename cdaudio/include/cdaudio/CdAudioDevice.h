@@ -12,6 +12,8 @@
 // refuse afterwards; GetDiscText reads the disc's CD-Text; OpenDrive opens a
 // named drive or image; GetFrameToc reads the table of contents in frames;
 // IsAudioTrack tells the data tracks of an enhanced disc from its audio tracks.
+// PlayTrack plays the whole track, to the frame: its end point keeps the
+// frames of the length, so no track loses its last fraction of a second.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +46,8 @@ class CdAudioDevice {
   int16_t GetDiscLength(BYTE& minutes, BYTE& seconds);   // 255:255 when the query fails
   int16_t GetTrackCount(WORD& count);
   int16_t GetTrackLength(BYTE track, BYTE& minutes, BYTE& seconds);
+  // With the frames, for plays that end at the track's real end.
+  int16_t GetTrackLength(BYTE track, BYTE& minutes, BYTE& seconds, BYTE& frames);
   int16_t GetPosition(BYTE& track, BYTE& minutes, BYTE& seconds, BYTE& frames);
   // False only for a track the drive reports as data; a failed query counts
   // as audio, so that a drive that cannot tell plays as before.

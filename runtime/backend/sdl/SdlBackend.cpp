@@ -637,9 +637,12 @@ void SdlBackend::Deliver() {
         if (k.vk) QueueKeyInput(k.vk, false, k.scan, k.extended);
         break;
       }
-      case SDL_TEXTINPUT:
-        for (char c : sdl::AnsiCharsOf(e.text.text)) QueueCharInput(static_cast<BYTE>(c));
+      case SDL_TEXTINPUT: {
+        bool dropped = false;
+        for (char c : sdl::AnsiCharsOf(e.text.text, &dropped)) QueueCharInput(static_cast<BYTE>(c));
+        if (dropped) PlayBeep();
         break;
+      }
       case SDL_MOUSEWHEEL: {
         int turn = e.wheel.y;
         if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) turn = -turn;
@@ -658,7 +661,10 @@ void SdlBackend::Deliver() {
 // which knows Return, Tab, Backspace, Escape and the Ctrl combinations.
 void SdlBackend::KeyPressed(const SDL_Keysym& ks, const char* text) {
   sdl::KeyInfo k = sdl::KeyFor(ks.sym, ks.scancode, ks.mod);
-  std::string chars = sdl::AnsiCharsOf(text);
+  bool dropped = false;
+  std::string chars = sdl::AnsiCharsOf(text, &dropped);
+  // A character the code page lacks is not typed, and the user hears so.
+  if (dropped) PlayBeep();
   size_t next = 0;
   if (sdl::AltGrTyped(ks.sym, ks.mod, chars)) {
     // Typed with AltGr: the characters go to the focus as plain characters,

@@ -190,8 +190,9 @@ bool AltGrTyped(SDL_Keycode sym, Uint16 mod, const std::string& ansiText) {
   return fold(static_cast<unsigned char>(ansiText[0])) != fold(static_cast<unsigned>(sym));
 }
 
-std::string AnsiCharsOf(const char* utf8) {
+std::string AnsiCharsOf(const char* utf8, bool* dropped) {
   std::string out;
+  if (dropped) *dropped = false;
   if (!utf8) return out;
   const auto* p = reinterpret_cast<const unsigned char*>(utf8);
   while (*p) {
@@ -220,6 +221,7 @@ std::string AnsiCharsOf(const char* utf8) {
     if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) continue;
     int b = UnicodeToAnsi(cp);
     if (b > 0) out.push_back(static_cast<char>(b));
+    else if (dropped) *dropped = true;
   }
   return out;
 }

@@ -35,6 +35,8 @@ bool AltGrTyped(SDL_Keycode sym, Uint16 mod, const std::string& ansiText);
 
 // The Windows-1252 bytes of UTF-8 text; characters the code page lacks and
 // control characters are left out, malformed sequences end the text.
-std::string AnsiCharsOf(const char* utf8);
+// *dropped (when given) tells whether a printable character was left out
+// because the code page lacks it.
+std::string AnsiCharsOf(const char* utf8, bool* dropped = nullptr);
 
 }  // namespace rt::sdl

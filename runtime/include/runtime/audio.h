@@ -36,6 +36,13 @@ class AudioSink {
   virtual size_t Queued() = 0;     // frames queued and not yet played
   virtual void Pause(bool paused) = 0;
   virtual void Clear() = 0;        // drop what is queued and not yet played
+  // Frames played and queued: the count Played() reaches when the next frame
+  // queued begins to sound. Exact, unlike Played() + Queued() read one by one.
+  virtual uint64_t Total() = 0;
+  // Runs `step` with the output held: nothing plays while it runs, so that
+  // what it reads of Played() and what it clears and queues meet sample for
+  // sample (a play replaced without a gap). `step` may call the sink; keep it short.
+  virtual void Atomically(const std::function<void()>& step) = 0;
   virtual bool IsNull() const { return false; }
 };
 
@@ -52,6 +59,8 @@ class NullAudioSink : public AudioSink {
   size_t Queued() override;
   void Pause(bool paused) override;
   void Clear() override;
+  uint64_t Total() override;
+  void Atomically(const std::function<void()>& step) override;
   bool IsNull() const override { return true; }
 
   void Consume(size_t frames);                               // kManual: play up to this many
@@ -62,8 +71,8 @@ class NullAudioSink : public AudioSink {
   void Advance();   // with mutex_ held
 
   const Pace pace_;
-  std::mutex mutex_;
-  std::condition_variable queuedChanged_;
+  std::recursive_mutex mutex_;   // recursive: Atomically's step calls back in
+  std::condition_variable_any queuedChanged_;
   uint64_t received_ = 0;
   uint64_t played_ = 0;
   uint64_t dropped_ = 0;
