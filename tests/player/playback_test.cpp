@@ -1054,6 +1054,22 @@ TEST_F(SearchTest, EveryBoundThePlayerSetsIsTheTracksLastFrame) {
   EXPECT_EQ(lastBound(), MCI_MAKE_TMSF(1, 0, 20, 40)) << "the switch to shuffle while playing";
 }
 
+TEST_F(SearchTest, ASearchWhileTheLastMomentsOfTheEntryBeforeSoundStartsFromTheEntryDue) {
+  // The drive tells an entry's end 300 ms ahead and the next one is queued
+  // behind it: a search begun then belongs to the entry now due.
+  StartOn("0:20,0:20");
+  Switch(3);
+  TrackKey(1);
+  TrackKey(2);
+  Click(W().playButton);
+  Tick(20000 - 290);
+  ASSERT_EQ(W().currentTrack, 2) << "the next entry is queued";
+  ASSERT_EQ(DriveTrack(), 1) << "the first one still sounds";
+  g_sent.clear();
+  Hold(W().forwardButton, 260);
+  EXPECT_EQ(LastSeek(), MCI_MAKE_TMSF(2, 0, 1, 1)) << "one second and a frame into track 2";
+}
+
 TEST_F(SearchTest, ForwardRunsAcrossTrackEndsInNormalAndProgramOrder) {
   for (bool program : {false, true}) {
     SCOPED_TRACE(program ? "program" : "normal");
