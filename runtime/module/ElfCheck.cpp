@@ -3,6 +3,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,7 +37,9 @@ constexpr uint16_t kMachine = EM_RISCV;
 #define DISKORA_ANY_MACHINE 1
 #endif
 
-constexpr int kChildPatienceMs = 10000;
+// A sound load takes milliseconds; a child still at it after this long is
+// stuck, and the program should not stand still longer at its start.
+constexpr int kChildPatienceMs = 3000;
 
 bool ReadAt(int fd, void* to, size_t n, uint64_t at) {
   auto* p = static_cast<unsigned char*>(to);
@@ -110,6 +113,9 @@ bool SurvivesInAChild(const std::function<void()>& step) {
   const pid_t pid = fork();
   if (pid < 0) return true;   // no child to try it in: the load itself decides
   if (pid == 0) {
+    // A child stuck on a lock goes with its parent, whatever ends the parent.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() == 1) _exit(0);
     // A fault ends the child plainly, not through a handler of the program's
     // (or a sanitizer's or fuzzer's) that would report it as its own.
     for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGTRAP}) std::signal(sig, SIG_DFL);
