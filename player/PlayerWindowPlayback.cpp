@@ -7,6 +7,11 @@
 // idea of the drive, changed when it sends a command and compared with the
 // drive's real mode once a second.
 //
+// An enhanced disc holds data tracks among its audio tracks. The drive plays
+// none of them and ends a play where one begins: normal play goes on with
+// the next audio track (or ends the disc there), Next, Prev and the fast
+// search pass over them, and shuffle orders and programs never hold them.
+//
 // How the drive treats a plain play (Resume) matters here: a bounded play
 // (PlayTrack, PlayRange) keeps its end and its notice through Pause and
 // Resume, so a paused shuffle or program entry goes on to its end and then

@@ -75,21 +75,42 @@ void DbTable::AddField(const std::string& name, char type, uint8_t length, uint8
   data_->AddField(FieldDescriptor::Make(name, type, length, decimals));
 }
 
-uint16_t DbTable::FieldByName(const std::string& name) {
-  // Compared in place: names are looked up for every field a program reads or writes.
-  char wanted[10];
-  size_t length = std::min<size_t>(name.size(), 10);
+namespace {
+
+// A field name of up to 10 characters, upper-cased, as two numbers: its first 8 bytes, and
+// its last 2 with the length. Names are looked up for every field a program reads or
+// writes; two numbers compare at once.
+struct PackedName {
+  uint64_t head = 0, tail = 0;
+  bool operator==(const PackedName& o) const { return head == o.head && tail == o.tail; }
+};
+
+PackedName PackName(const char* name, size_t length) {
+  PackedName p;
+  length = std::min<size_t>(length, 10);
   for (size_t i = 0; i < length; ++i) {
     char c = name[i];
-    wanted[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    uint64_t u = static_cast<uint8_t>((c >= 'a' && c <= 'z') ? c - 32 : c);
+    if (i < 8) p.head |= u << (8 * i); else p.tail |= u << (8 * (i - 8));
   }
-  for (uint16_t n = 1; n <= data_->Fields(); ++n) {
-    const auto& b = data_->Field(n).bytes;
-    if (std::min<size_t>(b[0], 10) != length) continue;
-    size_t i = 0;
-    while (i < length && b[i + 1] == static_cast<uint8_t>(wanted[i])) ++i;
-    if (i == length) return n;
+  p.tail |= uint64_t(length) << 16;
+  return p;
+}
+
+}  // namespace
+
+uint16_t DbTable::FieldByName(const std::string& name) {
+  if (packedNames_.size() != data_->Fields()) {
+    packedNames_.clear();
+    for (uint16_t n = 1; n <= data_->Fields(); ++n) {
+      const auto& b = data_->Field(n).bytes;
+      PackedName p = PackName(reinterpret_cast<const char*>(b.data() + 1), b[0]);
+      packedNames_.push_back({p.head, p.tail});
+    }
   }
+  PackedName wanted = PackName(name.data(), name.size());
+  for (size_t i = 0; i < packedNames_.size(); ++i)
+    if (packedNames_[i].first == wanted.head && packedNames_[i].second == wanted.tail) return static_cast<uint16_t>(i + 1);
   Fail(dbeNoSuchField);
   return 0;
 }

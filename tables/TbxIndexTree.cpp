@@ -10,6 +10,7 @@
 // use, so that a key of exactly 23 characters lands before a longer key that shares them,
 // where searches look for it.
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -666,6 +667,7 @@ class TreeBuilder {
   }
   // The subtree of entries [first, first + count) into page.
   void Fill(uint8_t* page, uint64_t first, uint64_t count, int height, bool isRoot) {
+    assert(isRoot || (count >= FewestEntries(height) && count <= MostEntries(height)));
     if (height == 1) {
       for (uint64_t k = 0; k < count; ++k) Put(page, static_cast<int>(k + 1), first + k, 0);
       SetCount(page, static_cast<int>(count));

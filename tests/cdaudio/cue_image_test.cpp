@@ -384,6 +384,14 @@ TEST_F(CueImageTest, EveryFormOfTheDiscHasTheSameTableOfContentsIdentityAndSound
     }
   }
   {
+    // One file for the first two tracks, one for the third.
+    WriteSound(dir + "/mx/one and two.wav", part(0, Start(2)), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    WriteSound(dir + "/mx/three.flac", part(Start(2), kTracks[2]), SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+    Write(dir + "/mx/mx.cue", "FILE \"one and two.wav\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n TRACK 02 AUDIO\n  INDEX 01 " +
+                                 Msf(Start(1)) + "\nFILE \"three.flac\" WAVE\n TRACK 03 AUDIO\n  INDEX 01 00:00:00\n");
+    forms.push_back({"whole-disc and per-track files mixed", dir + "/mx/mx.cue"});
+  }
+  {
     // A TRACK line before the FILE that holds its indexes, the gap at the
     // head of that file.
     const int gap = 50;

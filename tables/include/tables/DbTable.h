@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tables/DbError.h"
@@ -139,4 +140,5 @@ class DbTable {
   bool found_ = false;
   bool hideDeleted_ = false;
   int32_t appended_ = 0;  // the record whose keys are not filed yet (0: none)
+  std::vector<std::pair<uint64_t, uint64_t>> packedNames_;  // FieldByName's view of the names
 };
