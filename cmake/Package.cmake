@@ -85,6 +85,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Beyond the libraries: the faces the panel's texts are drawn in (Arial is
+# Liberation Sans here, with its metrics).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fontconfig")
 set(CPACK_STRIP_FILES ON)
 # The runtime and the control library are the package's own, found through
 # $ORIGIN; dpkg-shlibdeps looks for them in the package's tree, wherever

@@ -54,6 +54,9 @@ void PlayerWindow::OnRepeatStep(int id) {
     if (!ordered && t >= 1) currentTrack = t;
     module.seekLength = lengthOf(currentTrack);
     module.seekPosition = Seconds(m, s);
+    // The order's next entry is queued while the last moments of the one
+    // before still sound: the search goes from the start of the entry now due.
+    if (ordered && t != currentTrack) module.seekPosition = 0;
     if (module.seekPosition > module.seekLength) module.seekPosition = module.seekLength;
     module.seeking = true;
     module.seekAtEnd = false;

@@ -157,8 +157,11 @@ TEST_F(PlayerOnTheBus, PlayerctlFindsTheImageOfTheCommandLineAndDrivesIt) {
   Ctl({"next"});
   EXPECT_TRUE(Reads({"metadata", "title"}, "Kleiner Walzer"));
   EXPECT_EQ(Ctl({"metadata", "xesam:trackNumber"}), "2");
-  Ctl({"previous"});   // early in the track: back to the one before
-  EXPECT_TRUE(Reads({"metadata", "xesam:trackNumber"}, "1"));
+  // Previous, some seconds into a track, starts it again, as the panel's key.
+  ASSERT_TRUE(PollFor([&] { return std::atof(Ctl({"position"}).c_str()) > 4; })) << "track 2 does not play on";
+  Ctl({"previous"});
+  EXPECT_TRUE(PollFor([&] { return std::atof(Ctl({"position"}).c_str()) < 3; })) << "Previous did not restart it";
+  EXPECT_EQ(Ctl({"metadata", "xesam:trackNumber"}), "2");
 
   Ctl({"position", "20"});
   EXPECT_TRUE(PollFor([&] { double p = std::atof(Ctl({"position"}).c_str()); return p >= 19.5 && p < 25; }))

@@ -652,6 +652,19 @@ TEST_F(PlaybackTest, TheMixerAndTheHelpSayWhatIsMissing) {
   texts = MessagesDuring([&] { SendMessage(H(), WM_COMMAND, PlayerWindow::kHelpCommand, 0); });
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_NE(texts[0].find("DISKORAX.HLP"), std::string::npos);
+  // A help file that is there but faulty: the help window gives the reason,
+  // the player does not call the file missing as well.
+  const std::string faulty =
+      (std::filesystem::temp_directory_path() / ("diskora-help-" + std::to_string(::getpid()) + ".HLP")).string();
+  std::ofstream(faulty) << "@topic a A\n@bild x.bmp\n";
+  diskorax::Module().helpFile = faulty;
+  if (HWND earlier = FindWindow("RtHelpWindow", nullptr)) DestroyWindow(earlier);
+  texts = MessagesDuring([&] { SendMessage(H(), WM_COMMAND, PlayerWindow::kHelpCommand, 0); });
+  EXPECT_TRUE(texts.empty()) << texts.front();
+  HWND help = FindWindow("RtHelpWindow", nullptr);
+  EXPECT_NE(help, 0);
+  if (help) DestroyWindow(help);
+  std::filesystem::remove(faulty);
 }
 
 TEST_F(PlaybackTest, AMixerWhosePathHoldsBlanksAndQuotesStarts) {
@@ -1039,6 +1052,22 @@ TEST_F(SearchTest, EveryBoundThePlayerSetsIsTheTracksLastFrame) {
   g_sent.clear();
   Switch(2);
   EXPECT_EQ(lastBound(), MCI_MAKE_TMSF(1, 0, 20, 40)) << "the switch to shuffle while playing";
+}
+
+TEST_F(SearchTest, ASearchWhileTheLastMomentsOfTheEntryBeforeSoundStartsFromTheEntryDue) {
+  // The drive tells an entry's end 300 ms ahead and the next one is queued
+  // behind it: a search begun then belongs to the entry now due.
+  StartOn("0:20,0:20");
+  Switch(3);
+  TrackKey(1);
+  TrackKey(2);
+  Click(W().playButton);
+  Tick(20000 - 290);
+  ASSERT_EQ(W().currentTrack, 2) << "the next entry is queued";
+  ASSERT_EQ(DriveTrack(), 1) << "the first one still sounds";
+  g_sent.clear();
+  Hold(W().forwardButton, 260);
+  EXPECT_EQ(LastSeek(), MCI_MAKE_TMSF(2, 0, 1, 1)) << "one second and a frame into track 2";
 }
 
 TEST_F(SearchTest, ForwardRunsAcrossTrackEndsInNormalAndProgramOrder) {
