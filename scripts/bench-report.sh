@@ -196,8 +196,18 @@ load_end="$(load)"
   echo "## The gap between program entries"
   echo
   if [ -s "$work/gapless.txt" ]; then
+    summary="$(grep '^gapless_bench:' "$work/gapless.txt" | tail -1)"
+    field() { sed -n "s/.*[ ]$1=\([^ ]*\).*/\1/p" <<<"$summary"; }
+    echo "A programmed order played as the player drives it (\`gapless_bench\`), against the tracks laid"
+    echo "end to end as they lie on the disc (the reference: no silence and no frame out of place)."
+    echo
+    echo "| entries | silence between entries, frames | frames lost or wrong | Play latency median / max, ms | reference | result |"
+    echo "|---:|---:|---:|---:|---|---|"
+    printf '| %s | %s | %s | %s / %s | 0 / 0 frames | %s |\n' "$(field entries)" "$(field gap_frames)" \
+      "$(field wrong_frames)" "$(field play_latency_ms_median)" "$(field play_latency_ms_max)" "$(field result)"
+    echo
     echo '```'
-    grep -v '^\s*$' "$work/gapless.txt" | tail -20
+    grep -v '^\s*$' "$work/gapless.txt" | tail -12
     echo '```'
   else
     echo "Not yet measured: \`gapless_bench\` (bench/cdaudio/gapless_bench.cpp) is not on main yet."
