@@ -50,7 +50,7 @@ std::string PlayerItemArgument(const std::string& targetDirectory, const std::st
   std::string program = JoinPath(targetDirectory, kPlayerProgram);
   // Arguments 4 to 10 (icon index, place, working directory, hot key, ...) stay empty.
   return Argument(CommandWord(program)) + "," + kItemTitle + "," + Argument(iconFile) + ",,,,,,,," +
-         kPlayerCategories;
+         kPlayerCategories + "," + kPlayerMimeTypes;
 }
 
 std::string RemovalItemArgument(const std::string& targetDirectory, const std::string& iconFile) {

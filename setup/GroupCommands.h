@@ -21,6 +21,8 @@ inline constexpr const char* kItemTitle = "Diskora 1.0";
 inline constexpr const char* kRemovalTitle = "Diskora entfernen";
 // The launcher's main categories (freedesktop menu), beside the group's own.
 inline constexpr const char* kPlayerCategories = "AudioVideo;Audio;Player";
+// What the player opens from the file manager: cue sheets and audio CDs.
+inline constexpr const char* kPlayerMimeTypes = "application/x-cue;x-content/audio-cdda";
 
 // True when `directory` can go into the command text and the launcher: no
 // '"', no control character, no byte the code page leaves unassigned (it has

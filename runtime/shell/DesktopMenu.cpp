@@ -183,6 +183,31 @@ std::optional<std::string> MainCategories(const std::string& list) {
   return out;
 }
 
+// Media types: type/subtype of letters, digits and "-+.", each ended by ';'
+// here. Nothing when one is not such a name.
+std::optional<std::string> MediaTypes(const std::string& list) {
+  std::string out;
+  size_t start = 0;
+  while (start < list.size()) {
+    size_t end = list.find(';', start);
+    if (end == std::string::npos) end = list.size();
+    std::string name = list.substr(start, end - start);
+    start = end + 1;
+    if (name.empty()) continue;
+    size_t slash = name.find('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 == name.size() ||
+        name.find('/', slash + 1) != std::string::npos)
+      return std::nullopt;
+    for (char c : name) {
+      bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                c == '+' || c == '.' || c == '/';
+      if (!ok) return std::nullopt;
+    }
+    out += name + ";";
+  }
+  return out;
+}
+
 std::string Category(const std::string& group) { return "X-Diskora-" + DesktopMenu::GroupId(group); }
 
 }  // namespace
@@ -263,6 +288,8 @@ bool DesktopMenu::AddItem(const std::string& group, const DesktopItem& item) {
   if (!LauncherCanHold(item.directory)) return false;
   std::optional<std::string> categories = MainCategories(item.categories);
   if (!categories) return false;
+  std::optional<std::string> mimeTypes = MediaTypes(item.mimeTypes);
+  if (!mimeTypes) return false;
 
   std::string title = item.title;
   if (title.empty()) {
@@ -275,6 +302,7 @@ bool DesktopMenu::AddItem(const std::string& group, const DesktopItem& item) {
     if (!exec.empty()) exec += ' ';
     exec += QuoteExecArgument(AnsiToUtf8(w));
   }
+  if (!mimeTypes->empty()) exec += " %U";   // a field code, not an argument: unquoted
   std::string icon = "application-x-executable";
   if (ImageFile(item.iconFile)) {
     std::string themed = ThemeIconName(item.iconFile);
@@ -292,6 +320,7 @@ bool DesktopMenu::AddItem(const std::string& group, const DesktopItem& item) {
   entry +=
       "Terminal=false\n"
       "Categories=" + *categories + Category(group) + ";\n";
+  if (!mimeTypes->empty()) entry += "MimeType=" + *mimeTypes + "\n";
   return WriteWhole(ItemFile(group, title), entry);
 }
 

@@ -11,6 +11,9 @@
 //       [Desktop Entry] Type=Application, Name=T, Exec=the command line,
 //       Icon, Path (the working directory, when given),
 //       Categories=the item's main categories, then X-Diskora-G;
+//       MimeType=the item's media types, when it has any; its Exec line
+//       then ends in %U, where the desktop puts the files or addresses it
+//       opens with it
 //
 // The icon: an image file in an icon theme's folder
 // (.../icons/<theme>/<size>/<context>/<name>.png) is named by its theme name
@@ -35,6 +38,9 @@ struct DesktopItem {
   // Main categories of the menu specification, ';'-separated ("AudioVideo;
   // Audio;Player"); an item with anything else in them is refused.
   std::string categories;
+  // Media types the program opens, ';'-separated ("application/x-cue;
+  // x-content/audio-cdda"); an item with anything else in them is refused.
+  std::string mimeTypes;
 };
 
 class DesktopMenu {

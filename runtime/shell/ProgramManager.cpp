@@ -16,8 +16,9 @@ bool Known(const ProgmanCommand& c) {
   if (Is(c, "CreateGroup")) return n >= 1 && n <= 2 && !c.args[0].empty();
   if (Is(c, "ShowGroup")) return n >= 1 && n <= 2 && !c.args[0].empty();
   if (Is(c, "DeleteGroup")) return n == 1 && !c.args[0].empty();
-  // The classic ten, and an eleventh of this desktop: the main categories.
-  if (Is(c, "AddItem")) return n >= 1 && n <= 11 && !c.args[0].empty();
+  // The classic ten, and two of this desktop: the main categories and the
+  // media types the program opens.
+  if (Is(c, "AddItem")) return n >= 1 && n <= 12 && !c.args[0].empty();
   return false;
 }
 
@@ -48,6 +49,7 @@ bool ProgramManager::Execute(std::string_view text) {
       if (c.args.size() > 2) item.iconFile = c.args[2];
       if (c.args.size() > 6) item.directory = c.args[6];
       if (c.args.size() > 10) item.categories = c.args[10];
+      if (c.args.size() > 11) item.mimeTypes = c.args[11];
       ok = !currentGroup_.empty() && menu_.AddItem(currentGroup_, item);
     }
     if (!ok) return false;

@@ -162,8 +162,51 @@ TEST_F(MenuHome, MainCategoriesAndThemeIcons) {
     rt::DesktopMenu menu(data_, config_);
     EXPECT_FALSE(fs::exists(menu.ItemFile("Diskora", "T")));
   }
-  EXPECT_FALSE(rt::ExecuteProgmanCommands("[CreateGroup(Diskora)][AddItem(/x,T,,,,,,,,,Audio,zwölf)]"))
-      << "twelve arguments are too many";
+  EXPECT_FALSE(rt::ExecuteProgmanCommands("[CreateGroup(Diskora)][AddItem(/x,T,,,,,,,,,Audio,,dreizehn)]"))
+      << "thirteen arguments are too many";
+}
+
+// The twelfth argument: the media types the program opens. The launcher says
+// so and its Exec line takes what the desktop hands it (%U).
+TEST_F(MenuHome, MediaTypesOpenWithTheProgram) {
+  struct Case {
+    const char* types;
+    bool taken;
+    const char* exec;
+    const char* mimeLine;   // nullptr: no MimeType line
+  } cases[] = {
+      {"application/x-cue;x-content/audio-cdda", true, "Exec=/opt/d/DISKORAX %U",
+       "MimeType=application/x-cue;x-content/audio-cdda;"},
+      {"audio/flac;;", true, "Exec=/opt/d/DISKORAX %U", "MimeType=audio/flac;"},
+      {"", true, "Exec=/opt/d/DISKORAX", nullptr},
+      {"audio", false, nullptr, nullptr},
+      {"audio/x/y", false, nullptr, nullptr},
+      {"/flac", false, nullptr, nullptr},
+      {"audio/fl ac", false, nullptr, nullptr},
+      {"audio/flac=1", false, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.types);
+    bool ok = rt::ExecuteProgmanCommands(
+        std::string("[CreateGroup(Diskora)][AddItem(/opt/d/DISKORAX,Diskora 1.0,,,,,,,,,AudioVideo,") + c.types +
+        ")]");
+    EXPECT_EQ(ok, c.taken);
+    rt::DesktopMenu menu(data_, config_);
+    std::string desktop = menu.ItemFile("Diskora", "Diskora 1.0");
+    if (!c.taken) {
+      EXPECT_FALSE(fs::exists(desktop));
+    } else {
+      ExpectValid(desktop);
+      std::string entry = Slurp(desktop);
+      EXPECT_NE(entry.find(std::string("\n") + c.exec + "\n"), std::string::npos) << entry;
+      if (c.mimeLine) {
+        EXPECT_NE(entry.find(std::string("\n") + c.mimeLine + "\n"), std::string::npos) << entry;
+      } else {
+        EXPECT_EQ(entry.find("MimeType="), std::string::npos) << entry;
+      }
+    }
+    if (menu.HasGroup("Diskora")) ASSERT_TRUE(rt::ExecuteProgmanCommands("[DeleteGroup(Diskora)]"));
+  }
 }
 
 TEST_F(MenuHome, AwkwardNamesAndCommandLinesStayValid) {

@@ -101,10 +101,11 @@ TEST_F(DdeConversationTest, TheFirstOfTwoServersGetsTheCommandsAndTheSecondIsTol
   bool oneFirst = When(one, WM_DDE_INITIATE) < When(two, WM_DDE_INITIATE);
   const Server& a = oneFirst ? one : two;
   const Server& b = oneFirst ? two : one;
-  // The player with its theme icon and main categories, and the removal.
+  // The player with its theme icon, main categories and media types, and the removal.
   std::string program = target / "diskorax.exe", icon = DataHome() + "/icons/hicolor/48x48/apps/diskora.png";
   EXPECT_EQ(a.commands, "[CreateGroup(Diskora)][AddItem(" + program + ",Diskora 1.0," + icon +
-                            ",,,,,,,,AudioVideo;Audio;Player)][AddItem(" + target.path() +
+                            ",,,,,,,,AudioVideo;Audio;Player,application/x-cue;x-content/audio-cdda)][AddItem(" +
+                            target.path() +
                             "/install --remove,Diskora entfernen," + icon + ")]");
   EXPECT_EQ(Messages(a), (std::vector<UINT>{WM_DDE_INITIATE, WM_DDE_EXECUTE, WM_DDE_TERMINATE}));
   EXPECT_EQ(Messages(b), (std::vector<UINT>{WM_DDE_INITIATE, WM_DDE_TERMINATE}));

@@ -151,7 +151,8 @@ launchers=("$XDG_DATA_HOME"/applications/*.desktop)
 launcher="$(grep -lx 'Name=Diskora 1.0' "${launchers[@]}")"
 remover="$(grep -lx 'Name=Diskora entfernen' "${launchers[@]}")"
 [ -n "$launcher" ] && [ -n "$remover" ] || fail "launcher names: $(grep -h Name= "${launchers[@]}")"
-grep -qxF "Exec=\"$target/diskorax.exe\"" "$launcher" || fail "launcher Exec: $(grep Exec= "$launcher")"
+grep -qxF "Exec=\"$target/diskorax.exe\" %U" "$launcher" || fail "launcher Exec: $(grep Exec= "$launcher")"
+grep -qx 'MimeType=application/x-cue;x-content/audio-cdda;' "$launcher" || fail "launcher MimeType"
 grep -qx 'Icon=diskora' "$launcher" || fail "launcher Icon: $(grep Icon= "$launcher")"
 grep -qx 'Categories=AudioVideo;Audio;Player;X-Diskora-diskora;' "$launcher" || fail "launcher Categories"
 for n in 16 22 24 32 48 64 128 256; do

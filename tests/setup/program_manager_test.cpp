@@ -51,7 +51,8 @@ TEST_F(ProgramManagerTest, AServiceTheSetupStartedMakesTheGroupAndIsClosedAfterI
       EXPECT_EQ(std::system(("desktop-file-validate '" + apps + "/" + l + "'").c_str()), 0);
     }
   }
-  EXPECT_NE(player.find("\nExec=\"" + dir + "/diskorax.exe\"\n"), std::string::npos) << player;
+  EXPECT_NE(player.find("\nExec=\"" + dir + "/diskorax.exe\" %U\n"), std::string::npos) << player;
+  EXPECT_NE(player.find("\nMimeType=application/x-cue;x-content/audio-cdda;\n"), std::string::npos) << player;
   EXPECT_NE(player.find("\nIcon=diskora\n"), std::string::npos) << player;
   EXPECT_NE(player.find("\nCategories=AudioVideo;Audio;Player;X-Diskora-diskora;\n"), std::string::npos) << player;
   EXPECT_NE(removal.find("\nName=Diskora entfernen\n"), std::string::npos) << removal;
