@@ -157,7 +157,8 @@ class ImageDriveTest : public ::testing::Test {
     }
     ASSERT_EQ(frames, 0u) << "the drive stopped delivering";
   }
-  // Plays out a play that asked for no notification.
+  // Plays out a play that asked for no notification, its last moments too:
+  // the drive stops while they are still to be heard.
   void PlayUntilStopped() {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (device->GetMode() == MCI_MODE_PLAY && std::chrono::steady_clock::now() < until) {
@@ -165,6 +166,7 @@ class ImageDriveTest : public ::testing::Test {
       sink->Consume(kSecond);
     }
     EXPECT_EQ(device->GetMode(), MCI_MODE_STOP);
+    sink->Consume(sink->Queued());
   }
   int Seconds() {
     BYTE t = 0, m = 0, s = 0, f = 0;
