@@ -263,6 +263,8 @@ TEST_F(ImageDriveTest, DoorTakesTheImageOutAndPutsItBack) {
   EXPECT_FALSE(device->IsReady());
   EXPECT_EQ(device->Resume(), -1);
   device->ToggleDoor();
+  // The door's own notification, before the play's can be told apart from it.
+  EXPECT_EQ(Drain(), (std::vector<WPARAM>{MCI_NOTIFY_SUCCESSFUL}));
   EXPECT_TRUE(device->IsReady());
   EXPECT_EQ(device->GetMode(), MCI_MODE_STOP);
   EXPECT_EQ(Seconds(), 10000);
