@@ -163,9 +163,11 @@ std::string ThemeIconName(const std::string& path) {
   return name;
 }
 
-// Categories of the menu specification: names of letters, digits and '-',
-// each ended by ';' here. Nothing when one is not such a name.
-std::optional<std::string> MainCategories(const std::string& list) {
+// A ';'-separated list with its empty entries dropped and each entry ended by
+// ';', as a launcher's list values are written. Nothing when an entry fails
+// `valid`.
+template <typename Valid>
+std::optional<std::string> LauncherList(const std::string& list, Valid valid) {
   std::string out;
   size_t start = 0;
   while (start < list.size()) {
@@ -174,38 +176,37 @@ std::optional<std::string> MainCategories(const std::string& list) {
     std::string name = list.substr(start, end - start);
     start = end + 1;
     if (name.empty()) continue;
-    for (char c : name) {
-      bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
-      if (!ok) return std::nullopt;
-    }
+    if (!valid(name)) return std::nullopt;
     out += name + ";";
   }
   return out;
 }
 
-// Media types: type/subtype of letters, digits and "-+.", each ended by ';'
-// here. Nothing when one is not such a name.
+bool NameCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+}
+
+// Main categories of the desktop menu ("AudioVideo", "Player"): letters,
+// digits and '-'.
+std::optional<std::string> MainCategories(const std::string& list) {
+  return LauncherList(list, [](const std::string& name) {
+    for (char c : name)
+      if (!NameCharacter(c)) return false;
+    return true;
+  });
+}
+
+// Media types: type/subtype of letters, digits and "-+.".
 std::optional<std::string> MediaTypes(const std::string& list) {
-  std::string out;
-  size_t start = 0;
-  while (start < list.size()) {
-    size_t end = list.find(';', start);
-    if (end == std::string::npos) end = list.size();
-    std::string name = list.substr(start, end - start);
-    start = end + 1;
-    if (name.empty()) continue;
+  return LauncherList(list, [](const std::string& name) {
     size_t slash = name.find('/');
     if (slash == std::string::npos || slash == 0 || slash + 1 == name.size() ||
         name.find('/', slash + 1) != std::string::npos)
-      return std::nullopt;
-    for (char c : name) {
-      bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                c == '+' || c == '.' || c == '/';
-      if (!ok) return std::nullopt;
-    }
-    out += name + ";";
-  }
-  return out;
+      return false;
+    for (char c : name)
+      if (!NameCharacter(c) && c != '+' && c != '.' && c != '/') return false;
+    return true;
+  });
 }
 
 std::string Category(const std::string& group) { return "X-Diskora-" + DesktopMenu::GroupId(group); }

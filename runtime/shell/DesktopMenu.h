@@ -35,7 +35,7 @@ struct DesktopItem {
   std::string title;         // empty: the program's file name
   std::string iconFile;      // an image file (.png, .svg, .xpm) or anything else
   std::string directory;     // the working directory, may be empty
-  // Main categories of the menu specification, ';'-separated ("AudioVideo;
+  // Main categories of the desktop menu, ';'-separated ("AudioVideo;
   // Audio;Player"); an item with anything else in them is refused.
   std::string categories;
   // Media types the program opens, ';'-separated ("application/x-cue;
