@@ -44,6 +44,7 @@ TbxIndex::Position TbxIndex::Save() const {
   p.current = current_;
   std::memcpy(p.path, path_, sizeof path_);
   p.level = level_;
+  p.slot = slot_;
   p.bof = bof_;
   p.eof = eof_;
   return p;
@@ -53,6 +54,7 @@ void TbxIndex::Restore(const Position& p) {
   current_ = p.current;
   std::memcpy(path_, p.path, sizeof path_);
   level_ = p.level;
+  slot_ = p.slot;
   bof_ = p.bof;
   eof_ = p.eof;
 }
@@ -81,7 +83,8 @@ bool TbxIndex::Descend(bool leftmost) {
       return false;
     }
     if (IsLeaf(e->data)) {
-      current_ = static_cast<int32_t>(Rec(e->data, leftmost ? 1 : count));
+      slot_ = leftmost ? 1 : count;
+      current_ = static_cast<int32_t>(Rec(e->data, slot_));
       return true;
     }
     uint32_t child = Child(e->data, leftmost ? 0 : count);
@@ -109,6 +112,7 @@ void TbxIndex::Search(std::string_view key, bool last) {
   level_ = 1;
   path_[1] = RootPage();
   int foundLevel = 0;
+  ProbeKey probe = MakeProbeKey(key);
   for (;;) {
     CachedPage* e = GetPage(path_[level_]);
     if (!e) return Restore(saved);
@@ -118,45 +122,71 @@ void TbxIndex::Search(std::string_view key, bool last) {
       Damaged();
       return Restore(saved);
     }
-    int lo = 1, hi = count, mid = 1;
-    bool hit = false;
-    auto middle = [&] { return last ? (lo + hi + 1) / 2 : (lo + hi) / 2; };
-    do {
-      mid = middle();
-      for (;;) {
-        int c = CompareEntry(page, mid, key);
-        if (DbError) return Restore(saved);
-        hit = last ? c <= 0 : c >= 0;
-        if (hit) {
-          (last ? lo : hi) = mid;
-        } else if (mid == (last ? hi : lo)) {
-          last ? --hi : ++lo;
-          mid = middle();
-          continue;
-        } else {
-          (last ? hi : lo) = mid;
-        }
-        break;
-      }
-    } while (hi > lo);
+    // How many entries lie before the key: less than it (Seek), not greater (SeekLast).
+    int before = EntriesBefore(page, count, probe, key, last);
+    if (DbError) return Restore(saved);
+    bool hit = last ? before >= 1 : before < count;
+    int mid = last ? before : before + 1;  // the entry looked for, when hit
     if (hit) {
       current_ = static_cast<int32_t>(Rec(page, mid));
+      slot_ = mid;
       foundLevel = level_;
     }
     if (IsLeaf(page)) {
       if (!hit) {
-        if (foundLevel) level_ = foundLevel;
-        else current_ = static_cast<int32_t>(Rec(page, last ? 1 : count));
+        if (foundLevel) {
+          level_ = foundLevel;
+        } else {
+          slot_ = last ? 1 : count;
+          current_ = static_cast<int32_t>(Rec(page, slot_));
+        }
       }
       return;
     }
-    uint32_t child = last ? Child(page, hit ? mid : 0) : Child(page, hit ? mid - 1 : mid);
+    uint32_t child = Child(page, before);
     if (level_ >= kMaxLevels || !ValidChild(child)) {
       Damaged();
       return Restore(saved);
     }
     path_[++level_] = child;
   }
+}
+
+// The entries of a page ascend, so those before the key are a run from entry 1. Its length
+// is counted rather than searched for: each entry's first eight characters, as one
+// big-endian word, are set against the key's at once, without branches (a binary search's
+// branches on key bytes are mispredicted half the time, and each of its probes waits for
+// the one before); only the entries whose first eight characters equal the key's are
+// compared whole, and only a stored key that ties with the key's first 23 characters
+// takes the comparison that reads the record.
+int TbxIndex::EntriesBefore(const uint8_t* page, int count, const ProbeKey& probe, std::string_view key,
+                            bool last) {
+  static constexpr uint64_t kKeep[9] = {0,
+                                        0xFF00000000000000,
+                                        0xFFFF000000000000,
+                                        0xFFFFFF0000000000,
+                                        0xFFFFFFFF00000000,
+                                        0xFFFFFFFFFF000000,
+                                        0xFFFFFFFFFFFF0000,
+                                        0xFFFFFFFFFFFFFF00,
+                                        0xFFFFFFFFFFFFFFFF};
+  const uint64_t first = probe.word[0];
+  int less = 0, same = 0;
+  for (int i = 1; i <= count; ++i) {
+    const uint8_t* s = Slot(page, i);
+    uint64_t w = BigEndian64(s + 1) & kKeep[std::min<int>(s[0], 8)];
+    less += w < first;
+    same += w == first;
+  }
+  int before = less;
+  for (int i = less + 1; i <= less + same; ++i) {
+    bool tie;
+    int c = CompareStored(page, i, probe, tie);
+    if (tie) c = CompareEntry(page, i, key);
+    if (last ? c > 0 : c >= 0) break;
+    ++before;
+  }
+  return before;
 }
 
 // ---- navigation ----------------------------------------------------------------------
@@ -187,7 +217,7 @@ void TbxIndex::Step(bool forward) {
   Position saved = Save();
   CachedPage* e = GetPage(path_[level_]);
   if (!e) return Restore(saved);
-  int i = FindEntry(e->data, static_cast<uint32_t>(current_));
+  int i = CurrentSlot(e->data);
   if (i == 0) {
     Damaged();
     return Restore(saved);
@@ -204,7 +234,11 @@ void TbxIndex::Step(bool forward) {
     return;
   }
   if (forward ? i < Count(e->data) : i > 1) {
-    current_ = static_cast<int32_t>(Rec(e->data, forward ? i + 1 : i - 1));
+    slot_ = forward ? i + 1 : i - 1;
+    current_ = static_cast<int32_t>(Rec(e->data, slot_));
+    // A walk reads the records in key order, scattered over the table: the one two steps
+    // on is asked for now, so that its read overlaps this step's.
+    PrefetchRecordAt(e->data, forward ? i + 3 : i - 3);
     return;
   }
   // Up until a parent has an entry on that side of the page we came from.
@@ -224,10 +258,20 @@ void TbxIndex::Step(bool forward) {
       return Restore(saved);
     }
     if (forward ? j < Count(up->data) : j >= 1) {
-      current_ = static_cast<int32_t>(Rec(up->data, forward ? j + 1 : j));
+      slot_ = forward ? j + 1 : j;
+      current_ = static_cast<int32_t>(Rec(up->data, slot_));
       return;
     }
   }
+}
+
+int TbxIndex::CurrentSlot(const uint8_t* page) const {
+  if (slot_ >= 1 && slot_ <= Count(page) && Rec(page, slot_) == static_cast<uint32_t>(current_)) return slot_;
+  return FindEntry(page, static_cast<uint32_t>(current_));
+}
+
+void TbxIndex::PrefetchRecordAt(const uint8_t* page, int i) const {
+  if (i >= 1 && i <= Count(page)) data_->PrefetchRecord(static_cast<int32_t>(Rec(page, i)));
 }
 
 int32_t TbxIndex::RecNo() { return (!Ready() || empty_) ? 0 : current_; }

@@ -52,6 +52,12 @@ class DbFile {
   // writes those bytes, so that a process killed at any moment leaves the file as it was
   // at its last commit or as it is at the next one; the room-making never writes them.
   void SetBuffered(uint64_t commitBytes = 0);
+  // A hint that [offset, offset + n) will be read soon: where the bytes are mapped, the
+  // memory system is asked for them. Reads nothing, fails never.
+  void Prefetch(uint64_t offset, size_t n) const {
+    if (offset + n > mapLength_ || !map_) return;
+    for (uint64_t at = offset & ~uint64_t(63); at < offset + n; at += 64) __builtin_prefetch(map_ + at);
+  }
   bool Buffered() const { return buffered_; }
 
   // Opens with O_CREAT|O_TRUNC (for Create); false with DbError on failure.

@@ -14,6 +14,9 @@
 #include "tables/DbOrder.h"
 
 class DbfFile;
+namespace tables::tbx {
+struct ProbeKey;
+}
 
 class TbxIndex : public DbOrder {
  public:
@@ -109,6 +112,7 @@ class TbxIndex : public DbOrder {
     int32_t current;
     uint32_t path[9];
     int level;
+    int slot;
     bool bof, eof;
   };
 
@@ -150,8 +154,12 @@ class TbxIndex : public DbOrder {
   int CompareEntry(const uint8_t* page, int i, std::string_view key);
   bool Descend(bool leftmost);
   void Search(std::string_view key, bool last);  // Seek, SeekLast
+  int EntriesBefore(const uint8_t* page, int count, const tables::tbx::ProbeKey& probe, std::string_view key,
+                    bool last);
   void ToEnd(bool first);                        // First, Last
   void Step(bool forward);                       // Next, Prev
+  int CurrentSlot(const uint8_t* page) const;    // the current entry's position, 0 if absent
+  void PrefetchRecordAt(const uint8_t* page, int i) const;
   bool InsertPositionInHintLeaf(std::string_view key, int& pos);
 
   uint8_t header_[64] = {};
@@ -165,6 +173,9 @@ class TbxIndex : public DbOrder {
   int32_t current_ = 0;
   uint32_t path_[9] = {};
   int level_ = 1;
+  // Where the current entry most likely stands in its page (0: not known). Only a hint:
+  // it is taken when that slot holds the current record, else the page is searched.
+  int slot_ = 0;
 
   std::vector<std::unique_ptr<CachedPage>> elements_;
   std::vector<CachedPage*> spare_;  // allocated, holding no page
