@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Bytes.h"
+#include "MappedCopy.h"
 #include "TbxPage.h"
 #include "tables/DbError.h"
 #include "tables/DbfFile.h"
@@ -59,6 +60,39 @@ void TbxIndex::Restore(const Position& p) {
   eof_ = p.eof;
 }
 
+template <typename Work>
+bool TbxIndex::InPlace(Work&& work) {
+  Position saved = Save();
+  auto run = [](void* w) { (*static_cast<Work*>(w))(); };
+  if (ReadMappingInPlace(run, &work)) return true;
+  Restore(saved);
+  MappingLost();
+  Damaged();
+  return false;
+}
+
+const uint8_t* TbxIndex::PageToRead(uint32_t p) {
+  if (CachedPage* e = LookUpPage(p)) return e->data;
+  if (p == 0 || p > PageCount()) {
+    Damaged();
+    return nullptr;
+  }
+  // A page that is not cached is on the disk as it is: read where the mapping shows it,
+  // it costs no copy and no buffer.
+  if (const uint8_t* m = MappedInPlace(uint64_t(p) * kPageSize, kPageSize)) {
+    if (p < checked_.size() && checked_[p]) return m;
+    if (!ValidPage(p, m)) {
+      Damaged();
+      return nullptr;
+    }
+    if (p >= checked_.size()) checked_.resize(std::max<size_t>(p + 1, checked_.size() * 2));
+    checked_[p] = true;
+    return m;
+  }
+  CachedPage* e = ReadPage(p);
+  return e ? e->data : nullptr;
+}
+
 // Compares entry i of a page with a key. A stored key of 23 characters that equals the
 // key's first 23 stands for a longer text: the entry's full key is read from its record.
 int TbxIndex::CompareEntry(const uint8_t* page, int i, std::string_view key) {
@@ -75,19 +109,19 @@ int TbxIndex::CompareEntry(const uint8_t* page, int i, std::string_view key) {
 // current entry becomes that leaf's first (or last) entry.
 bool TbxIndex::Descend(bool leftmost) {
   for (;;) {
-    CachedPage* e = GetPage(path_[level_]);
-    if (!e) return false;
-    int count = Count(e->data);
+    const uint8_t* page = PageToRead(path_[level_]);
+    if (!page) return false;
+    int count = Count(page);
     if (count == 0) {
       Damaged();
       return false;
     }
-    if (IsLeaf(e->data)) {
+    if (IsLeaf(page)) {
       slot_ = leftmost ? 1 : count;
-      current_ = static_cast<int32_t>(Rec(e->data, slot_));
+      current_ = static_cast<int32_t>(Rec(page, slot_));
       return true;
     }
-    uint32_t child = Child(e->data, leftmost ? 0 : count);
+    uint32_t child = Child(page, leftmost ? 0 : count);
     if (level_ >= kMaxLevels || !ValidChild(child)) {
       Damaged();
       return false;
@@ -105,6 +139,10 @@ void TbxIndex::SeekLast(std::string_view key) { Search(key, true); }
 // last entry when all keys are smaller; SeekLast mirrors it: the last entry not greater,
 // or the first when all are greater. An entry "hits" when it lies on the side looked for.
 void TbxIndex::Search(std::string_view key, bool last) {
+  InPlace([&] { SearchInPlace(key, last); });
+}
+
+void TbxIndex::SearchInPlace(std::string_view key, bool last) {
   if (!Ready() || !Usable()) return;
   bof_ = eof_ = false;
   if (empty_) return Fail(dbeIndexEmpty, name_);
@@ -114,9 +152,8 @@ void TbxIndex::Search(std::string_view key, bool last) {
   int foundLevel = 0;
   ProbeKey probe = MakeProbeKey(key);
   for (;;) {
-    CachedPage* e = GetPage(path_[level_]);
-    if (!e) return Restore(saved);
-    const uint8_t* page = e->data;
+    const uint8_t* page = PageToRead(path_[level_]);
+    if (!page) return Restore(saved);
     int count = Count(page);
     if (count == 0) {
       Damaged();
@@ -200,7 +237,7 @@ void TbxIndex::ToEnd(bool first) {
   Position saved = Save();
   level_ = 1;
   path_[1] = RootPage();
-  if (!Descend(first)) return Restore(saved);
+  if (!InPlace([&] { Descend(first); }) || DbError) return Restore(saved);
   bof_ = eof_ = false;
 }
 
@@ -210,21 +247,25 @@ void TbxIndex::Prev() { Step(false); }
 // One entry on in key order (forward) or back. At the end the position stays and EOF (or
 // BOF) is set.
 void TbxIndex::Step(bool forward) {
+  InPlace([&] { StepInPlace(forward); });
+}
+
+void TbxIndex::StepInPlace(bool forward) {
   if (!Ready() || !Usable()) return;
   if (empty_) return Fail(dbeIndexEmpty, name_);
   if (current_ == 0) return Fail(dbeNoEntry, name_);
   bof_ = eof_ = false;
   Position saved = Save();
-  CachedPage* e = GetPage(path_[level_]);
-  if (!e) return Restore(saved);
-  int i = CurrentSlot(e->data);
+  const uint8_t* page = PageToRead(path_[level_]);
+  if (!page) return Restore(saved);
+  int i = CurrentSlot(page);
   if (i == 0) {
     Damaged();
     return Restore(saved);
   }
-  if (!IsLeaf(e->data)) {
+  if (!IsLeaf(page)) {
     // Into the subtree beside the entry, then down its near edge.
-    uint32_t child = Child(e->data, forward ? i : i - 1);
+    uint32_t child = Child(page, forward ? i : i - 1);
     if (level_ >= kMaxLevels || !ValidChild(child)) {
       Damaged();
       return Restore(saved);
@@ -233,12 +274,12 @@ void TbxIndex::Step(bool forward) {
     if (!Descend(forward)) return Restore(saved);
     return;
   }
-  if (forward ? i < Count(e->data) : i > 1) {
+  if (forward ? i < Count(page) : i > 1) {
     slot_ = forward ? i + 1 : i - 1;
-    current_ = static_cast<int32_t>(Rec(e->data, slot_));
+    current_ = static_cast<int32_t>(Rec(page, slot_));
     // A walk reads the records in key order, scattered over the table: the one two steps
     // on is asked for now, so that its read overlaps this step's.
-    PrefetchRecordAt(e->data, forward ? i + 3 : i - 3);
+    PrefetchRecordAt(page, forward ? i + 3 : i - 3);
     return;
   }
   // Up until a parent has an entry on that side of the page we came from.
@@ -250,16 +291,16 @@ void TbxIndex::Step(bool forward) {
       return;
     }
     uint32_t left = path_[level_--];
-    CachedPage* up = GetPage(path_[level_]);
+    const uint8_t* up = PageToRead(path_[level_]);
     if (!up) return Restore(saved);
-    int j = FindChild(up->data, left);
+    int j = FindChild(up, left);
     if (j < 0) {
       Damaged();
       return Restore(saved);
     }
-    if (forward ? j < Count(up->data) : j >= 1) {
+    if (forward ? j < Count(up) : j >= 1) {
       slot_ = forward ? j + 1 : j;
-      current_ = static_cast<int32_t>(Rec(up->data, slot_));
+      current_ = static_cast<int32_t>(Rec(up, slot_));
       return;
     }
   }
@@ -296,12 +337,23 @@ std::string TbxIndex::CurrentStoredKey() {
   return std::string(StoredKey(e->data, i));
 }
 bool TbxIndex::CurrentKeyEquals(std::string_view key, bool& equal) {
-  if (empty_ || current_ == 0) return false;
-  CachedPage* e = byPage_.Get(path_[level_]);
-  if (!e || e->page != path_[level_]) return false;
-  int i = FindEntry(e->data, static_cast<uint32_t>(current_));
-  if (i == 0) return false;
-  std::string_view stored = StoredKey(e->data, i);
+  if (empty_ || current_ == 0 || damaged_ || !IsOpen() || !cacheBuilt_) return false;
+  uint8_t copy[kStoredKey];
+  size_t length = 0;
+  bool known = false;
+  // The stored key is taken out of the page under the guard; nothing else is read there.
+  if (!InPlace([&] {
+        const uint8_t* page = PageToRead(path_[level_]);
+        int i = page ? CurrentSlot(page) : 0;
+        if (i == 0) return;
+        std::string_view s = StoredKey(page, i);
+        length = s.size();
+        std::memcpy(copy, s.data(), length);
+        known = true;
+      }))
+    return false;
+  if (!known) return false;
+  std::string_view stored(reinterpret_cast<const char*>(copy), length);
   if (key.size() < kStoredKey) {
     equal = stored == key;
     return true;

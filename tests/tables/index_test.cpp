@@ -567,3 +567,39 @@ TEST_F(IndexTest, SearchesEndWhereTheSortedKeysSayForKeysOfEveryLength) {
   x->Open();
   check(*x);
 }
+
+// Pages that are not cached are read where the file's mapping holds them. Another program
+// that cuts the index file meanwhile leaves those pages gone: searches and walks then
+// report the index as damaged (355) instead of ending the program, and a rebuild makes it
+// whole again.
+TEST_F(IndexTest, AnIndexCutShortByAnotherProgramIsDamagedNotACrash) {
+  for (int i = 0; i < 3000; ++i) Append(std::to_string(i % 1000), "Titel " + std::to_string((i * 7919) % 3001));
+  {
+    auto x = NewIndex("NAME");
+    x->Rebuild();
+    ASSERT_EQ(DbError, 0);
+    x->Close();
+  }
+  ASSERT_GT(FileSize(Path("IDX.TBX")), 40 * 1024);
+  for (int use = 0; use < 3; ++use) {
+    SCOPED_TRACE(use);
+    DbError = 0;
+    auto x = TbxIndex::OpenExisting(Path("idx"), data.get());
+    ASSERT_TRUE(x);
+    x->Open();
+    x->Seek(x->KeyOf(1500));  // the mapping is made and used
+    ASSERT_EQ(DbError, 0);
+    ASSERT_EQ(truncate(Path("IDX.TBX").c_str(), 4096), 0);
+    if (use == 0) x->Seek(x->KeyOf(2999));
+    if (use == 1) for (int n = 0; n < 3000 && DbError == 0; ++n) x->Next();
+    if (use == 2) x->Last();
+    EXPECT_EQ(DbError, dbeIndexDamaged);
+    EXPECT_TRUE(x->IsDamaged());
+    DbError = 0;
+    x->Rebuild();
+    ASSERT_EQ(DbError, 0);
+    EXPECT_EQ(Walk(*x).size(), 3000u);
+    x->Seek(x->KeyOf(2999));
+    EXPECT_EQ(x->RecNo(), 2999);
+  }
+}

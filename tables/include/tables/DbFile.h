@@ -72,6 +72,15 @@ class DbFile {
   // Expansion and the probe of the constructor; false (DbError set) when refused.
   bool Init(const std::string& name, const char* defaultExtension);
   void ForceClose();  // releases the handle whatever the error state (destructors)
+  // For reading in place (an unbuffered file only): the mapped bytes [offset, offset + n),
+  // nullptr when they are not all on disk as far as this handle knows or the file cannot
+  // be mapped. Touch them only under ReadMappingInPlace; after it failed, MappingLost.
+  const uint8_t* MappedInPlace(uint64_t offset, size_t n) { return buffered_ ? nullptr : Mapped(offset, n); }
+  // The file was cut behind the mapping: it is given up for plain reads until Close.
+  void MappingLost() {
+    Unmap();
+    mapRefused_ = true;
+  }
 
   std::string name_;
   int fd_ = -1;

@@ -121,6 +121,14 @@ class TbxIndex : public DbOrder {
   // Storage layer.
   // Page p through the cache (read and checked on a miss); nullptr with DbError set.
   CachedPage* GetPage(uint32_t p);
+  // Page p's bytes for reading: its buffer when cached, else the file's mapping in place
+  // (checked against the bounds when first met), else read into the cache. nullptr with
+  // DbError set. Mapped bytes are read under InPlace only.
+  const uint8_t* PageToRead(uint32_t p);
+  // Runs work on this index with mapped pages readable in place; a file cut behind the
+  // mapping stops it, restores the position and makes the index damaged. False then.
+  template <typename Work>
+  bool InPlace(Work&& work);
   CachedPage* NewPage();  // a fresh empty leaf, dirty
   CachedPage* LookUpPage(uint32_t p);
   CachedPage* TakeBuffer();
@@ -154,10 +162,12 @@ class TbxIndex : public DbOrder {
   int CompareEntry(const uint8_t* page, int i, std::string_view key);
   bool Descend(bool leftmost);
   void Search(std::string_view key, bool last);  // Seek, SeekLast
+  void SearchInPlace(std::string_view key, bool last);
   int EntriesBefore(const uint8_t* page, int count, const tables::tbx::ProbeKey& probe, std::string_view key,
                     bool last);
   void ToEnd(bool first);                        // First, Last
   void Step(bool forward);                       // Next, Prev
+  void StepInPlace(bool forward);
   int CurrentSlot(const uint8_t* page) const;    // the current entry's position, 0 if absent
   void PrefetchRecordAt(const uint8_t* page, int i) const;
   bool InsertPositionInHintLeaf(std::string_view key, int& pos);
