@@ -10,6 +10,7 @@
 // use, so that a key of exactly 23 characters lands before a longer key that shares them,
 // where searches look for it.
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstring>
 #include <functional>
@@ -198,25 +199,21 @@ void TbxIndex::SearchInPlace(std::string_view key, bool last) {
 // takes the comparison that reads the record.
 int TbxIndex::EntriesBefore(const uint8_t* page, int count, const ProbeKey& probe, std::string_view key,
                             bool last) {
-  static constexpr uint64_t kKeep[9] = {0,
-                                        0xFF00000000000000,
-                                        0xFFFF000000000000,
-                                        0xFFFFFF0000000000,
-                                        0xFFFFFFFF00000000,
-                                        0xFFFFFFFFFF000000,
-                                        0xFFFFFFFFFFFF0000,
-                                        0xFFFFFFFFFFFFFF00,
-                                        0xFFFFFFFFFFFFFFFF};
-  const uint64_t first = probe.word[0];
-  int less = 0, same = 0;
-  for (int i = 1; i <= count; ++i) {
+  // The word's mask for each stored length (pages met are checked: at most 23).
+  static constexpr auto kKeep = [] {
+    std::array<uint64_t, 32> keep{};
+    for (int n = 0; n < 32; ++n) keep[n] = n >= 8 ? ~uint64_t(0) : n == 0 ? 0 : ~uint64_t(0) << (64 - 8 * n);
+    return keep;
+  }();
+  auto word = [page](int i) {
     const uint8_t* s = Slot(page, i);
-    uint64_t w = BigEndian64(s + 1) & kKeep[std::min<int>(s[0], 8)];
-    less += w < first;
-    same += w == first;
-  }
+    return BigEndian64(s + 1) & kKeep[s[0] & 31];
+  };
+  const uint64_t first = probe.word[0];
+  int less = 0;
+  for (int i = 1; i <= count; ++i) less += word(i) < first;
   int before = less;
-  for (int i = less + 1; i <= less + same; ++i) {
+  for (int i = less + 1; i <= count && word(i) == first; ++i) {
     bool tie;
     int c = CompareStored(page, i, probe, tie);
     if (tie) c = CompareEntry(page, i, key);

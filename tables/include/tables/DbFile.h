@@ -75,7 +75,12 @@ class DbFile {
   // For reading in place (an unbuffered file only): the mapped bytes [offset, offset + n),
   // nullptr when they are not all on disk as far as this handle knows or the file cannot
   // be mapped. Touch them only under ReadMappingInPlace; after it failed, MappingLost.
-  const uint8_t* MappedInPlace(uint64_t offset, size_t n) { return buffered_ ? nullptr : Mapped(offset, n); }
+  const uint8_t* MappedInPlace(uint64_t offset, size_t n) {
+    if (buffered_) return nullptr;
+    uint64_t end = offset + n;
+    if (map_ && onDisk_ >= 0 && end <= uint64_t(onDisk_) && end <= mapLength_) return map_ + offset;
+    return Mapped(offset, n);
+  }
   // The file was cut behind the mapping: it is given up for plain reads until Close.
   void MappingLost() {
     Unmap();
