@@ -286,6 +286,7 @@ void TbxIndex::ReleaseCache() {
   cleanUnpinned_ = 0;
   cacheBuilt_ = false;
   inserted_ = 0;
+  storedFor_ = 0;
   hintLeaf_ = 0;
 }
 
@@ -394,6 +395,7 @@ void TbxIndex::SetPinned(CachedPage* e, bool pinned) {
 void TbxIndex::SetClean(CachedPage* e, bool clean) {
   assert(clean || (e->linked && e->page != 0));  // only a page in use can be changed
   if (!clean) inserted_ = 0;  // any change may move the last inserted entry
+  storedFor_ = 0;
   bool was = e->linked && e->clean && !e->pinned;
   e->clean = clean;
   bool now = e->linked && e->clean && !e->pinned;
@@ -481,6 +483,7 @@ void TbxIndex::MarkDamaged() { Damaged(); }
 void TbxIndex::Damaged() {
   damaged_ = true;
   inserted_ = 0;
+  storedFor_ = 0;
   Fail(dbeIndexDamaged, name_);
 }
 

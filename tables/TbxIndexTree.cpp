@@ -169,6 +169,8 @@ void TbxIndex::SearchInPlace(std::string_view key, bool last) {
       current_ = static_cast<int32_t>(Rec(page, mid));
       slot_ = mid;
       foundLevel = level_;
+      std::memcpy(storedKey_, Slot(page, mid), 24);
+      storedFor_ = current_;
     }
     if (IsLeaf(page)) {
       if (!hit) {
@@ -338,8 +340,14 @@ bool TbxIndex::CurrentKeyEquals(std::string_view key, bool& equal) {
   uint8_t copy[kStoredKey];
   size_t length = 0;
   bool known = false;
-  // The stored key is taken out of the page under the guard; nothing else is read there.
-  if (!InPlace([&] {
+  if (storedFor_ == current_) {
+    // The entry the last search ended on, unchanged since.
+    length = std::min<size_t>(storedKey_[0], kStoredKey);
+    std::memcpy(copy, storedKey_ + 1, length);
+    known = true;
+  }
+  // Else the stored key is taken out of the page under the guard; nothing else is read there.
+  if (!known && !InPlace([&] {
         const uint8_t* page = PageToRead(path_[level_]);
         int i = page ? CurrentSlot(page) : 0;
         if (i == 0) return;

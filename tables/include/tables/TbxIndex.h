@@ -186,6 +186,10 @@ class TbxIndex : public DbOrder {
   // Where the current entry most likely stands in its page (0: not known). Only a hint:
   // it is taken when that slot holds the current record, else the page is searched.
   int slot_ = 0;
+  // The stored key of the entry a search ended on, for CurrentKeyEquals; for record
+  // storedFor_ (0: none), forgotten at any change to a page.
+  int32_t storedFor_ = 0;
+  uint8_t storedKey_[24] = {};
 
   std::vector<std::unique_ptr<CachedPage>> elements_;
   std::vector<CachedPage*> spare_;  // allocated, holding no page
