@@ -173,6 +173,9 @@ void TbxIndex::SearchInPlace(std::string_view key, bool last) {
       storedFor_ = current_;
     }
     if (IsLeaf(page)) {
+      // The table reads the record next: it is asked for now, so that the wait for it
+      // starts before the search has returned.
+      if (hit) data_->PrefetchRecord(current_);
       if (!hit) {
         if (foundLevel) {
           level_ = foundLevel;
