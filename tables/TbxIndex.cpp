@@ -84,10 +84,6 @@ constexpr uint8_t kChangeMark = 1;
 
 // ---- header fields -------------------------------------------------------------------
 
-uint32_t TbxIndex::RootPage() const { return Get32(header_ + 11); }
-uint32_t TbxIndex::FreeListHead() const { return Get32(header_ + 15); }
-uint32_t TbxIndex::PageCount() const { return Get32(header_ + 19); }
-uint16_t TbxIndex::KeyFieldNumber() const { return Get16(header_ + 23); }
 void TbxIndex::SetRootPage(uint32_t p) { Put32(header_ + 11, p); }
 void TbxIndex::SetFreeListHead(uint32_t p) { Put32(header_ + 15, p); }
 void TbxIndex::SetPageCount(uint32_t n) { Put32(header_ + 19, n); }
@@ -451,10 +447,6 @@ bool TbxIndex::WritePage(CachedPage* e) {
   if (!WriteAt(uint64_t(e->page) * kPageSize, e->data, kPageSize)) return false;
   SetClean(e, true);
   return true;
-}
-
-bool TbxIndex::ValidChild(uint32_t child) const {
-  return child >= 1 && child <= PageCount() && child != RootPage();
 }
 
 bool TbxIndex::ValidPage(uint32_t page, const uint8_t* data) const {

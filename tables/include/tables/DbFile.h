@@ -77,8 +77,6 @@ class DbFile {
   // be mapped. Touch them only under ReadMappingInPlace; after it failed, MappingLost.
   const uint8_t* MappedInPlace(uint64_t offset, size_t n) {
     if (buffered_) return nullptr;
-    uint64_t end = offset + n;
-    if (map_ && onDisk_ >= 0 && end <= uint64_t(onDisk_) && end <= mapLength_) return map_ + offset;
     return Mapped(offset, n);
   }
   // The file was cut behind the mapping: it is given up for plain reads until Close.
@@ -112,7 +110,13 @@ class DbFile {
   void NoteRealSize(int64_t real);
   // The mapped bytes [offset, offset + n), nullptr when they are not all on disk as far as
   // this handle knows or the file cannot be mapped.
-  const uint8_t* Mapped(uint64_t offset, size_t n);
+  const uint8_t* Mapped(uint64_t offset, size_t n) {
+    uint64_t end = offset + n;
+    int64_t limit = buffered_ ? diskSize_ : onDisk_;
+    if (map_ && limit >= 0 && end <= uint64_t(limit) && end <= mapLength_) return map_ + offset;
+    return MapFor(offset, n);
+  }
+  const uint8_t* MapFor(uint64_t offset, size_t n);  // Mapped when the mapping must be made anew
   // Copies mapped bytes; false when the file was cut short behind the mapping, which is
   // then given up for plain reads.
   bool FromMapping(void* to, const uint8_t* from, size_t n);

@@ -47,10 +47,10 @@ class TbxIndex : public DbOrder {
   bool Eof() override;
 
   // Views for the engine, tests and tools; none of them touches the file.
-  uint16_t KeyFieldNumber() const;
-  uint32_t RootPage() const;
-  uint32_t FreeListHead() const;
-  uint32_t PageCount() const;
+  uint16_t KeyFieldNumber() const { return static_cast<uint16_t>(header_[23] | header_[24] << 8); }
+  uint32_t RootPage() const { return HeaderWord(11); }
+  uint32_t FreeListHead() const { return HeaderWord(15); }
+  uint32_t PageCount() const { return HeaderWord(19); }
   bool IsEmpty() const { return empty_; }
   // The key text the file stores for the entry the index stands on (at most 23
   // characters): what a check compares with the key its record gives now. Empty, with
@@ -149,7 +149,10 @@ class TbxIndex : public DbOrder {
   bool WritePage(CachedPage* e);
   bool WritePages(const std::vector<CachedPage*>& sorted);
   bool ValidPage(uint32_t page, const uint8_t* data) const;
-  bool ValidChild(uint32_t child) const;
+  bool ValidChild(uint32_t child) const { return child >= 1 && child <= PageCount() && child != RootPage(); }
+  uint32_t HeaderWord(int at) const {  // little-endian, as the file holds it
+    return header_[at] | header_[at + 1] << 8 | header_[at + 2] << 16 | static_cast<uint32_t>(header_[at + 3]) << 24;
+  }
   void Damaged();
   void SetRootPage(uint32_t p);
   void SetFreeListHead(uint32_t p);
