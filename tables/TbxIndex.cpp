@@ -692,9 +692,16 @@ void TbxIndex::Zap() {
 std::string TbxIndex::KeyOf(int32_t r) {
   if (!Ready()) return std::string();
   if (r == standInRecord_ && r != 0) return standInKey_;
+  char type = static_cast<char>(header_[43]);
+  // The blank record a search key is put into is read where it stands, in the buffer.
+  if (r != 0 && r == data_->Current() && r == data_->Count() + 1 && KeyFieldNumber() <= data_->Fields()) {
+    std::string_view text = data_->GetFieldView(KeyFieldNumber());
+    if (DbError) return std::string();
+    return type == 'N' ? NumericKey(text) : type == 'C' ? CharacterKey(text) : std::string(text);
+  }
   std::string raw = data_->ReadField(r, KeyFieldNumber());
   if (DbError) return std::string();
-  switch (static_cast<char>(header_[43])) {
+  switch (type) {
     case 'N': return NumericKeyInPlace(std::move(raw));
     case 'C': return CharacterKeyInPlace(std::move(raw));
     default: return raw;
