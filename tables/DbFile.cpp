@@ -361,6 +361,7 @@ int DbFile::MappedRead(uint64_t offset, void* to, size_t n) {
 }
 
 void DbFile::DropPieces() {
+  held_ = false;
   pieces_.clear();
   pieces_.shrink_to_fit();
   where_.clear();
@@ -394,7 +395,10 @@ bool DbFile::WriteBackAll() {
       return false;
     }
   }
-  if (!first) return true;
+  if (!first) {
+    held_ = false;
+    return true;
+  }
   if (dirty.size() > 1 || size_ > int64_t(commitBytes_)) {
     if (CommitToDisk && ::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
       Fail(SystemError(errno), name_);
@@ -406,6 +410,19 @@ bool DbFile::WriteBackAll() {
   if (!RawWrite(0, first->data.get(), static_cast<size_t>(std::min<int64_t>(commitBytes_, size_)), true))
     return false;
   first->dirty = false;
+  held_ = false;
+  return true;
+}
+
+bool DbFile::CommitHeld() {
+  if (!WriteBackAll()) return false;
+  if (!unsynced_) return true;
+  if (CommitToDisk && ::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
+    Fail(SystemError(errno), name_);
+    return false;
+  }
+  unsynced_ = false;
+  CrashPoint();
   return true;
 }
 
@@ -544,6 +561,10 @@ bool DbFile::WriteAt(uint64_t offset, const void* data, size_t n, bool nameOnErr
   if (!buffered_) return RawWrite(offset, data, n, nameOnError);
   const auto* in = static_cast<const uint8_t*>(data);
   if (AutoFlush) {
+    // AutoFlush switched on while changes are held here: they go to the disk and are
+    // committed first, so that a direct write (the header with its count) never reaches the
+    // disk before the records it counts.
+    if (held_ && !CommitHeld()) return false;
     // Written at once; pieces already cached take the bytes as well.
     if (!RawWrite(offset, data, n, nameOnError)) return false;
     size_ = std::max<int64_t>(size_, int64_t(offset + n));
@@ -566,6 +587,7 @@ bool DbFile::WriteAt(uint64_t offset, const void* data, size_t n, bool nameOnErr
     p->dirty = true;
     o += take;
   }
+  held_ = true;
   size_ = std::max<int64_t>(size_, int64_t(offset + n));
   CrashPoint();
   return true;

@@ -51,6 +51,7 @@ class DbFile {
   // count). Writing back puts everything else on the disk first, commits it, and only then
   // writes those bytes, so that a process killed at any moment leaves the file as it was
   // at its last commit or as it is at the next one; the room-making never writes them.
+  // AutoFlush switched on while changes are held: the next write commits them first.
   void SetBuffered(uint64_t commitBytes = 0);
   bool Buffered() const { return buffered_; }
 
@@ -81,6 +82,7 @@ class DbFile {
   Piece* CachedPiece(uint64_t index);      // nullptr when not cached
   bool WriteBack(Piece& p, uint64_t skip = 0);  // skip: leading bytes not written
   bool WriteBackAll();
+  bool CommitHeld();  // WriteBackAll, then the commit of what it wrote
   void DropPieces();
   bool RawWrite(uint64_t offset, const void* data, size_t n, bool nameOnError);
   // Copies [offset, offset + n) out of the mapping: 1 done, 0 not mapped (read plainly),
@@ -111,6 +113,7 @@ class DbFile {
   int64_t diskSize_ = 0;  // what the file holds on disk
   uint64_t commitBytes_ = 0;
   bool unsynced_ = false;  // written since the last commit
+  bool held_ = false;      // changes in pieces not yet written back
 };
 
 // 0 when the file can be opened (it is closed again at once), else the system error
