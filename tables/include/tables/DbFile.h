@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+struct iovec;
+
 class DbFile {
  public:
   // The construction: expands the name, opens the file once to see that it can be used.
@@ -82,9 +84,14 @@ class DbFile {
   Piece* CachedPiece(uint64_t index);      // nullptr when not cached
   bool WriteBack(Piece& p, uint64_t skip = 0);  // skip: leading bytes not written
   bool WriteBackAll();
+  bool WriteBackRuns(const std::vector<Piece*>& sorted);
+  bool WriteBackForRoom();
   bool CommitHeld();  // WriteBackAll, then the commit of what it wrote
   void DropPieces();
   bool RawWrite(uint64_t offset, const void* data, size_t n, bool nameOnError);
+  // Consecutive parts from offset on in one call where the system takes them so; the parts
+  // are used up.
+  bool RawWriteParts(uint64_t offset, iovec* parts, size_t count, bool nameOnError);
   // Copies [offset, offset + n) out of the mapping: 1 done, 0 not mapped (read plainly),
   // -1 those bytes lie beyond the file's real end (it was cut; sizes taken again).
   int MappedRead(uint64_t offset, void* to, size_t n);
