@@ -18,8 +18,10 @@
 #include <strings.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "MappedCopy.h"
@@ -361,6 +363,7 @@ int DbFile::MappedRead(uint64_t offset, void* to, size_t n) {
 }
 
 void DbFile::DropPieces() {
+  held_ = false;
   pieces_.clear();
   pieces_.shrink_to_fit();
   where_.clear();
@@ -378,6 +381,42 @@ bool DbFile::WriteBack(Piece& p, uint64_t skip) {
   return true;
 }
 
+// Pieces (dirty, ascending, the commit piece not among them) written back, each run of
+// consecutive pieces in one write: a cache full of appended records goes out in a few
+// large writes rather than one call per piece.
+bool DbFile::WriteBackRuns(const std::vector<Piece*>& sorted) {
+  std::vector<iovec> parts;
+  size_t i = 0;
+  while (i < sorted.size()) {
+    size_t j = i + 1;
+    while (j < sorted.size() && sorted[j]->index == sorted[j - 1]->index + 1) ++j;
+    uint64_t start = sorted[i]->index * kPiece;
+    parts.clear();
+    size_t total = 0;
+    for (size_t k = i; k < j; ++k) {
+      int64_t n = std::min<int64_t>(kPiece, size_ - int64_t(sorted[k]->index * kPiece));
+      if (n <= 0) break;
+      parts.push_back(iovec{sorted[k]->data.get(), static_cast<size_t>(n)});
+      total += static_cast<size_t>(n);
+    }
+    if (total > 0 && !RawWriteParts(start, parts.data(), parts.size(), true)) return false;
+    for (size_t k = i; k < j; ++k) sorted[k]->dirty = false;
+    if (total > 0) diskSize_ = std::max<int64_t>(diskSize_, int64_t(start + total));
+    i = j;
+  }
+  return true;
+}
+
+// Room is needed and the piece to give up holds changes: every held change but the commit
+// piece's goes back at once, in runs, and the pieces stay cached clean.
+bool DbFile::WriteBackForRoom() {
+  std::vector<Piece*> dirty;
+  for (auto& p : pieces_)
+    if (p.dirty && !(commitBytes_ && p.index == 0)) dirty.push_back(&p);
+  std::sort(dirty.begin(), dirty.end(), [](const Piece* a, const Piece* b) { return a->index < b->index; });
+  return WriteBackRuns(dirty);
+}
+
 // Dirty pieces in ascending order, so that a growing file is extended front to back. The
 // commit bytes go last, after a commit of everything else: a table's header must not count
 // records that are not yet on the disk.
@@ -387,15 +426,16 @@ bool DbFile::WriteBackAll() {
     if (p.dirty) dirty.push_back(&p);
   std::sort(dirty.begin(), dirty.end(), [](const Piece* a, const Piece* b) { return a->index < b->index; });
   Piece* first = commitBytes_ && !dirty.empty() && dirty.front()->index == 0 ? dirty.front() : nullptr;
-  for (Piece* p : dirty) {
-    if (p == first) {
-      if (!WriteBack(*p, commitBytes_)) return false;
-    } else if (!WriteBack(*p)) {
-      return false;
-    }
+  if (first) {
+    if (!WriteBack(*first, commitBytes_)) return false;
+    dirty.erase(dirty.begin());
   }
-  if (!first) return true;
-  if (dirty.size() > 1 || size_ > int64_t(commitBytes_)) {
+  if (!WriteBackRuns(dirty)) return false;
+  if (!first) {
+    held_ = false;
+    return true;
+  }
+  if (!dirty.empty() || size_ > int64_t(commitBytes_)) {
     if (CommitToDisk && ::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
       Fail(SystemError(errno), name_);
       return false;
@@ -406,6 +446,19 @@ bool DbFile::WriteBackAll() {
   if (!RawWrite(0, first->data.get(), static_cast<size_t>(std::min<int64_t>(commitBytes_, size_)), true))
     return false;
   first->dirty = false;
+  held_ = false;
+  return true;
+}
+
+bool DbFile::CommitHeld() {
+  if (!WriteBackAll()) return false;
+  if (!unsynced_) return true;
+  if (CommitToDisk && ::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
+    Fail(SystemError(errno), name_);
+    return false;
+  }
+  unsynced_ = false;
+  CrashPoint();
   return true;
 }
 
@@ -435,7 +488,7 @@ DbFile::Piece* DbFile::PieceAt(uint64_t index) {
       if (!p->used) break;
       p->used = false;
     }
-    if (!WriteBack(*p)) return nullptr;
+    if (p->dirty && !WriteBackForRoom()) return nullptr;
     where_.erase(p->index);
   }
   p->index = UINT64_MAX;  // holds nothing until loaded
@@ -544,6 +597,10 @@ bool DbFile::WriteAt(uint64_t offset, const void* data, size_t n, bool nameOnErr
   if (!buffered_) return RawWrite(offset, data, n, nameOnError);
   const auto* in = static_cast<const uint8_t*>(data);
   if (AutoFlush) {
+    // AutoFlush switched on while changes are held here: they go to the disk and are
+    // committed first, so that a direct write (the header with its count) never reaches the
+    // disk before the records it counts.
+    if (held_ && !CommitHeld()) return false;
     // Written at once; pieces already cached take the bytes as well.
     if (!RawWrite(offset, data, n, nameOnError)) return false;
     size_ = std::max<int64_t>(size_, int64_t(offset + n));
@@ -566,12 +623,18 @@ bool DbFile::WriteAt(uint64_t offset, const void* data, size_t n, bool nameOnErr
     p->dirty = true;
     o += take;
   }
+  held_ = true;
   size_ = std::max<int64_t>(size_, int64_t(offset + n));
   CrashPoint();
   return true;
 }
 
 bool DbFile::RawWrite(uint64_t offset, const void* data, size_t n, bool nameOnError) {
+  iovec part{const_cast<void*>(data), n};
+  return RawWriteParts(offset, &part, n ? 1 : 0, nameOnError);
+}
+
+bool DbFile::RawWriteParts(uint64_t offset, iovec* parts, size_t count, bool nameOnError) {
   if (buffered_ && offset > 0) {
     // A file cut short by another program is not extended across the hole the cut left:
     // the records in it would read as zeros. A gap that changes still held here will fill
@@ -587,18 +650,30 @@ bool DbFile::RawWrite(uint64_t offset, const void* data, size_t n, bool nameOnEr
       }
     }
   }
-  size_t done = 0;
-  auto* p = static_cast<const char*>(data);
-  while (done < n) {
-    ssize_t put = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done));
+  uint64_t at = offset;
+  while (count > 0) {
+    ssize_t put = count == 1 ? ::pwrite(fd_, parts->iov_base, parts->iov_len, static_cast<off_t>(at))
+                             : ::pwritev(fd_, parts, static_cast<int>(std::min<size_t>(count, IOV_MAX)),
+                                         static_cast<off_t>(at));
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       Fail(put < 0 ? SystemError(errno) : uint16_t(dbeShortWrite), nameOnError ? name_ : std::string());
       return false;
     }
-    done += static_cast<size_t>(put);
+    at += static_cast<uint64_t>(put);
+    // Past what was written; a part written in half is taken up where it stopped.
+    size_t done = static_cast<size_t>(put);
+    while (count > 0 && done >= parts->iov_len) {
+      done -= parts->iov_len;
+      ++parts;
+      --count;
+    }
+    if (count > 0 && done > 0) {
+      parts->iov_base = static_cast<uint8_t*>(parts->iov_base) + done;
+      parts->iov_len -= done;
+    }
   }
-  if (onDisk_ >= 0) onDisk_ = std::max<int64_t>(onDisk_, int64_t(offset + n));
+  if (onDisk_ >= 0) onDisk_ = std::max<int64_t>(onDisk_, int64_t(at));
   unsynced_ = true;
   CrashPoint();
   return true;

@@ -36,7 +36,8 @@
 //
 // Commit order: with AutoFlush off, Flush and Close write the records first, commit them,
 // and write the header last, so that the header's count is the commit point and a process
-// killed at any moment leaves the last committed table or the next.
+// killed at any moment leaves the last committed table or the next. AutoFlush switched on
+// with records still buffered: the next record write commits them the same way first.
 //
 // Rules of the record I/O, and why:
 // - PutField judges a numeric value's length after re-formatting it, so that 3.14159 goes
@@ -450,6 +451,14 @@ bool DbfFile::WritePendingHeader() {
   return WriteAt(0, header_, 32);
 }
 
+// AutoFlush switched on while the header or the end mark still wait for a Flush: the next
+// write goes to the file at once, so what waits is committed first, as a Flush would.
+bool DbfFile::CommitBeforeDirectWrite() {
+  if (!Buffered() || !AutoFlush || !(headerPending_ || eofPending_)) return true;
+  Flush();
+  return DbError == 0;
+}
+
 bool DbfFile::CanReadWrite(bool needRecord, uint16_t n) {
   if (!IsOpen()) {
     Fail(dbeNotOpen, name_);
@@ -490,6 +499,7 @@ void DbfFile::BlankRecord() {
 void DbfFile::AppendBlank() {
   if (!Ready()) return;
   if (!IsOpen()) return Fail(dbeNotOpen, name_);
+  if (!CommitBeforeDirectWrite()) return;
   std::fill(record_.begin(), record_.end(), kBlank);
   uint64_t at = RecordPosition(Count() + 1);
   if (!WriteAt(at, record_.data(), record_.size())) return;
@@ -522,6 +532,7 @@ void DbfFile::WriteRecord() {
   // The entry buffer of a search is not a record of the file; writing it would put bytes
   // behind the counted records.
   if (current_ > Count()) return Fail(dbeRecordRange);
+  if (!CommitBeforeDirectWrite()) return;
   if (!WriteAt(RecordPosition(current_), record_.data(), record_.size())) return;
   StampToday();
   if (Buffered() && !AutoFlush) {
@@ -700,6 +711,7 @@ void DbfFile::WriteField(uint16_t n, std::string_view value) {
   const FieldDescriptor& d = fields_[n - 1];
   if (value.size() != d.Length()) return Fail(dbeBadValue);
   if (current_ > Count()) return Fail(dbeRecordRange);
+  if (!CommitBeforeDirectWrite()) return;
   if (!WriteAt(RecordPosition(current_) + d.Offset(), value.data(), value.size())) return;
   std::memcpy(record_.data() + d.Offset(), value.data(), value.size());
 }

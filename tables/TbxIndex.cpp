@@ -538,7 +538,18 @@ TbxIndex::CachedPage* TbxIndex::TakeBuffer() {
       ++inUse_;
       break;
     }
-    if (!victim->clean) {
+    if (!victim->clean && !victim->pinned) {
+      // The oldest changed pages go back together with it, in page order, so that pages
+      // made one after another (ascending keys) leave in a few large writes; they stay
+      // cached, clean, for the next buffers wanted.
+      std::vector<CachedPage*> batch;
+      int looks = 4 * kWriteBatch;
+      for (CachedPage* c = victim; c && looks-- > 0 && batch.size() < size_t(kWriteBatch); c = c->newer)
+        if (!c->clean && !c->pinned && c->page <= limit) batch.push_back(c);
+      std::sort(batch.begin(), batch.end(), [](const CachedPage* a, const CachedPage* b) { return a->page < b->page; });
+      if (!MarkChanging() || !WritePages(batch)) return nullptr;
+      if (batch.back()->page == limit) SetPageCount(limit);
+    } else if (!victim->clean) {
       if (!WritePage(victim)) return nullptr;
       if (victim->page == limit) SetPageCount(limit);
     }

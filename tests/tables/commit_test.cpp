@@ -153,6 +153,80 @@ TEST_F(CommitTest, FlushAndCloseWithAutoFlushOffLeaveTheLastCommittedTable) {
   AutoFlush = true;
 }
 
+// AutoFlush switched on while records are still buffered: the next write goes to the file at
+// once, and must not put a header on the disk that counts buffered records not yet there. A
+// kill at any step leaves the last committed count, the buffered records' or one of those
+// written after the switch, and every counted record reads what was written.
+TEST_F(CommitTest, AutoFlushSwitchedOnWithBufferedRecordsCommitsThemFirst) {
+  constexpr int32_t kBefore = 40, kBuffered = 240, kAfter = 250;
+  auto prepare = [&] {
+    for (const char* f : {"S.DBF", "NAME.TBX"}) unlink(Path(f).c_str());
+    AutoFlush = true;
+    auto t = DbTable::Make(DbfFile::Define(Path("s")));
+    t->AddField("NAME", 'C', 30, 0);
+    t->AddField("NR", 'N', 6, 0);
+    t->Create();
+    t->AddIndex(TbxIndex::Create(Path("name"), "NAME", t->DataFile()));
+    t->Open();
+    for (int32_t r = 1; r <= kBefore; ++r) {
+      t->AppendBlank();
+      t->PutField(1, Name(r, 0));
+      t->PutField(2, std::to_string(r));
+      t->Update();
+    }
+    t->Close();
+    ASSERT_EQ(DbError, 0);
+  };
+  auto work = [&] {
+    AutoFlush = false;
+    auto t = DbTable::Make(DbfFile::Load(Path("s")));
+    t->AddIndex(TbxIndex::OpenExisting(Path("name"), t->DataFile()));
+    t->Open();
+    for (int32_t r = kBefore + 1; r <= kAfter; ++r) {
+      if (r == kBuffered + 1) AutoFlush = true;  // two pieces of records still buffered
+      t->AppendBlank();
+      t->PutField(1, Name(r, 1));
+      t->PutField(2, std::to_string(r));
+      t->Update();
+    }
+    t->GoTo(5);  // and a change written at once
+    t->PutField(1, Name(5, 1));
+    t->Update();
+    t->Close();
+  };
+  int kills = KillAtEveryStep(prepare, work, [&](int64_t steps) {
+    std::string where = "killed after step " + std::to_string(steps);
+    DbError = 0;
+    AutoFlush = true;
+    auto t = DbTable::Make(DbfFile::Load(Path("s")));
+    ASSERT_TRUE(t) << where << ": DbError " << DbError;
+    int32_t count = t->RecordCount();
+    EXPECT_TRUE(count == kBefore || (count >= kBuffered && count <= kAfter)) << where << ": " << count << " records";
+    EXPECT_EQ(t->DataFile()->CountInHeader(), count) << where << ": the header counts records the file lacks";
+    t->AddIndex(TbxIndex::OpenExisting(Path("name"), t->DataFile()));
+    t->Open();
+    ASSERT_EQ(DbError, 0) << where;
+    for (int32_t r = 1; r <= count; ++r) {
+      t->DataFile()->GoTo(r);
+      std::string name = TrimBlanks(t->GetField(1));
+      // Appended after the switch, a record is committed blank before its values are.
+      if (r == count && r > kBuffered && name.empty() && TrimBlanks(t->GetField(2)).empty()) continue;
+      bool ok = r <= kBefore ? (name == Name(r, 0) || (r == 5 && name == Name(5, 1))) : name == Name(r, 1);
+      EXPECT_TRUE(ok) << where << ", record " << r << ": " << name;
+      EXPECT_EQ(TrimBlanks(t->GetField(2)), std::to_string(r)) << where << ", record " << r;
+    }
+    if (!t->DamagedIndexes().empty()) t->RebuildIndex(1);
+    TbxIndex* x = t->Index(1);
+    int32_t entries = 0;
+    if (!x->IsEmpty())
+      for (x->First(); DbError == 0 && !x->Eof(); x->Next()) ++entries;
+    EXPECT_EQ(entries, count) << where;
+    DbError = 0;
+  });
+  EXPECT_GT(kills, 50);
+  AutoFlush = true;
+}
+
 // A new text that fits the old memo's blocks is written there; killed at any moment, the
 // record reads its old text or its new one (never a mix, never running on into the next
 // memo), and the memo behind it is untouched.

@@ -550,3 +550,46 @@ TEST_F(DbTableTest, AppendedKeysMoveAfterTheIndexChangedBetweenAppendAndUpdate) 
     EXPECT_EQ(shape.records, expected);
   }
 }
+
+// With AutoFlush off, changes wait in the table's cache of pieces and the index's cache of
+// pages, which write them back in runs when they need room; with it on, every record goes
+// to the file at once. A table larger than both caches, appended and then changed here and
+// there, must come out byte for byte the same either way.
+TEST_F(DbTableTest, BufferedWritesLeaveTheSameFilesAsDirectOnes) {
+  constexpr int kRecords = 40000;  // 117 bytes each: more than the 4 MB of pieces
+  bool commit = tables::CommitToDisk;
+  tables::CommitToDisk = false;  // the files' bytes are compared, not their durability
+  for (bool autoFlush : {true, false}) {
+    AutoFlush = autoFlush;
+    std::string name = autoFlush ? "DIRECT" : "HELD";
+    auto t = DbTable::Make(DbfFile::Define(Path(name)));
+    t->AddField("NR", 'N', 6, 0);
+    t->AddField("TITEL", 'C', 80, 0);
+    t->AddField("ART", 'C', 30, 0);
+    t->Create();
+    t->Open();
+    Attach(*t, (name + "_T").c_str(), "TITEL");  // scattered keys
+    Attach(*t, (name + "_N").c_str(), "NR");     // ascending: more pages than the cache holds
+    for (int i = 1; i <= kRecords; ++i)
+      Add(*t, i, "Titel " + std::to_string((i * 7919) % 100003), i % 3 ? "CD" : "LP");
+    for (int r = 5; r <= kRecords; r += 97) {  // back in pieces and pages written out before
+      t->GoTo(r);
+      t->PutFieldByName("TITEL", "Neu " + std::to_string(r));
+      t->Update();
+    }
+    t->Close();
+    ASSERT_EQ(DbError, 0) << DbErrorFile;
+  }
+  AutoFlush = true;
+  tables::CommitToDisk = commit;
+  EXPECT_EQ(FileSize(Path("HELD.DBF")), 34 + 3 * 32 + 117L * kRecords + 1);
+  EXPECT_TRUE(ReadFile(Path("HELD.DBF")) == ReadFile(Path("DIRECT.DBF")));
+  for (const char* index : {"_T.TBX", "_N.TBX"}) {
+    SCOPED_TRACE(index);
+    IndexShape shape = InspectIndexFile(Path(std::string("HELD") + index));
+    EXPECT_EQ(shape.problem, "");
+    EXPECT_EQ(shape.records.size(), size_t(kRecords));
+    EXPECT_TRUE(ReadFile(Path(std::string("HELD") + index)) == ReadFile(Path(std::string("DIRECT") + index)));
+  }
+  EXPECT_GT(InspectIndexFile(Path("HELD_N.TBX")).pageCount, uint32_t(TbxIndex::kCacheBuffers));
+}

@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+struct iovec;
+
 class DbFile {
  public:
   // The construction: expands the name, opens the file once to see that it can be used.
@@ -51,6 +53,7 @@ class DbFile {
   // count). Writing back puts everything else on the disk first, commits it, and only then
   // writes those bytes, so that a process killed at any moment leaves the file as it was
   // at its last commit or as it is at the next one; the room-making never writes them.
+  // AutoFlush switched on while changes are held: the next write commits them first.
   void SetBuffered(uint64_t commitBytes = 0);
   // A hint that [offset, offset + n) will be read soon: where the bytes are mapped, the
   // memory system is asked for them. Reads nothing, fails never.
@@ -99,8 +102,14 @@ class DbFile {
   Piece* CachedPiece(uint64_t index);      // nullptr when not cached
   bool WriteBack(Piece& p, uint64_t skip = 0);  // skip: leading bytes not written
   bool WriteBackAll();
+  bool WriteBackRuns(const std::vector<Piece*>& sorted);
+  bool WriteBackForRoom();
+  bool CommitHeld();  // WriteBackAll, then the commit of what it wrote
   void DropPieces();
   bool RawWrite(uint64_t offset, const void* data, size_t n, bool nameOnError);
+  // Consecutive parts from offset on in one call where the system takes them so; the parts
+  // are used up.
+  bool RawWriteParts(uint64_t offset, iovec* parts, size_t count, bool nameOnError);
   // Copies [offset, offset + n) out of the mapping: 1 done, 0 not mapped (read plainly),
   // -1 those bytes lie beyond the file's real end (it was cut; sizes taken again).
   int MappedRead(uint64_t offset, void* to, size_t n);
@@ -135,6 +144,7 @@ class DbFile {
   int64_t diskSize_ = 0;  // what the file holds on disk
   uint64_t commitBytes_ = 0;
   bool unsynced_ = false;  // written since the last commit
+  bool held_ = false;      // changes in pieces not yet written back
 };
 
 // 0 when the file can be opened (it is closed again at once), else the system error

@@ -83,6 +83,7 @@ class DbfFile : public DbFile {
   void StampToday();
   bool WriteHeader();
   bool WritePendingHeader();
+  bool CommitBeforeDirectWrite();
   uint64_t RecordPosition(int32_t r) const;
   void FitCountToFile(int64_t size);
   void CreateFiles(bool withMemo);

@@ -75,6 +75,8 @@ class TbxIndex : public DbOrder {
   // Page buffers: allocated at Open, and as pages are needed up to the cache's size.
   static constexpr int kFirstBuffers = 16;
   static constexpr int kCacheBuffers = 2048;
+  // Changed pages written back together when the cache needs room.
+  static constexpr int kWriteBatch = 128;
   // While set, KeyOf(r) answers this text for record r instead of reading the record: the
   // table's Update finds a changed record's entry under the key it was filed with.
   void SetStandInKey(int32_t r, const std::string& key) {
