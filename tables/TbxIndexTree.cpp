@@ -113,7 +113,7 @@ bool TbxIndex::Descend(bool leftmost) {
     const uint8_t* page = PageToRead(path_[level_]);
     if (!page) return false;
     int count = Count(page);
-    if (count == 0) {
+    if (count == 0 || count > kMaxEntries) {  // (changed on the disk since it was checked)
       Damaged();
       return false;
     }
@@ -156,7 +156,7 @@ void TbxIndex::SearchInPlace(std::string_view key, bool last) {
     const uint8_t* page = PageToRead(path_[level_]);
     if (!page) return Restore(saved);
     int count = Count(page);
-    if (count == 0) {
+    if (count == 0 || count > kMaxEntries) {  // (changed on the disk since it was checked)
       Damaged();
       return Restore(saved);
     }
@@ -260,7 +260,7 @@ void TbxIndex::StepInPlace(bool forward) {
   Position saved = Save();
   const uint8_t* page = PageToRead(path_[level_]);
   if (!page) return Restore(saved);
-  int i = CurrentSlot(page);
+  int i = Count(page) <= kMaxEntries ? CurrentSlot(page) : 0;
   if (i == 0) {
     Damaged();
     return Restore(saved);
@@ -295,7 +295,7 @@ void TbxIndex::StepInPlace(bool forward) {
     uint32_t left = path_[level_--];
     const uint8_t* up = PageToRead(path_[level_]);
     if (!up) return Restore(saved);
-    int j = FindChild(up, left);
+    int j = Count(up) <= kMaxEntries ? FindChild(up, left) : -1;
     if (j < 0) {
       Damaged();
       return Restore(saved);
@@ -352,7 +352,7 @@ bool TbxIndex::CurrentKeyEquals(std::string_view key, bool& equal) {
   // Else the stored key is taken out of the page under the guard; nothing else is read there.
   if (!known && !InPlace([&] {
         const uint8_t* page = PageToRead(path_[level_]);
-        int i = page ? CurrentSlot(page) : 0;
+        int i = page && Count(page) <= kMaxEntries ? CurrentSlot(page) : 0;
         if (i == 0) return;
         std::string_view s = StoredKey(page, i);
         length = s.size();
