@@ -73,7 +73,10 @@ bool TbxIndex::InPlace(Work&& work) {
 }
 
 const uint8_t* TbxIndex::PageToRead(uint32_t p) {
-  if (CachedPage* e = LookUpPage(p)) return e->data;
+  // A cached page is read where it is, without moving up in the recency list: reads no
+  // longer need the cache (they are served in place), changes do, and a page only read
+  // gives way first.
+  if (CachedPage* e = byPage_.Get(p)) return e->data;
   if (p == 0 || p > PageCount()) {
     Damaged();
     return nullptr;
