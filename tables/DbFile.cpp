@@ -282,7 +282,7 @@ void DbFile::Unmap() {
   mapRefused_ = false;
 }
 
-const uint8_t* DbFile::Mapped(uint64_t offset, size_t n) {
+const uint8_t* DbFile::MapFor(uint64_t offset, size_t n) {
   if (fd_ < 0 || mapRefused_) return nullptr;
   int64_t limit;
   if (buffered_) {

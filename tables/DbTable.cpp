@@ -522,6 +522,15 @@ std::string DbTable::GetField(uint16_t n) {
   return data_->GetField(n);
 }
 
+std::string_view DbTable::GetFieldView(uint16_t n) {
+  if (!Ready()) return {};
+  if (IsMemoField(n)) {
+    memoView_ = ReadMemo(n);
+    return memoView_;
+  }
+  return data_->GetFieldView(n);
+}
+
 void DbTable::PutField(uint16_t n, std::string_view value) {
   if (!Ready()) return;
   if (IsMemoField(n)) return WriteMemo(n);

@@ -590,6 +590,17 @@ std::string DbfFile::GetField(uint16_t n) {
   return std::string(reinterpret_cast<const char*>(record_.data()) + d.Offset(), d.Length());
 }
 
+std::string_view DbfFile::GetFieldView(uint16_t n) {
+  if (!Ready()) return {};
+  if (!(fd_ >= 0 && current_ != 0 && n >= 1 && n <= fields_.size()) && !CanReadWrite(true, n)) return {};
+  const FieldDescriptor& d = fields_[n - 1];
+  return std::string_view(reinterpret_cast<const char*>(record_.data()) + d.Offset(), d.Length());
+}
+
+void DbfFile::PrefetchRecord(int32_t r) const {
+  if (r >= 1) Prefetch(RecordPosition(r), record_.size());
+}
+
 void DbfFile::PutField(uint16_t n, std::string_view value) {
   if (!Ready() || !CanReadWrite(true, n)) return;
   const FieldDescriptor& d = fields_[n - 1];

@@ -30,18 +30,18 @@ std::string NumericKeyInPlace(std::string&& text) {
   return s;
 }
 
-std::string CharacterKey(std::string_view text) { return CharacterKeyInPlace(std::string(text)); }
-
-std::string CharacterKeyInPlace(std::string&& text) {
-  std::string s(std::move(text));
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  size_t lead = 0;
-  while (lead < s.size() && s[lead] == ' ') ++lead;
-  s.erase(0, lead);
-  if (s.size() > kMaxKey) s.resize(kMaxKey);
-  // i is the 1-based position of the walk.
-  for (size_t i = 1; i <= s.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i - 1]);
+std::string CharacterKey(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  if (text.size() > kMaxKey) text = text.substr(0, kMaxKey);
+  // One pass over the text into the key. In the walk's terms: a removed character lets the
+  // next one move into its place, where it is not looked at (it goes into the key as it
+  // is); a letter that becomes two makes the text one longer, and what then lies beyond
+  // 255 characters is cut.
+  char key[kMaxKey + 1];
+  size_t n = 0, j = 0, end = text.size();
+  while (j < end) {
+    unsigned char c = static_cast<unsigned char>(text[j++]);
     if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
     char second = 0;
     char plain = 0;
@@ -61,20 +61,21 @@ std::string CharacterKeyInPlace(std::string&& text) {
       default: break;
     }
     if (plain) {
-      s[i - 1] = plain;
-      if (second && i + 1 < kMaxKey) {
-        s.insert(s.begin() + static_cast<std::ptrdiff_t>(i), second);
-        if (s.size() > kMaxKey) s.resize(kMaxKey);
-        ++i;  // go on behind the inserted character
+      key[n++] = plain;
+      if (second && n + 1 < kMaxKey) {
+        key[n++] = second;
+        if (n + (end - j) > kMaxKey) end = j + (kMaxKey - n);
       }
     } else if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) {
-      s[i - 1] = static_cast<char>(c);
-    } else {
-      s.erase(i - 1, 1);  // the character moving into position i is passed over
+      key[n++] = static_cast<char>(c);
+    } else if (j < end) {
+      key[n++] = text[j++];  // moved into the removed one's place, passed over
     }
   }
-  return s;
+  return std::string(key, n);
 }
+
+std::string CharacterKeyInPlace(std::string&& text) { return CharacterKey(text); }
 
 int CompareKeys(std::string_view a, std::string_view b) {
   size_t n = std::min(a.size(), b.size());

@@ -46,16 +46,38 @@ void InstallHandler() {
 // the jump back.
 [[gnu::noinline]] void Copy(void* to, const void* from, size_t n) { std::memcpy(to, from, n); }
 
+void EnsureHandler() {
+  static std::once_flag installed;
+  std::call_once(installed, InstallHandler);
+}
+
 }  // namespace
 
 bool CopyFromMapping(void* to, const void* from, size_t n) {
-  static std::once_flag installed;
-  std::call_once(installed, InstallHandler);
+  EnsureHandler();
+  sigjmp_buf* outer = t_guard;
   sigjmp_buf guard;
-  if (sigsetjmp(guard, 0) != 0) return false;
+  if (sigsetjmp(guard, 0) != 0) {
+    t_guard = outer;
+    return false;
+  }
   t_guard = &guard;
   Copy(to, from, n);
-  t_guard = nullptr;
+  t_guard = outer;
+  return true;
+}
+
+bool ReadMappingInPlace(void (*work)(void*), void* context) {
+  EnsureHandler();
+  sigjmp_buf* outer = t_guard;
+  sigjmp_buf guard;
+  if (sigsetjmp(guard, 0) != 0) {
+    t_guard = outer;
+    return false;
+  }
+  t_guard = &guard;
+  work(context);
+  t_guard = outer;
   return true;
 }
 

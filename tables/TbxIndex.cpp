@@ -84,10 +84,6 @@ constexpr uint8_t kChangeMark = 1;
 
 // ---- header fields -------------------------------------------------------------------
 
-uint32_t TbxIndex::RootPage() const { return Get32(header_ + 11); }
-uint32_t TbxIndex::FreeListHead() const { return Get32(header_ + 15); }
-uint32_t TbxIndex::PageCount() const { return Get32(header_ + 19); }
-uint16_t TbxIndex::KeyFieldNumber() const { return Get16(header_ + 23); }
 void TbxIndex::SetRootPage(uint32_t p) { Put32(header_ + 11, p); }
 void TbxIndex::SetFreeListHead(uint32_t p) { Put32(header_ + 15, p); }
 void TbxIndex::SetPageCount(uint32_t n) { Put32(header_ + 19, n); }
@@ -286,6 +282,7 @@ void TbxIndex::ReleaseCache() {
   cleanUnpinned_ = 0;
   cacheBuilt_ = false;
   inserted_ = 0;
+  storedFor_ = 0;
   hintLeaf_ = 0;
 }
 
@@ -450,6 +447,7 @@ void TbxIndex::SetPinned(CachedPage* e, bool pinned) {
 void TbxIndex::SetClean(CachedPage* e, bool clean) {
   assert(clean || (e->linked && e->page != 0));  // only a page in use can be changed
   if (!clean) inserted_ = 0;  // any change may move the last inserted entry
+  storedFor_ = 0;
   bool was = e->linked && e->clean && !e->pinned;
   e->clean = clean;
   bool now = e->linked && e->clean && !e->pinned;
@@ -507,10 +505,6 @@ bool TbxIndex::WritePage(CachedPage* e) {
   return true;
 }
 
-bool TbxIndex::ValidChild(uint32_t child) const {
-  return child >= 1 && child <= PageCount() && child != RootPage();
-}
-
 bool TbxIndex::ValidPage(uint32_t page, const uint8_t* data) const {
   int count = Count(data);
   if (count > kMaxEntries || (count == 0 && page != RootPage())) return false;
@@ -537,6 +531,7 @@ void TbxIndex::MarkDamaged() { Damaged(); }
 void TbxIndex::Damaged() {
   damaged_ = true;
   inserted_ = 0;
+  storedFor_ = 0;
   Fail(dbeIndexDamaged, name_);
 }
 
@@ -764,9 +759,16 @@ void TbxIndex::Zap() {
 std::string TbxIndex::KeyOf(int32_t r) {
   if (!Ready()) return std::string();
   if (r == standInRecord_ && r != 0) return standInKey_;
+  char type = static_cast<char>(header_[43]);
+  // The blank record a search key is put into is read where it stands, in the buffer.
+  if (r != 0 && r == data_->Current() && r == data_->Count() + 1 && KeyFieldNumber() <= data_->Fields()) {
+    std::string_view text = data_->GetFieldView(KeyFieldNumber());
+    if (DbError) return std::string();
+    return type == 'N' ? NumericKey(text) : type == 'C' ? CharacterKey(text) : std::string(text);
+  }
   std::string raw = data_->ReadField(r, KeyFieldNumber());
   if (DbError) return std::string();
-  switch (static_cast<char>(header_[43])) {
+  switch (type) {
     case 'N': return NumericKeyInPlace(std::move(raw));
     case 'C': return CharacterKeyInPlace(std::move(raw));
     default: return raw;

@@ -10,6 +10,7 @@
 // use, so that a key of exactly 23 characters lands before a longer key that shares them,
 // where searches look for it.
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstring>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "Bytes.h"
+#include "MappedCopy.h"
 #include "TbxPage.h"
 #include "tables/DbError.h"
 #include "tables/DbfFile.h"
@@ -44,6 +46,7 @@ TbxIndex::Position TbxIndex::Save() const {
   p.current = current_;
   std::memcpy(p.path, path_, sizeof path_);
   p.level = level_;
+  p.slot = slot_;
   p.bof = bof_;
   p.eof = eof_;
   return p;
@@ -53,8 +56,42 @@ void TbxIndex::Restore(const Position& p) {
   current_ = p.current;
   std::memcpy(path_, p.path, sizeof path_);
   level_ = p.level;
+  slot_ = p.slot;
   bof_ = p.bof;
   eof_ = p.eof;
+}
+
+template <typename Work>
+bool TbxIndex::InPlace(Work&& work) {
+  Position saved = Save();
+  auto run = [](void* w) { (*static_cast<Work*>(w))(); };
+  if (ReadMappingInPlace(run, &work)) return true;
+  Restore(saved);
+  MappingLost();
+  Damaged();
+  return false;
+}
+
+const uint8_t* TbxIndex::PageToRead(uint32_t p) {
+  if (CachedPage* e = LookUpPage(p)) return e->data;
+  if (p == 0 || p > PageCount()) {
+    Damaged();
+    return nullptr;
+  }
+  // A page that is not cached is on the disk as it is: read where the mapping shows it,
+  // it costs no copy and no buffer.
+  if (const uint8_t* m = MappedInPlace(uint64_t(p) * kPageSize, kPageSize)) {
+    if (p < checked_.size() && checked_[p]) return m;
+    if (!ValidPage(p, m)) {
+      Damaged();
+      return nullptr;
+    }
+    if (p >= checked_.size()) checked_.resize(std::max<size_t>(p + 1, checked_.size() * 2));
+    checked_[p] = true;
+    return m;
+  }
+  CachedPage* e = ReadPage(p);
+  return e ? e->data : nullptr;
 }
 
 // Compares entry i of a page with a key. A stored key of 23 characters that equals the
@@ -73,18 +110,19 @@ int TbxIndex::CompareEntry(const uint8_t* page, int i, std::string_view key) {
 // current entry becomes that leaf's first (or last) entry.
 bool TbxIndex::Descend(bool leftmost) {
   for (;;) {
-    CachedPage* e = GetPage(path_[level_]);
-    if (!e) return false;
-    int count = Count(e->data);
+    const uint8_t* page = PageToRead(path_[level_]);
+    if (!page) return false;
+    int count = Count(page);
     if (count == 0) {
       Damaged();
       return false;
     }
-    if (IsLeaf(e->data)) {
-      current_ = static_cast<int32_t>(Rec(e->data, leftmost ? 1 : count));
+    if (IsLeaf(page)) {
+      slot_ = leftmost ? 1 : count;
+      current_ = static_cast<int32_t>(Rec(page, slot_));
       return true;
     }
-    uint32_t child = Child(e->data, leftmost ? 0 : count);
+    uint32_t child = Child(page, leftmost ? 0 : count);
     if (level_ >= kMaxLevels || !ValidChild(child)) {
       Damaged();
       return false;
@@ -102,6 +140,10 @@ void TbxIndex::SeekLast(std::string_view key) { Search(key, true); }
 // last entry when all keys are smaller; SeekLast mirrors it: the last entry not greater,
 // or the first when all are greater. An entry "hits" when it lies on the side looked for.
 void TbxIndex::Search(std::string_view key, bool last) {
+  InPlace([&] { SearchInPlace(key, last); });
+}
+
+void TbxIndex::SearchInPlace(std::string_view key, bool last) {
   if (!Ready() || !Usable()) return;
   bof_ = eof_ = false;
   if (empty_) return Fail(dbeIndexEmpty, name_);
@@ -109,54 +151,81 @@ void TbxIndex::Search(std::string_view key, bool last) {
   level_ = 1;
   path_[1] = RootPage();
   int foundLevel = 0;
+  ProbeKey probe = MakeProbeKey(key);
   for (;;) {
-    CachedPage* e = GetPage(path_[level_]);
-    if (!e) return Restore(saved);
-    const uint8_t* page = e->data;
+    const uint8_t* page = PageToRead(path_[level_]);
+    if (!page) return Restore(saved);
     int count = Count(page);
     if (count == 0) {
       Damaged();
       return Restore(saved);
     }
-    int lo = 1, hi = count, mid = 1;
-    bool hit = false;
-    auto middle = [&] { return last ? (lo + hi + 1) / 2 : (lo + hi) / 2; };
-    do {
-      mid = middle();
-      for (;;) {
-        int c = CompareEntry(page, mid, key);
-        if (DbError) return Restore(saved);
-        hit = last ? c <= 0 : c >= 0;
-        if (hit) {
-          (last ? lo : hi) = mid;
-        } else if (mid == (last ? hi : lo)) {
-          last ? --hi : ++lo;
-          mid = middle();
-          continue;
-        } else {
-          (last ? hi : lo) = mid;
-        }
-        break;
-      }
-    } while (hi > lo);
+    // How many entries lie before the key: less than it (Seek), not greater (SeekLast).
+    int before = EntriesBefore(page, count, probe, key, last);
+    if (DbError) return Restore(saved);
+    bool hit = last ? before >= 1 : before < count;
+    int mid = last ? before : before + 1;  // the entry looked for, when hit
     if (hit) {
       current_ = static_cast<int32_t>(Rec(page, mid));
+      slot_ = mid;
       foundLevel = level_;
+      std::memcpy(storedKey_, Slot(page, mid), 24);
+      storedFor_ = current_;
     }
     if (IsLeaf(page)) {
+      // The table reads the record next: it is asked for now, so that the wait for it
+      // starts before the search has returned.
+      if (hit) data_->PrefetchRecord(current_);
       if (!hit) {
-        if (foundLevel) level_ = foundLevel;
-        else current_ = static_cast<int32_t>(Rec(page, last ? 1 : count));
+        if (foundLevel) {
+          level_ = foundLevel;
+        } else {
+          slot_ = last ? 1 : count;
+          current_ = static_cast<int32_t>(Rec(page, slot_));
+        }
       }
       return;
     }
-    uint32_t child = last ? Child(page, hit ? mid : 0) : Child(page, hit ? mid - 1 : mid);
+    uint32_t child = Child(page, before);
     if (level_ >= kMaxLevels || !ValidChild(child)) {
       Damaged();
       return Restore(saved);
     }
     path_[++level_] = child;
   }
+}
+
+// The entries of a page ascend, so those before the key are a run from entry 1. Its length
+// is counted rather than searched for: each entry's first eight characters, as one
+// big-endian word, are set against the key's at once, without branches (a binary search's
+// branches on key bytes are mispredicted half the time, and each of its probes waits for
+// the one before); only the entries whose first eight characters equal the key's are
+// compared whole, and only a stored key that ties with the key's first 23 characters
+// takes the comparison that reads the record.
+int TbxIndex::EntriesBefore(const uint8_t* page, int count, const ProbeKey& probe, std::string_view key,
+                            bool last) {
+  // The word's mask for each stored length (pages met are checked: at most 23).
+  static constexpr auto kKeep = [] {
+    std::array<uint64_t, 32> keep{};
+    for (int n = 0; n < 32; ++n) keep[n] = n >= 8 ? ~uint64_t(0) : n == 0 ? 0 : ~uint64_t(0) << (64 - 8 * n);
+    return keep;
+  }();
+  auto word = [page](int i) {
+    const uint8_t* s = Slot(page, i);
+    return BigEndian64(s + 1) & kKeep[s[0] & 31];
+  };
+  const uint64_t first = probe.word[0];
+  int less = 0;
+  for (int i = 1; i <= count; ++i) less += word(i) < first;
+  int before = less;
+  for (int i = less + 1; i <= count && word(i) == first; ++i) {
+    bool tie;
+    int c = CompareStored(page, i, probe, tie);
+    if (tie) c = CompareEntry(page, i, key);
+    if (last ? c > 0 : c >= 0) break;
+    ++before;
+  }
+  return before;
 }
 
 // ---- navigation ----------------------------------------------------------------------
@@ -170,7 +239,7 @@ void TbxIndex::ToEnd(bool first) {
   Position saved = Save();
   level_ = 1;
   path_[1] = RootPage();
-  if (!Descend(first)) return Restore(saved);
+  if (!InPlace([&] { Descend(first); }) || DbError) return Restore(saved);
   bof_ = eof_ = false;
 }
 
@@ -180,21 +249,25 @@ void TbxIndex::Prev() { Step(false); }
 // One entry on in key order (forward) or back. At the end the position stays and EOF (or
 // BOF) is set.
 void TbxIndex::Step(bool forward) {
+  InPlace([&] { StepInPlace(forward); });
+}
+
+void TbxIndex::StepInPlace(bool forward) {
   if (!Ready() || !Usable()) return;
   if (empty_) return Fail(dbeIndexEmpty, name_);
   if (current_ == 0) return Fail(dbeNoEntry, name_);
   bof_ = eof_ = false;
   Position saved = Save();
-  CachedPage* e = GetPage(path_[level_]);
-  if (!e) return Restore(saved);
-  int i = FindEntry(e->data, static_cast<uint32_t>(current_));
+  const uint8_t* page = PageToRead(path_[level_]);
+  if (!page) return Restore(saved);
+  int i = CurrentSlot(page);
   if (i == 0) {
     Damaged();
     return Restore(saved);
   }
-  if (!IsLeaf(e->data)) {
+  if (!IsLeaf(page)) {
     // Into the subtree beside the entry, then down its near edge.
-    uint32_t child = Child(e->data, forward ? i : i - 1);
+    uint32_t child = Child(page, forward ? i : i - 1);
     if (level_ >= kMaxLevels || !ValidChild(child)) {
       Damaged();
       return Restore(saved);
@@ -203,8 +276,12 @@ void TbxIndex::Step(bool forward) {
     if (!Descend(forward)) return Restore(saved);
     return;
   }
-  if (forward ? i < Count(e->data) : i > 1) {
-    current_ = static_cast<int32_t>(Rec(e->data, forward ? i + 1 : i - 1));
+  if (forward ? i < Count(page) : i > 1) {
+    slot_ = forward ? i + 1 : i - 1;
+    current_ = static_cast<int32_t>(Rec(page, slot_));
+    // A walk reads the records in key order, scattered over the table: the one two steps
+    // on is asked for now, so that its read overlaps this step's.
+    PrefetchRecordAt(page, forward ? i + 3 : i - 3);
     return;
   }
   // Up until a parent has an entry on that side of the page we came from.
@@ -216,18 +293,28 @@ void TbxIndex::Step(bool forward) {
       return;
     }
     uint32_t left = path_[level_--];
-    CachedPage* up = GetPage(path_[level_]);
+    const uint8_t* up = PageToRead(path_[level_]);
     if (!up) return Restore(saved);
-    int j = FindChild(up->data, left);
+    int j = FindChild(up, left);
     if (j < 0) {
       Damaged();
       return Restore(saved);
     }
-    if (forward ? j < Count(up->data) : j >= 1) {
-      current_ = static_cast<int32_t>(Rec(up->data, forward ? j + 1 : j));
+    if (forward ? j < Count(up) : j >= 1) {
+      slot_ = forward ? j + 1 : j;
+      current_ = static_cast<int32_t>(Rec(up, slot_));
       return;
     }
   }
+}
+
+int TbxIndex::CurrentSlot(const uint8_t* page) const {
+  if (slot_ >= 1 && slot_ <= Count(page) && Rec(page, slot_) == static_cast<uint32_t>(current_)) return slot_;
+  return FindEntry(page, static_cast<uint32_t>(current_));
+}
+
+void TbxIndex::PrefetchRecordAt(const uint8_t* page, int i) const {
+  if (i >= 1 && i <= Count(page)) data_->PrefetchRecord(static_cast<int32_t>(Rec(page, i)));
 }
 
 int32_t TbxIndex::RecNo() { return (!Ready() || empty_) ? 0 : current_; }
@@ -252,12 +339,29 @@ std::string TbxIndex::CurrentStoredKey() {
   return std::string(StoredKey(e->data, i));
 }
 bool TbxIndex::CurrentKeyEquals(std::string_view key, bool& equal) {
-  if (empty_ || current_ == 0) return false;
-  CachedPage* e = byPage_.Get(path_[level_]);
-  if (!e || e->page != path_[level_]) return false;
-  int i = FindEntry(e->data, static_cast<uint32_t>(current_));
-  if (i == 0) return false;
-  std::string_view stored = StoredKey(e->data, i);
+  if (empty_ || current_ == 0 || damaged_ || !IsOpen() || !cacheBuilt_) return false;
+  uint8_t copy[kStoredKey];
+  size_t length = 0;
+  bool known = false;
+  if (storedFor_ == current_) {
+    // The entry the last search ended on, unchanged since.
+    length = std::min<size_t>(storedKey_[0], kStoredKey);
+    std::memcpy(copy, storedKey_ + 1, length);
+    known = true;
+  }
+  // Else the stored key is taken out of the page under the guard; nothing else is read there.
+  if (!known && !InPlace([&] {
+        const uint8_t* page = PageToRead(path_[level_]);
+        int i = page ? CurrentSlot(page) : 0;
+        if (i == 0) return;
+        std::string_view s = StoredKey(page, i);
+        length = s.size();
+        std::memcpy(copy, s.data(), length);
+        known = true;
+      }))
+    return false;
+  if (!known) return false;
+  std::string_view stored(reinterpret_cast<const char*>(copy), length);
   if (key.size() < kStoredKey) {
     equal = stored == key;
     return true;

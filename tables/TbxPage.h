@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -39,6 +40,49 @@ inline void PutEntry(uint8_t* page, int i, std::string_view key, uint32_t rec, u
   std::memset(s + 1 + n, 0, kStoredKey - n);
   Put32(s + 24, child);
   Put32(s + 28, rec);
+}
+
+// A search key as stored keys are compared with it: its first 23 characters as three
+// big-endian words, zeros behind a shorter text, and its whole length.
+struct ProbeKey {
+  uint64_t word[3];
+  size_t length;
+};
+
+inline uint64_t BigEndian64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  return v;
+}
+
+inline ProbeKey MakeProbeKey(std::string_view key) {
+  uint8_t text[24] = {};
+  std::memcpy(text, key.data(), std::min<size_t>(key.size(), kStoredKey));
+  return ProbeKey{{BigEndian64(text), BigEndian64(text + 8), BigEndian64(text + 16)}, key.size()};
+}
+
+// Entry i's stored key against the key, as CompareKeys (stored, key) orders them, a word of
+// eight characters at a time. The bytes behind a stored key's length are masked off (writers
+// need not clear them), so that a shorter text compares as its zeros, where memcmp and the
+// length tie-break put it; the lengths decide between equal words. tie: the stored key is
+// 23 characters equal to the key's first 23 and the key is no shorter; the result is then 0
+// and only the record can tell.
+inline int CompareStored(const uint8_t* page, int i, const ProbeKey& k, bool& tie) {
+  const uint8_t* s = Slot(page, i);
+  int length = std::min<int>(s[0], kStoredKey);
+  auto masked = [length](uint64_t w, int from) {
+    int keep = std::clamp(length - from, 0, 8);
+    return keep > 0 ? w & (~uint64_t(0) << (64 - 8 * keep)) : 0;
+  };
+  uint64_t a0 = masked(BigEndian64(s + 1), 0), a1 = masked(BigEndian64(s + 9), 8),
+           a2 = masked(BigEndian64(s + 17), 16);
+  auto order = [](uint64_t a, uint64_t b) { return int(a > b) - int(a < b); };
+  int c0 = order(a0, k.word[0]), c1 = order(a1, k.word[1]), c2 = order(a2, k.word[2]);
+  int c = c0 ? c0 : (c1 ? c1 : c2);
+  size_t n = static_cast<size_t>(length);
+  tie = c == 0 && n == kStoredKey && k.length >= kStoredKey;
+  return c ? c : int(n > k.length) - int(n < k.length);
 }
 
 // Copies stored key and record number of one entry into another, keeping the child.

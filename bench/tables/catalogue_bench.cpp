@@ -364,8 +364,9 @@ void Tables_Walk(benchmark::State& state) {
     engine.discs->NextIndex();  // TITEL
     for (auto* t : {engine.discs.get(), engine.tracks.get()}) {
       t->First();
+      uint16_t fields = t->FieldCount();
       while (!DbError) {
-        for (uint16_t n = 1; n <= t->FieldCount(); ++n) bytes += static_cast<long>(t->GetField(n).size());
+        for (uint16_t n = 1; n <= fields; ++n) bytes += static_cast<long>(t->GetFieldView(n).size());
         ++rows;
         t->Skip(1);
         if (t->Eof()) break;

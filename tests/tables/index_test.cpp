@@ -4,6 +4,10 @@
 #include "tables/DbTable.h"
 
 #include <sys/stat.h>
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <random>
 
 namespace {
 
@@ -494,5 +498,108 @@ TEST_F(IndexTest, ABulkBuiltIndexAgreesWithOneBuiltTopDown) {
       again.reset();
       for (const char* f : {"BULK.TBX", "TOPDOWN.TBX"}) unlink(Path(f).c_str());
     }
+  }
+}
+
+// Searches compare stored keys a word of eight characters at a time. They must end where a
+// plain reading of the rule puts them: Seek on the first entry whose full key is not less
+// than the key (else the last), SeekLast on the last not greater (else the first), equal keys
+// in the order they came. Keys of every length around the word and stored-key bounds, shared
+// stems of 7 to 24 characters, and the same after another writer left bytes behind the
+// stored keys' lengths that this engine would have zeroed.
+TEST_F(IndexTest, SearchesEndWhereTheSortedKeysSayForKeysOfEveryLength) {
+  const std::string stem = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
+  std::vector<std::string> names;
+  for (size_t n : {0, 1, 7, 8, 9, 15, 16, 17, 22, 23, 24, 25, 30})
+    for (const char* tail : {"", "A", "Z", "0", "9"}) names.push_back(stem.substr(0, n) + tail);
+  names.push_back("B");
+  names.push_back("ABCDEFGH1");
+  std::mt19937 rng(5);
+  std::vector<std::pair<std::string, int32_t>> sorted;
+  for (int i = 0; i < 900; ++i) {
+    int32_t r = Append(std::to_string(i), names[rng() % names.size()]);
+    sorted.push_back({CharacterKey(data->ReadField(r, 2)), r});
+  }
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const auto& a, const auto& b) { return CompareKeys(a.first, b.first) < 0; });
+  std::vector<std::string> probes{"", "A", "AB", "ABCDEFGH", "ABCDEFGHA", "ABCDEFGG", "ABCDEFGHIJKLMNOPQRSTUVW",
+                                  "ABCDEFGHIJKLMNOPQRSTUVWA", "ABCDEFGHIJKLMNOPQRSTUVV", "ZZZ", "0"};
+  for (const auto& n : names) probes.push_back(CharacterKey(n));
+  auto expected = [&](const std::string& key, bool last) {
+    if (!last) {
+      for (const auto& [k, r] : sorted)
+        if (CompareKeys(k, key) >= 0) return r;
+      return sorted.back().second;
+    }
+    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it)
+      if (CompareKeys(it->first, key) <= 0) return it->second;
+    return sorted.front().second;
+  };
+  auto check = [&](TbxIndex& x) {
+    for (const auto& probe : probes)
+      for (bool last : {false, true}) {
+        if (last) x.SeekLast(probe); else x.Seek(probe);
+        ASSERT_EQ(DbError, 0);
+        EXPECT_EQ(x.RecNo(), expected(probe, last)) << (last ? "SeekLast " : "Seek ") << probe;
+      }
+  };
+  {
+    auto x = NewIndex("NAME");
+    for (int32_t r = 1; r <= static_cast<int32_t>(sorted.size()); ++r) InsertRecord(*x, r);
+    check(*x);
+    x->Close();
+  }
+  // Every byte behind a stored key's length set, in every tree page.
+  std::fstream file(Path("IDX.TBX"), std::ios::in | std::ios::out | std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  for (size_t page = 1024; page + 1024 <= bytes.size(); page += 1024) {
+    int count = static_cast<uint8_t>(bytes[page + 28]) | (static_cast<uint8_t>(bytes[page + 29]) << 8);
+    for (int i = 1; i <= count && i <= 30; ++i) {
+      size_t slot = page + 32 * i;
+      for (size_t b = 1 + static_cast<uint8_t>(bytes[slot]); b < 24; ++b) bytes[slot + b] = '\xFF';
+    }
+  }
+  file.seekp(0);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  auto x = TbxIndex::OpenExisting(Path("idx"), data.get());
+  ASSERT_TRUE(x);
+  x->Open();
+  check(*x);
+}
+
+// Pages that are not cached are read where the file's mapping holds them. Another program
+// that cuts the index file meanwhile leaves those pages gone: searches and walks then
+// report the index as damaged (355) instead of ending the program, and a rebuild makes it
+// whole again.
+TEST_F(IndexTest, AnIndexCutShortByAnotherProgramIsDamagedNotACrash) {
+  for (int i = 0; i < 3000; ++i) Append(std::to_string(i % 1000), "Titel " + std::to_string((i * 7919) % 3001));
+  {
+    auto x = NewIndex("NAME");
+    x->Rebuild();
+    ASSERT_EQ(DbError, 0);
+    x->Close();
+  }
+  ASSERT_GT(FileSize(Path("IDX.TBX")), 40 * 1024);
+  for (int use = 0; use < 3; ++use) {
+    SCOPED_TRACE(use);
+    DbError = 0;
+    auto x = TbxIndex::OpenExisting(Path("idx"), data.get());
+    ASSERT_TRUE(x);
+    x->Open();
+    x->Seek(x->KeyOf(1500));  // the mapping is made and used
+    ASSERT_EQ(DbError, 0);
+    ASSERT_EQ(truncate(Path("IDX.TBX").c_str(), 4096), 0);
+    if (use == 0) x->Seek(x->KeyOf(2999));
+    if (use == 1) for (int n = 0; n < 3000 && DbError == 0; ++n) x->Next();
+    if (use == 2) x->Last();
+    EXPECT_EQ(DbError, dbeIndexDamaged);
+    EXPECT_TRUE(x->IsDamaged());
+    DbError = 0;
+    x->Rebuild();
+    ASSERT_EQ(DbError, 0);
+    EXPECT_EQ(Walk(*x).size(), 3000u);
+    x->Seek(x->KeyOf(2999));
+    EXPECT_EQ(x->RecNo(), 2999);
   }
 }

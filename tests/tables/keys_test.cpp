@@ -3,6 +3,9 @@
 
 #include "tables/IndexKeys.h"
 
+#include <random>
+#include <string>
+
 TEST(IndexKeys, CharacterKeyFollowsTheWalkToTheLetter) {
   struct Case {
     const char* text;
@@ -26,6 +29,71 @@ TEST(IndexKeys, CharacterKeyFollowsTheWalkToTheLetter) {
       {"   ", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(CharacterKey(c.text), c.key) << c.text;
+}
+
+// The walk as the rule states it, position by position in a text that changes under it;
+// the engine builds the same key in one pass.
+std::string WalkedCharacterKey(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  size_t lead = 0;
+  while (lead < s.size() && s[lead] == ' ') ++lead;
+  s.erase(0, lead);
+  if (s.size() > 255) s.resize(255);
+  for (size_t i = 1; i <= s.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i - 1]);
+    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
+    const char* two = nullptr;
+    char one = 0;
+    switch (c) {
+      case 0xC4: case 0xE4: two = "AE"; break;
+      case 0xD6: case 0xF6: two = "OE"; break;
+      case 0xDC: case 0xFC: two = "UE"; break;
+      case 0xDF: two = "SS"; break;
+      case 0xC5: case 0xE0: case 0xE1: case 0xE2: case 0xE5: one = 'A'; break;
+      case 0xC9: case 0xE8: case 0xE9: case 0xEA: one = 'E'; break;
+      case 0xEC: case 0xED: case 0xEE: case 0xEF: one = 'I'; break;
+      case 0xF2: case 0xF3: case 0xF4: one = 'O'; break;
+      case 0xF9: case 0xFA: case 0xFB: one = 'U'; break;
+      case 0xC7: case 0xE7: one = 'C'; break;
+      case 0xD1: case 0xF1: one = 'N'; break;
+      case 0xFF: one = 'Y'; break;
+      default: break;
+    }
+    if (two) {
+      s[i - 1] = two[0];
+      if (i + 1 < 255) {
+        s.insert(s.begin() + static_cast<std::ptrdiff_t>(i), two[1]);
+        if (s.size() > 255) s.resize(255);
+        ++i;
+      }
+    } else if (one) {
+      s[i - 1] = one;
+    } else if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) {
+      s[i - 1] = static_cast<char>(c);
+    } else {
+      s.erase(i - 1, 1);
+    }
+  }
+  return s;
+}
+
+TEST(IndexKeys, CharacterKeyIsTheWalkForAnyText) {
+  const std::string alphabet = std::string("aZ9 -:.\xE4\xC4\xF6\xDF\xE9\xC0\xFF\xD1\x01~") + '\0';
+  // Letters that become two at every position up to the end of 255 characters.
+  for (int lead = 0; lead < 6; ++lead)
+    for (const char* two : {"\xE4", "\xDF", "\xFC"}) {
+      std::string text = std::string(static_cast<size_t>(lead), 'X');
+      for (int i = 0; i < 200; ++i) text += two;
+      ASSERT_EQ(CharacterKey(text), WalkedCharacterKey(text)) << lead;
+    }
+  std::mt19937 rng(11);
+  for (int round = 0; round < 20000; ++round) {
+    size_t length = rng() % (round % 10 == 0 ? 320 : 24);
+    std::string text;
+    for (size_t i = 0; i < length; ++i) text += alphabet[rng() % alphabet.size()];
+    if (round % 7 == 0) text = std::string(rng() % 4, ' ') + text + std::string(rng() % 4, ' ');
+    ASSERT_EQ(CharacterKey(text), WalkedCharacterKey(text)) << text;
+  }
 }
 
 TEST(IndexKeys, CharacterKeyStopsGrowingAt255) {

@@ -55,6 +55,12 @@ class DbFile {
   // at its last commit or as it is at the next one; the room-making never writes them.
   // AutoFlush switched on while changes are held: the next write commits them first.
   void SetBuffered(uint64_t commitBytes = 0);
+  // A hint that [offset, offset + n) will be read soon: where the bytes are mapped, the
+  // memory system is asked for them. Reads nothing, fails never.
+  void Prefetch(uint64_t offset, size_t n) const {
+    if (offset + n > mapLength_ || !map_) return;
+    for (uint64_t at = offset & ~uint64_t(63); at < offset + n; at += 64) __builtin_prefetch(map_ + at);
+  }
   bool Buffered() const { return buffered_; }
 
   // Commits several open files as one step: what each holds goes to the file, then their
@@ -75,6 +81,18 @@ class DbFile {
   // Expansion and the probe of the constructor; false (DbError set) when refused.
   bool Init(const std::string& name, const char* defaultExtension);
   void ForceClose();  // releases the handle whatever the error state (destructors)
+  // For reading in place (an unbuffered file only): the mapped bytes [offset, offset + n),
+  // nullptr when they are not all on disk as far as this handle knows or the file cannot
+  // be mapped. Touch them only under ReadMappingInPlace; after it failed, MappingLost.
+  const uint8_t* MappedInPlace(uint64_t offset, size_t n) {
+    if (buffered_) return nullptr;
+    return Mapped(offset, n);
+  }
+  // The file was cut behind the mapping: it is given up for plain reads until Close.
+  void MappingLost() {
+    Unmap();
+    mapRefused_ = true;
+  }
 
   std::string name_;
   int fd_ = -1;
@@ -107,7 +125,13 @@ class DbFile {
   void NoteRealSize(int64_t real);
   // The mapped bytes [offset, offset + n), nullptr when they are not all on disk as far as
   // this handle knows or the file cannot be mapped.
-  const uint8_t* Mapped(uint64_t offset, size_t n);
+  const uint8_t* Mapped(uint64_t offset, size_t n) {
+    uint64_t end = offset + n;
+    int64_t limit = buffered_ ? diskSize_ : onDisk_;
+    if (map_ && limit >= 0 && end <= uint64_t(limit) && end <= mapLength_) return map_ + offset;
+    return MapFor(offset, n);
+  }
+  const uint8_t* MapFor(uint64_t offset, size_t n);  // Mapped when the mapping must be made anew
   // Copies mapped bytes; false when the file was cut short behind the mapping, which is
   // then given up for plain reads.
   bool FromMapping(void* to, const uint8_t* from, size_t n);

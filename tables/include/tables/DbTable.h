@@ -89,6 +89,9 @@ class DbTable {
   virtual void Recall();
   virtual bool IsDeleted();
   virtual std::string GetField(uint16_t n);
+  // GetField without the copy, for reading many fields: valid until the record buffer
+  // changes (a move, a put) or, for a memo field, until the next memo is read this way.
+  std::string_view GetFieldView(uint16_t n);
   virtual void PutField(uint16_t n, std::string_view value);
   virtual bool IsModified();
   virtual void Update();
@@ -139,6 +142,7 @@ class DbTable {
   std::unique_ptr<DbFile> memo_;
   bool found_ = false;
   bool hideDeleted_ = false;
+  std::string memoView_;  // the memo text GetFieldView last gave
   int32_t appended_ = 0;  // the record whose keys are not filed yet (0: none)
   std::vector<std::pair<uint64_t, uint64_t>> packedNames_;  // FieldByName's view of the names
 };

@@ -45,6 +45,9 @@ class DbfFile : public DbFile {
   virtual void Recall();
   virtual bool IsDeleted();
   virtual std::string GetField(uint16_t n);
+  // GetField without the copy: the field's bytes in the record buffer, valid until the next
+  // change of the buffer (a move, a blank record, a put).
+  std::string_view GetFieldView(uint16_t n);
   virtual void PutField(uint16_t n, std::string_view value);
   virtual bool IsModified();
   virtual void WriteRecord();
@@ -57,6 +60,8 @@ class DbfFile : public DbFile {
   bool Fixed() const { return fixed_; }
   int32_t Count() const;
   int32_t Current() const { return current_; }
+  // Asks the memory system for record r's bytes, for a read soon after; does nothing else.
+  void PrefetchRecord(int32_t r) const;
   uint16_t Fields() const { return static_cast<uint16_t>(fields_.size()); }
   const FieldDescriptor& Field(uint16_t n) const { return fields_[n - 1]; }
   bool MemoFlag() const { return (header_[0] & 0x80) != 0; }

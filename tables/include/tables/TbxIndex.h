@@ -14,6 +14,9 @@
 #include "tables/DbOrder.h"
 
 class DbfFile;
+namespace tables::tbx {
+struct ProbeKey;
+}
 
 class TbxIndex : public DbOrder {
  public:
@@ -44,10 +47,10 @@ class TbxIndex : public DbOrder {
   bool Eof() override;
 
   // Views for the engine, tests and tools; none of them touches the file.
-  uint16_t KeyFieldNumber() const;
-  uint32_t RootPage() const;
-  uint32_t FreeListHead() const;
-  uint32_t PageCount() const;
+  uint16_t KeyFieldNumber() const { return static_cast<uint16_t>(header_[23] | header_[24] << 8); }
+  uint32_t RootPage() const { return HeaderWord(11); }
+  uint32_t FreeListHead() const { return HeaderWord(15); }
+  uint32_t PageCount() const { return HeaderWord(19); }
   bool IsEmpty() const { return empty_; }
   // The key text the file stores for the entry the index stands on (at most 23
   // characters): what a check compares with the key its record gives now. Empty, with
@@ -120,6 +123,7 @@ class TbxIndex : public DbOrder {
     int32_t current;
     uint32_t path[9];
     int level;
+    int slot;
     bool bof, eof;
   };
 
@@ -132,6 +136,14 @@ class TbxIndex : public DbOrder {
   // Storage layer.
   // Page p through the cache (read and checked on a miss); nullptr with DbError set.
   CachedPage* GetPage(uint32_t p);
+  // Page p's bytes for reading: its buffer when cached, else the file's mapping in place
+  // (checked against the bounds when first met), else read into the cache. nullptr with
+  // DbError set. Mapped bytes are read under InPlace only.
+  const uint8_t* PageToRead(uint32_t p);
+  // Runs work on this index with mapped pages readable in place; a file cut behind the
+  // mapping stops it, restores the position and makes the index damaged. False then.
+  template <typename Work>
+  bool InPlace(Work&& work);
   CachedPage* NewPage();  // a fresh empty leaf, dirty
   CachedPage* LookUpPage(uint32_t p);
   CachedPage* TakeBuffer();
@@ -152,7 +164,10 @@ class TbxIndex : public DbOrder {
   bool WritePage(CachedPage* e);
   bool WritePages(const std::vector<CachedPage*>& sorted);
   bool ValidPage(uint32_t page, const uint8_t* data) const;
-  bool ValidChild(uint32_t child) const;
+  bool ValidChild(uint32_t child) const { return child >= 1 && child <= PageCount() && child != RootPage(); }
+  uint32_t HeaderWord(int at) const {  // little-endian, as the file holds it
+    return header_[at] | header_[at + 1] << 8 | header_[at + 2] << 16 | static_cast<uint32_t>(header_[at + 3]) << 24;
+  }
   void Damaged();
   void SetRootPage(uint32_t p);
   void SetFreeListHead(uint32_t p);
@@ -165,8 +180,14 @@ class TbxIndex : public DbOrder {
   int CompareEntry(const uint8_t* page, int i, std::string_view key);
   bool Descend(bool leftmost);
   void Search(std::string_view key, bool last);  // Seek, SeekLast
+  void SearchInPlace(std::string_view key, bool last);
+  int EntriesBefore(const uint8_t* page, int count, const tables::tbx::ProbeKey& probe, std::string_view key,
+                    bool last);
   void ToEnd(bool first);                        // First, Last
   void Step(bool forward);                       // Next, Prev
+  void StepInPlace(bool forward);
+  int CurrentSlot(const uint8_t* page) const;    // the current entry's position, 0 if absent
+  void PrefetchRecordAt(const uint8_t* page, int i) const;
   bool InsertPositionInHintLeaf(std::string_view key, int& pos);
 
   uint8_t header_[64] = {};
@@ -181,6 +202,13 @@ class TbxIndex : public DbOrder {
   int32_t current_ = 0;
   uint32_t path_[9] = {};
   int level_ = 1;
+  // Where the current entry most likely stands in its page (0: not known). Only a hint:
+  // it is taken when that slot holds the current record, else the page is searched.
+  int slot_ = 0;
+  // The stored key of the entry a search ended on, for CurrentKeyEquals; for record
+  // storedFor_ (0: none), forgotten at any change to a page.
+  int32_t storedFor_ = 0;
+  uint8_t storedKey_[24] = {};
 
   std::vector<std::unique_ptr<CachedPage>> elements_;
   std::vector<CachedPage*> spare_;  // allocated, holding no page
