@@ -22,6 +22,8 @@
 #include <unistd.h>
 #include <algorithm>
 #include <climits>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "MappedCopy.h"
@@ -214,6 +216,43 @@ void DbFile::Flush() {
     return Fail(SystemError(errno), name_);
   unsynced_ = false;
   CrashPoint();
+}
+
+// The helper threads make nothing but the system's commit calls, each on its own handle,
+// and hand back their error numbers: the engine's state stays with its one thread.
+void DbFile::CommitTogether(const std::vector<DbFile*>& files) {
+  if (!Ready()) return;
+  std::vector<DbFile*> due;
+  for (DbFile* f : files) {
+    if (f->fd_ < 0) continue;
+    if (f->buffered_) {
+      if (!f->WriteBackAll()) return;
+      f->DropPieces();
+    }
+    f->onDisk_ = -1;
+    if (f->unsynced_) due.push_back(f);
+  }
+  std::vector<int> errors(due.size(), 0);
+  if (CommitToDisk && !due.empty()) {
+    auto commit = [&due, &errors](size_t i) {
+      if (::fdatasync(due[i]->fd_) != 0 && errno != EINVAL && errno != EROFS) errors[i] = errno;
+    };
+    std::vector<std::thread> helpers;
+    for (size_t i = 1; i < due.size(); ++i) {
+      try {
+        helpers.emplace_back(commit, i);
+      } catch (const std::system_error&) {
+        commit(i);  // no thread to be had: this one commits it
+      }
+    }
+    commit(0);
+    for (auto& h : helpers) h.join();
+  }
+  for (size_t i = 0; i < due.size(); ++i) {
+    if (errors[i]) return Fail(SystemError(errors[i]), due[i]->name_);
+    due[i]->unsynced_ = false;
+    CrashPoint();
+  }
 }
 
 void DbFile::Close() {

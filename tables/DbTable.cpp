@@ -202,11 +202,7 @@ bool DbTable::AlignMaster(int32_t r) {
   return Align(master, r, key);
 }
 
-bool DbTable::MarkIndexes(bool untilRebuild) {
-  for (auto& x : indexes_)
-    if (!x->MarkChanging(untilRebuild)) return false;
-  return true;
-}
+bool DbTable::MarkIndexes(bool untilRebuild) { return TbxIndex::MarkTogether(indexes_, untilRebuild); }
 
 std::vector<int> DbTable::DamagedIndexes() const {
   std::vector<int> damaged;
@@ -329,10 +325,7 @@ void DbTable::Flush() {
     WriteMemoHeader();
     memo_->Flush();
   }
-  for (auto& x : indexes_) {
-    if (DbError) break;
-    x->Flush();
-  }
+  if (!DbError) TbxIndex::FlushTogether(indexes_);
 }
 
 void DbTable::Close() {
@@ -357,12 +350,8 @@ void DbTable::Reindex() {
   if (indexes_.empty()) return;
   uint16_t previous = SortBufferSize;
   SetSortBufferSize(65520);
-  for (auto& x : indexes_) x->Close();
-  for (size_t i = indexes_.size(); i-- > 0 && !DbError;) {
-    indexes_[i]->Open();
-    indexes_[i]->Rebuild();
-    indexes_[i]->Close();
-  }
+  // What the caches hold of the old trees is dropped unwritten: every page is made anew.
+  TbxIndex::RebuildTogether(indexes_);
   WithErrorSetAside([this]() {
     for (size_t i = indexes_.size(); i-- > 0;) indexes_[i]->Open();
   });

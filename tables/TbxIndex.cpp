@@ -287,21 +287,39 @@ void TbxIndex::ReleaseCache() {
 }
 
 void TbxIndex::Flush() {
-  if (!Ready() || !IsOpen() || !cacheBuilt_) return;
-  if (damaged_) return DbFile::Flush();
+  if (!WriteChanges()) return;
+  DbFile::Flush();
+  if (DbError) return;
+  FinishFlush();
+}
+
+// A flush's first half: every changed page written (the change mark committed before), not
+// yet committed. False when there is nothing more to do (or DbError).
+bool TbxIndex::WriteChanges() {
+  if (!Ready() || !IsOpen() || !cacheBuilt_) return false;
+  if (damaged_) {
+    DbFile::Flush();
+    return false;
+  }
   std::vector<CachedPage*> dirty;
   for (CachedPage* e = mru_; e; e = e->older)
     if (!e->clean && e->page != 0) dirty.push_back(e);
   // A file that nothing changed since it was read or last flushed is left alone: a walk
   // must not rewrite and commit headers.
-  if (dirty.empty() && !changing_ && std::memcmp(header_, diskHeader_, 64) == 0) return ReleaseCleanPages();
-  if (!MarkChanging()) return;
+  if (dirty.empty() && !changing_ && std::memcmp(header_, diskHeader_, 64) == 0) {
+    ReleaseCleanPages();
+    return false;
+  }
+  if (!MarkChanging()) return false;
   std::sort(dirty.begin(), dirty.end(),
             [](const CachedPage* a, const CachedPage* b) { return a->page < b->page; });
-  if (!WritePages(dirty)) return;
-  // The pages are on the disk before the header that clears the mark.
-  DbFile::Flush();
-  if (DbError) return;
+  if (!WritePages(dirty)) return false;
+  CheckCache();
+  return true;
+}
+
+// Its second half, after the commit of the pages: the header clears the mark.
+void TbxIndex::FinishFlush() {
   uint8_t header[64];
   std::memcpy(header, header_, 64);
   header[25] = stale_ ? kChangeMark : 0;
@@ -311,7 +329,49 @@ void TbxIndex::Flush() {
   std::memcpy(diskHeader_, header_, 64);
   changing_ = stale_;
   ReleaseCleanPages();
-  assert(dirty.empty() || std::none_of(dirty.begin(), dirty.end(), [](const CachedPage* e) { return !e->clean; }));
+}
+
+void TbxIndex::FlushTogether(const std::vector<std::unique_ptr<TbxIndex>>& indexes) {
+  std::vector<DbFile*> going;
+  for (auto& x : indexes) {
+    if (x->WriteChanges()) going.push_back(x.get());
+    if (DbError) return;
+  }
+  // Every file's pages are on the disk before any header clears its mark.
+  CommitTogether(going);
+  for (DbFile* f : going) {
+    if (DbError) return;
+    static_cast<TbxIndex*>(f)->FinishFlush();
+  }
+}
+
+bool TbxIndex::MarkTogether(const std::vector<std::unique_ptr<TbxIndex>>& indexes, bool untilRebuild) {
+  bool due = false;
+  for (auto& x : indexes) {
+    if (untilRebuild) x->stale_ = true;
+    due = due || !(x->changing_ || x->damaged_);
+  }
+  if (!due) return true;
+  if (!Ready()) return false;
+  std::vector<DbFile*> marking;
+  std::vector<TbxIndex*> opened;
+  for (auto& x : indexes) {
+    if (x->changing_ || x->damaged_) continue;
+    if (!x->IsOpen()) {
+      x->DbFile::Open();
+      if (DbError) break;
+      opened.push_back(x.get());
+    }
+    uint8_t mark = kChangeMark;
+    if (!x->WriteAt(25, &mark, 1)) break;
+    marking.push_back(x.get());
+  }
+  // Every mark is committed before the table or any page changes.
+  if (!DbError) CommitTogether(marking);
+  bool ok = DbError == 0;
+  for (DbFile* f : marking) static_cast<TbxIndex*>(f)->changing_ = ok;
+  for (TbxIndex* x : opened) x->DbFile::Close();
+  return ok;
 }
 
 // After a flush the file holds every page as the cache does, and reads are served where the

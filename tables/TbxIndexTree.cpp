@@ -739,6 +739,30 @@ class BulkKeys {
   std::string tails_;
 };
 
+// Every record's key as KeyOf gives it, for a table without a stand-in key: the records
+// are read from the table file in blocks (the bytes KeyOf reads a field at a time), and
+// each key is made in one buffer.
+bool CollectKeys(DbfFile& data, uint16_t fieldNumber, char type, BulkKeys& keys) {
+  const int32_t records = data.Count();
+  const FieldDescriptor& field = data.Field(fieldNumber);
+  const size_t length = data.RecordLength(), offset = field.Offset(), width = field.Length();
+  const uint64_t first = data.HeaderLength();
+  const int32_t perBlock = static_cast<int32_t>(std::max<size_t>(1, (64 * 1024) / std::max<size_t>(length, 1)));
+  std::vector<char> block(static_cast<size_t>(perBlock) * length);
+  std::string key;
+  for (int32_t r = 1; r <= records; r += perBlock) {
+    int32_t n = std::min(perBlock, records - r + 1);
+    if (!data.ReadAt(first + uint64_t(r - 1) * length, block.data(), size_t(n) * length)) return false;
+    for (int32_t k = 0; k < n; ++k) {
+      key.assign(block.data() + size_t(k) * length + offset, width);
+      if (type == 'N') key = NumericKeyInPlace(std::move(key));
+      else if (type == 'C') key = CharacterKeyInPlace(std::move(key));
+      keys.Add(key, static_cast<uint32_t>(r + k));
+    }
+  }
+  return true;
+}
+
 // Most entries a subtree of the given height (1: a leaf) holds, and fewest when it is not
 // the root (every page but the root holds 15..30 entries).
 uint64_t MostEntries(int height) { return height <= 1 ? 30 : 30 + 31 * MostEntries(height - 1); }
@@ -829,22 +853,48 @@ class TreeBuilder {
 
 }  // namespace
 
-void TbxIndex::Rebuild() {
-  if (!Ready()) return;
-  if (!data_->IsOpen()) return Fail(dbeNotOpen, data_->FileName());
-  if (!Usable(true)) return;
-  if (!SortBuffer || SortBufferSize < 6 + 256) return Fail(dbeNoMemory);
-  CachedPage* root = byPage_.Get(RootPage()) ? byPage_.Get(RootPage()) : mru_;
-  bool wasDamaged = damaged_;
+// The checks of a rebuild, and the file taken as sound from here on (it is about to be
+// written anew); false (DbError set) when it cannot be rebuilt.
+bool TbxIndex::BeginRebuild() {
+  if (!Ready()) return false;
+  if (!data_->IsOpen()) {
+    Fail(dbeNotOpen, data_->FileName());
+    return false;
+  }
+  if (!Usable(true)) return false;
+  if (!SortBuffer || SortBufferSize < 6 + 256) {
+    Fail(dbeNoMemory);
+    return false;
+  }
+  rebuildWasDamaged_ = damaged_;
   damaged_ = false;  // a damaged file is written again from here on
+  return true;
+}
+
+void TbxIndex::Rebuild() {
+  if (!BeginRebuild()) return;
+  if (!MarkChanging()) {
+    damaged_ = rebuildWasDamaged_;
+    return;
+  }
+  if (!BuildTree()) return;
+  Close();
+  Open();
+}
+
+// The tree made anew from the table's records, its change mark committed before (the pages
+// are written without further commits). The root is left changed in the cache, for the
+// flush that follows.
+bool TbxIndex::BuildTree() {
+  CachedPage* root = byPage_.Get(RootPage()) ? byPage_.Get(RootPage()) : mru_;
   uint8_t saved[32];
   std::memcpy(saved, root->data, 32);
   SetCount(root->data, 0);
   SetChild(root->data, 0, 0);
-  if (!MarkChanging() || !WriteAt(kPageSize, root->data, kPageSize) || !Truncate(2 * kPageSize)) {
+  if (!MarkChanging() || !WriteAt(kPageSize, root->data, kPageSize)) {
     std::memcpy(root->data, saved, 32);
-    damaged_ = wasDamaged;
-    return;
+    damaged_ = rebuildWasDamaged_;
+    return false;
   }
   stale_ = false;
   ResetToEmptyRoot(root);
@@ -853,10 +903,14 @@ void TbxIndex::Rebuild() {
   // them bottom up: a run of Insert calls would descend from the root for every key.
   BulkKeys keys;
   keys.Reserve(static_cast<size_t>(records));
-  for (int32_t r = 1; r <= records; ++r) {
-    std::string key = KeyOf(r);
-    if (DbError) return;
-    keys.Add(key, static_cast<uint32_t>(r));
+  if (standInRecord_ != 0) {
+    for (int32_t r = 1; r <= records; ++r) {
+      std::string key = KeyOf(r);
+      if (DbError) return false;
+      keys.Add(key, static_cast<uint32_t>(r));
+    }
+  } else if (!CollectKeys(*data_, KeyFieldNumber(), static_cast<char>(header_[43]), keys)) {
+    return false;
   }
   keys.Sort();
   bool ok = true;
@@ -873,7 +927,28 @@ void TbxIndex::Rebuild() {
     }
   }
   hintLeaf_ = 0;
-  if (!ok) return;
-  Close();
-  Open();
+  if (!ok) return false;
+  // Pages of the old tree beyond the new one go; cut after the build rather than before
+  // it, so that the pages the new tree takes over are overwritten, not freed and taken
+  // anew from the file system.
+  uint64_t length = (uint64_t(PageCount()) + 1) * kPageSize;
+  int64_t size = Size();
+  if (size < 0) return false;
+  if (uint64_t(size) > length && !Truncate(length)) return false;
+  return true;
+}
+
+void TbxIndex::RebuildTogether(const std::vector<std::unique_ptr<TbxIndex>>& indexes) {
+  for (auto& x : indexes) {
+    x->Open();
+    if (DbError || !x->BeginRebuild()) return;
+  }
+  if (!MarkTogether(indexes)) {
+    for (auto& x : indexes) x->damaged_ = x->rebuildWasDamaged_;
+    return;
+  }
+  for (auto& x : indexes)
+    if (!x->BuildTree()) return;
+  // The cache holds the new root and nothing else: the indexes stay open as they are.
+  FlushTogether(indexes);
 }

@@ -227,6 +227,80 @@ TEST_F(CommitTest, AutoFlushSwitchedOnWithBufferedRecordsCommitsThemFirst) {
   AutoFlush = true;
 }
 
+// A reindex writes every index file anew. Killed at any step, each file is as it was, or
+// marked as being changed, or as the finished reindex leaves it: never a file that looks
+// sound while half written. Reopened, the table gets every index back (a marked one rebuilt).
+TEST_F(CommitTest, ReindexLeavesEveryIndexMarkedOrWholeAtEveryStep) {
+  const char* kIndexes[] = {"NAME", "NR", "CODE"};
+  constexpr int32_t kRecords = 900;
+  auto open = [&] {
+    auto t = DbTable::Make(DbfFile::Load(Path("x")));
+    for (const char* x : kIndexes) t->AddIndex(TbxIndex::OpenExisting(Path(x), t->DataFile()));
+    t->Open();
+    return t;
+  };
+  auto prepare = [&] {
+    for (const char* f : {"X.DBF", "NAME.TBX", "NR.TBX", "CODE.TBX"}) unlink(Path(f).c_str());
+    AutoFlush = true;
+    auto t = DbTable::Make(DbfFile::Define(Path("x")));
+    t->AddField("NAME", 'C', 30, 0);
+    t->AddField("NR", 'N', 6, 0);
+    t->AddField("CODE", 'C', 8, 0);
+    t->Create();
+    for (const char* x : kIndexes) t->AddIndex(TbxIndex::Create(Path(x), x, t->DataFile()));
+    t->Open();
+    for (int32_t r = 1; r <= kRecords; ++r) {
+      t->AppendBlank();
+      t->PutField(1, Name((r * 7919) % 1009, 0));
+      t->PutField(2, std::to_string(r));
+      t->PutField(3, "C" + std::to_string(r % 37));
+      t->Update();
+    }
+    t->Close();
+    ASSERT_EQ(DbError, 0);
+  };
+  auto work = [&] {
+    auto t = open();
+    t->Reindex();
+    t->Close();
+  };
+  auto files = [&] {
+    std::vector<std::vector<uint8_t>> out;
+    for (const char* x : kIndexes) out.push_back(ReadFile(Path(std::string(x) + ".TBX")));
+    return out;
+  };
+  prepare();
+  auto before = files();
+  tables::CommitToDisk = false;
+  work();
+  tables::CommitToDisk = true;
+  ASSERT_EQ(DbError, 0);
+  auto after = files();
+  for (size_t i = 0; i < after.size(); ++i) ASSERT_NE(before[i], after[i]) << "a bulk build fills pages otherwise";
+  int kills = KillAtEveryStep(prepare, work, [&](int64_t steps) {
+    std::string where = "killed after step " + std::to_string(steps);
+    auto now = files();
+    for (size_t i = 0; i < now.size(); ++i) {
+      bool marked = now[i].size() > 25 && now[i][25] != 0;
+      EXPECT_TRUE(marked || now[i] == before[i] || now[i] == after[i]) << where << ": " << kIndexes[i];
+    }
+    DbError = 0;
+    auto t = open();
+    ASSERT_EQ(DbError, 0) << where;
+    for (int i : t->DamagedIndexes()) t->RebuildIndex(i);
+    for (int i = 1; i <= t->IndexCount(); ++i) {
+      TbxIndex* x = t->Index(i);
+      int32_t entries = 0;
+      for (x->First(); DbError == 0 && !x->Eof(); x->Next()) ++entries;
+      EXPECT_EQ(entries, kRecords) << where << ", index " << i;
+    }
+    EXPECT_EQ(DbError, 0) << where;
+    t->Close();
+    DbError = 0;
+  });
+  EXPECT_GT(kills, 10);
+}
+
 // A new text that fits the old memo's blocks is written there; killed at any moment, the
 // record reads its old text or its new one (never a mix, never running on into the next
 // memo), and the memo behind it is untouched.

@@ -63,6 +63,12 @@ class DbFile {
   }
   bool Buffered() const { return buffered_; }
 
+  // Commits several open files as one step: what each holds goes to the file, then their
+  // commits run side by side (a helper thread each), so that the file system can fold them
+  // into one journal commit where one after another would cost one each. As Flush for
+  // each, but a file's commit does not wait for the others'.
+  static void CommitTogether(const std::vector<DbFile*>& files);
+
   // Opens with O_CREAT|O_TRUNC (for Create); false with DbError on failure.
   bool CreateOnDisk();
   // Removes the file from disk, ignoring a file that is already gone.

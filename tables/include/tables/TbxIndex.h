@@ -68,6 +68,15 @@ class TbxIndex : public DbOrder {
   // untilRebuild: the table was replaced (a pack) and only a rebuild or zap clears the mark.
   // False (DbError set) when the mark cannot be written.
   bool MarkChanging(bool untilRebuild = false);
+  // MarkChanging for several indexes of one table, their marks committed together.
+  static bool MarkTogether(const std::vector<std::unique_ptr<TbxIndex>>& indexes, bool untilRebuild = false);
+  // Flush for several indexes: every file's pages written, all committed together, then
+  // each header clears its mark.
+  static void FlushTogether(const std::vector<std::unique_ptr<TbxIndex>>& indexes);
+  // Rebuild for several indexes of one table (opened where closed; left open): every
+  // change mark committed together before any tree page is written, every tree committed
+  // together before any header clears its mark. Two commits in all, not two a file.
+  static void RebuildTogether(const std::vector<std::unique_ptr<TbxIndex>>& indexes);
   // A pack that was refused before it replaced the table: the file describes the table
   // again, and the next flush clears the mark.
   void KeepAfterRefusedPack() { stale_ = false; }
@@ -119,6 +128,10 @@ class TbxIndex : public DbOrder {
   };
 
   bool Prepare(const std::string& name, DbfFile* data);
+  bool WriteChanges();  // Flush in two halves, around the commit
+  void FinishFlush();
+  bool BeginRebuild();  // Rebuild's steps: the checks, then (its mark committed) the tree
+  bool BuildTree();
 
   // Storage layer.
   // Page p through the cache (read and checked on a miss); nullptr with DbError set.
@@ -182,6 +195,7 @@ class TbxIndex : public DbOrder {
   uint8_t diskHeader_[64] = {};  // the header as the file holds it
   bool changing_ = false;        // the change mark is set on disk
   bool stale_ = false;           // the mark stays until a rebuild or zap
+  bool rebuildWasDamaged_ = false;
   // During a rebuild: the leaf that took the last key, and its path (0: none).
   uint32_t hintLeaf_ = 0;
   uint32_t hintPath_[9] = {};
