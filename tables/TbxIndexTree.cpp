@@ -682,7 +682,7 @@ void TbxIndex::DeleteCurrent() {
 
 // ---- rebuild -------------------------------------------------------------------------
 
-namespace {
+namespace tables::tbx {
 
 // A rebuild's keys, as small as they go (all of a table's keys are held at once): the key
 // text's first 8 bytes as a number that orders as they do (zeros behind a shorter text), the
@@ -739,13 +739,25 @@ class BulkKeys {
   std::string tails_;
 };
 
-// Every record's key as KeyOf gives it, for a table without a stand-in key: the records
-// are read from the table file in blocks (the bytes KeyOf reads a field at a time), and
-// each key is made in one buffer.
-bool CollectKeys(DbfFile& data, uint16_t fieldNumber, char type, BulkKeys& keys) {
+}  // namespace tables::tbx
+
+namespace {
+
+using tables::tbx::BulkKeys;
+
+// Where the keys of one index come from: its key field, the field's type, and the keys.
+struct KeySource {
+  uint16_t field;
+  char type;
+  BulkKeys* keys;
+};
+
+// Every record's key as KeyOf gives it, for indexes without a stand-in key, in one pass
+// over the table: the records are read in blocks (the bytes KeyOf reads a field at a
+// time), and each key is made in one buffer.
+bool CollectKeys(DbfFile& data, const std::vector<KeySource>& sources) {
   const int32_t records = data.Count();
-  const FieldDescriptor& field = data.Field(fieldNumber);
-  const size_t length = data.RecordLength(), offset = field.Offset(), width = field.Length();
+  const size_t length = data.RecordLength();
   const uint64_t first = data.HeaderLength();
   const int32_t perBlock = static_cast<int32_t>(std::max<size_t>(1, (64 * 1024) / std::max<size_t>(length, 1)));
   std::vector<char> block(static_cast<size_t>(perBlock) * length);
@@ -753,11 +765,15 @@ bool CollectKeys(DbfFile& data, uint16_t fieldNumber, char type, BulkKeys& keys)
   for (int32_t r = 1; r <= records; r += perBlock) {
     int32_t n = std::min(perBlock, records - r + 1);
     if (!data.ReadAt(first + uint64_t(r - 1) * length, block.data(), size_t(n) * length)) return false;
-    for (int32_t k = 0; k < n; ++k) {
-      key.assign(block.data() + size_t(k) * length + offset, width);
-      if (type == 'N') key = NumericKeyInPlace(std::move(key));
-      else if (type == 'C') key = CharacterKeyInPlace(std::move(key));
-      keys.Add(key, static_cast<uint32_t>(r + k));
+    for (const KeySource& source : sources) {
+      const FieldDescriptor& field = data.Field(source.field);
+      const size_t offset = field.Offset(), width = field.Length();
+      for (int32_t k = 0; k < n; ++k) {
+        key.assign(block.data() + size_t(k) * length + offset, width);
+        if (source.type == 'N') key = NumericKeyInPlace(std::move(key));
+        else if (source.type == 'C') key = CharacterKeyInPlace(std::move(key));
+        source.keys->Add(key, static_cast<uint32_t>(r + k));
+      }
     }
   }
   return true;
@@ -885,7 +901,7 @@ void TbxIndex::Rebuild() {
 // The tree made anew from the table's records, its change mark committed before (the pages
 // are written without further commits). The root is left changed in the cache, for the
 // flush that follows.
-bool TbxIndex::BuildTree() {
+bool TbxIndex::BuildTree(BulkKeys* given) {
   CachedPage* root = byPage_.Get(RootPage()) ? byPage_.Get(RootPage()) : mru_;
   uint8_t saved[32];
   std::memcpy(saved, root->data, 32);
@@ -901,16 +917,19 @@ bool TbxIndex::BuildTree() {
   int32_t records = data_->Count();
   // Every record's full key, sorted (equal keys by record number), then the tree built from
   // them bottom up: a run of Insert calls would descend from the root for every key.
-  BulkKeys keys;
-  keys.Reserve(static_cast<size_t>(records));
-  if (standInRecord_ != 0) {
-    for (int32_t r = 1; r <= records; ++r) {
-      std::string key = KeyOf(r);
-      if (DbError) return false;
-      keys.Add(key, static_cast<uint32_t>(r));
+  BulkKeys own;
+  BulkKeys& keys = given ? *given : own;
+  if (!given) {
+    keys.Reserve(static_cast<size_t>(records));
+    if (standInRecord_ != 0) {
+      for (int32_t r = 1; r <= records; ++r) {
+        std::string key = KeyOf(r);
+        if (DbError) return false;
+        keys.Add(key, static_cast<uint32_t>(r));
+      }
+    } else if (!CollectKeys(*data_, {KeySource{KeyFieldNumber(), static_cast<char>(header_[43]), &keys}})) {
+      return false;
     }
-  } else if (!CollectKeys(*data_, KeyFieldNumber(), static_cast<char>(header_[43]), keys)) {
-    return false;
   }
   keys.Sort();
   bool ok = true;
@@ -947,8 +966,22 @@ void TbxIndex::RebuildTogether(const std::vector<std::unique_ptr<TbxIndex>>& ind
     for (auto& x : indexes) x->damaged_ = x->rebuildWasDamaged_;
     return;
   }
-  for (auto& x : indexes)
-    if (!x->BuildTree()) return;
+  // The keys of all indexes from one pass over the table's records (an index reading a
+  // stand-in key gets its own).
+  std::vector<BulkKeys> keys(indexes.size());
+  std::vector<KeySource> sources;
+  for (size_t i = 0; i < indexes.size(); ++i) {
+    TbxIndex* x = indexes[i].get();
+    if (x->standInRecord_ != 0) continue;
+    keys[i].Reserve(static_cast<size_t>(x->data_->Count()));
+    sources.push_back(KeySource{x->KeyFieldNumber(), static_cast<char>(x->header_[43]), &keys[i]});
+  }
+  if (!sources.empty() && !CollectKeys(*indexes[0]->data_, sources)) return;
+  for (size_t i = 0; i < indexes.size(); ++i) {
+    TbxIndex* x = indexes[i].get();
+    if (!x->BuildTree(x->standInRecord_ != 0 ? nullptr : &keys[i])) return;
+    keys[i] = BulkKeys();  // its memory goes back before the next tree is built
+  }
   // The cache holds the new root and nothing else: the indexes stay open as they are.
   FlushTogether(indexes);
 }

@@ -16,6 +16,7 @@
 class DbfFile;
 namespace tables::tbx {
 struct ProbeKey;
+class BulkKeys;
 }
 
 class TbxIndex : public DbOrder {
@@ -131,7 +132,7 @@ class TbxIndex : public DbOrder {
   bool WriteChanges();  // Flush in two halves, around the commit
   void FinishFlush();
   bool BeginRebuild();  // Rebuild's steps: the checks, then (its mark committed) the tree
-  bool BuildTree();
+  bool BuildTree(tables::tbx::BulkKeys* keys = nullptr);  // keys: collected for it, or its own
 
   // Storage layer.
   // Page p through the cache (read and checked on a miss); nullptr with DbError set.
