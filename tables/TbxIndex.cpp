@@ -56,12 +56,13 @@
 // written, until Rebuild or Zap makes it anew, so that reindexing repairs what a full disk
 // or a crash left half-written.
 //
-// The cache: up to 2048 buffers, allocated as pages are first needed, most recently used
-// first; the root stays pinned. A
-// page is checked against the bounds when it is first read, not each time it is read again.
-// Pages an operation still needs while it reads others are pinned. A rebuild writes the
-// tree's pages itself, in one pass. Flush writes changed pages in ascending order, then the
-// header.
+// The cache holds the pages that changes are made in: up to 2048 buffers, allocated as
+// pages are first needed, most recently used first; the root stays pinned. Pages an
+// operation still needs while it reads others are pinned. Searches and walks read a page
+// that is not cached where the file's mapping holds it, without a copy (TbxIndexTree.cpp).
+// A page is checked against the bounds when it is first read, not each time it is read
+// again. A rebuild writes the tree's pages itself, in one pass. Flush writes changed pages
+// in ascending order, then the header; the clean pages then give up their buffers.
 #include "tables/TbxIndex.h"
 
 #include <algorithm>

@@ -3,8 +3,10 @@
 //
 // The position is the current record number, the path of pages from the root (level 1)
 // and the level of the current entry; the entry is found in its page by its record
-// number. Pages are reached through GetPage only; a buffer that must survive further
-// GetPage calls is pinned for that time.
+// number. Changes reach their pages through GetPage only; a buffer that must survive
+// further GetPage calls is pinned for that time. Searches and walks read through
+// PageToRead: a cached page where it is, any other where the file's mapping holds it, under
+// the guard against a file cut behind the mapping (InPlace).
 //
 // Whether an inserted key goes before or after entry 1 is decided by the comparison searches
 // use, so that a key of exactly 23 characters lands before a longer key that shares them,
