@@ -12,7 +12,6 @@
 // use, so that a key of exactly 23 characters lands before a longer key that shares them,
 // where searches look for it.
 #include <algorithm>
-#include <array>
 #include <cassert>
 #include <cstring>
 #include <functional>
@@ -209,16 +208,7 @@ void TbxIndex::SearchInPlace(std::string_view key, bool last) {
 // takes the comparison that reads the record.
 int TbxIndex::EntriesBefore(const uint8_t* page, int count, const ProbeKey& probe, std::string_view key,
                             bool last) {
-  // The word's mask for each stored length (pages met are checked: at most 23).
-  static constexpr auto kKeep = [] {
-    std::array<uint64_t, 32> keep{};
-    for (int n = 0; n < 32; ++n) keep[n] = n >= 8 ? ~uint64_t(0) : n == 0 ? 0 : ~uint64_t(0) << (64 - 8 * n);
-    return keep;
-  }();
-  auto word = [page](int i) {
-    const uint8_t* s = Slot(page, i);
-    return BigEndian64(s + 1) & kKeep[s[0] & 31];
-  };
+  auto word = [page](int i) { return StoredFirstWord(Slot(page, i)); };
   const uint64_t first = probe.word[0];
   int less = 0;
   for (int i = 1; i <= count; ++i) less += word(i) < first;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -56,6 +57,22 @@ inline uint64_t BigEndian64(const uint8_t* p) {
   return v;
 }
 
+// The mask that keeps a word's first n characters (all eight from n = 8 on).
+inline constexpr auto kWordMask = [] {
+  std::array<uint64_t, 32> keep{};
+  for (int n = 1; n < 32; ++n) keep[n] = n >= 8 ? ~uint64_t(0) : ~uint64_t(0) << (64 - 8 * n);
+  return keep;
+}();
+
+// The eight characters of a stored key from character `from` on, as one big-endian word
+// with the bytes behind the key's length masked off (writers need not clear them).
+inline uint64_t StoredWord(const uint8_t* slot, int length, int from) {
+  return BigEndian64(slot + 1 + from) & kWordMask[std::clamp(length - from, 0, 8)];
+}
+// The same for the first eight, in the fewest steps (a search does it for every entry).
+// The length byte of a checked page is at most 23.
+inline uint64_t StoredFirstWord(const uint8_t* slot) { return BigEndian64(slot + 1) & kWordMask[slot[0] & 31]; }
+
 inline ProbeKey MakeProbeKey(std::string_view key) {
   uint8_t text[24] = {};
   std::memcpy(text, key.data(), std::min<size_t>(key.size(), kStoredKey));
@@ -63,20 +80,14 @@ inline ProbeKey MakeProbeKey(std::string_view key) {
 }
 
 // Entry i's stored key against the key, as CompareKeys (stored, key) orders them, a word of
-// eight characters at a time. The bytes behind a stored key's length are masked off (writers
-// need not clear them), so that a shorter text compares as its zeros, where memcmp and the
-// length tie-break put it; the lengths decide between equal words. tie: the stored key is
-// 23 characters equal to the key's first 23 and the key is no shorter; the result is then 0
-// and only the record can tell.
+// eight characters at a time. A shorter text compares as its masked zeros, where memcmp
+// and the length tie-break put it; the lengths decide between equal words. tie: the stored
+// key is 23 characters equal to the key's first 23 and the key is no shorter; the result is
+// then 0 and only the record can tell.
 inline int CompareStored(const uint8_t* page, int i, const ProbeKey& k, bool& tie) {
   const uint8_t* s = Slot(page, i);
   int length = std::min<int>(s[0], kStoredKey);
-  auto masked = [length](uint64_t w, int from) {
-    int keep = std::clamp(length - from, 0, 8);
-    return keep > 0 ? w & (~uint64_t(0) << (64 - 8 * keep)) : 0;
-  };
-  uint64_t a0 = masked(BigEndian64(s + 1), 0), a1 = masked(BigEndian64(s + 9), 8),
-           a2 = masked(BigEndian64(s + 17), 16);
+  uint64_t a0 = StoredWord(s, length, 0), a1 = StoredWord(s, length, 8), a2 = StoredWord(s, length, 16);
   auto order = [](uint64_t a, uint64_t b) { return int(a > b) - int(a < b); };
   int c0 = order(a0, k.word[0]), c1 = order(a1, k.word[1]), c2 = order(a2, k.word[2]);
   int c = c0 ? c0 : (c1 ? c1 : c2);
