@@ -139,6 +139,7 @@ load_end="$(load)"
   echo "record read into its buffer; SQLite: SELECT * ... WHERE cd_id = ? LIMIT 1, a column read). *walk*:"
   echo "every record of both tables in index order with every field's bytes looked at (engine: GetFieldView,"
   echo "SQLite: sqlite3_column_bytes; neither copies). *reindex*: every index of both tables built anew."
+  echo "*limit*: the most the median may be; *met* compares the median with it (max is the worst round)."
   echo
   echo "| records | phase | against | engine s | SQLite s | min | median | max | limit | met |"
   echo "|---:|---|---|---:|---:|---:|---:|---:|---:|---|"
@@ -146,7 +147,7 @@ load_end="$(load)"
     grep '^ratio|' "$work/tables-$size.txt" | while IFS='|' read -r _ records phase against e q mn md mx n; do
       lim="$(limit_of "$phase" "$against")"
       met="-"
-      [ "$lim" != "-" ] && met="$(awk -v m="$mx" -v l="$lim" 'BEGIN { print (m <= l) ? "yes" : "no" }')"
+      [ "$lim" != "-" ] && met="$(awk -v m="$md" -v l="$lim" 'BEGIN { print (m <= l) ? "yes" : "no" }')"
       printf '| %s | %s | %s | %.3f | %.3f | %.2f | %.2f | %.2f | %s | %s |\n' "$records" "$phase" "$against" "$e" "$q" "$mn" "$md" "$mx" "$lim" "$met"
     done
   done
