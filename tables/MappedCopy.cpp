@@ -51,33 +51,32 @@ void EnsureHandler() {
   std::call_once(installed, InstallHandler);
 }
 
+// The guard of an enclosing read, put back however this one ends (a jump back, a return,
+// an exception out of the work).
+struct OuterGuard {
+  sigjmp_buf* outer = t_guard;
+  ~OuterGuard() { t_guard = outer; }
+};
+
 }  // namespace
 
 bool CopyFromMapping(void* to, const void* from, size_t n) {
   EnsureHandler();
-  sigjmp_buf* outer = t_guard;
+  OuterGuard restore;
   sigjmp_buf guard;
-  if (sigsetjmp(guard, 0) != 0) {
-    t_guard = outer;
-    return false;
-  }
+  if (sigsetjmp(guard, 0) != 0) return false;
   t_guard = &guard;
   Copy(to, from, n);
-  t_guard = outer;
   return true;
 }
 
 bool ReadMappingInPlace(void (*work)(void*), void* context) {
   EnsureHandler();
-  sigjmp_buf* outer = t_guard;
+  OuterGuard restore;
   sigjmp_buf guard;
-  if (sigsetjmp(guard, 0) != 0) {
-    t_guard = outer;
-    return false;
-  }
+  if (sigsetjmp(guard, 0) != 0) return false;
   t_guard = &guard;
   work(context);
-  t_guard = outer;
   return true;
 }
 

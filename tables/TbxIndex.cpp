@@ -306,7 +306,10 @@ bool TbxIndex::WriteChanges() {
     if (!e->clean && e->page != 0) dirty.push_back(e);
   // A file that nothing changed since it was read or last flushed is left alone: a walk
   // must not rewrite and commit headers.
-  if (dirty.empty() && !changing_ && std::memcmp(header_, diskHeader_, 64) == 0) return false;
+  if (dirty.empty() && !changing_ && std::memcmp(header_, diskHeader_, 64) == 0) {
+    ReleaseCleanPages();
+    return false;
+  }
   if (!MarkChanging()) return false;
   std::sort(dirty.begin(), dirty.end(),
             [](const CachedPage* a, const CachedPage* b) { return a->page < b->page; });
@@ -325,6 +328,7 @@ void TbxIndex::FinishFlush() {
   if (!WriteAt(0, header, 64)) return;
   std::memcpy(diskHeader_, header_, 64);
   changing_ = stale_;
+  ReleaseCleanPages();
 }
 
 void TbxIndex::FlushTogether(const std::vector<std::unique_ptr<TbxIndex>>& indexes) {
@@ -368,6 +372,33 @@ bool TbxIndex::MarkTogether(const std::vector<std::unique_ptr<TbxIndex>>& indexe
   for (DbFile* f : marking) static_cast<TbxIndex*>(f)->changing_ = ok;
   for (TbxIndex* x : opened) x->DbFile::Close();
   return ok;
+}
+
+// After a flush the file holds every page as the cache does, and reads are served where the
+// file's mapping holds them: clean pages give up their buffers (the pinned root stays), and
+// buffers beyond the first few go back to the system. The cache then holds what changes
+// between two flushes, and a program that is only reading holds next to nothing.
+void TbxIndex::ReleaseCleanPages() {
+  std::vector<CachedPage*> clean;
+  for (CachedPage* e = mru_; e; e = e->older)
+    if (e->clean && !e->pinned && e->page != 0) clean.push_back(e);
+  for (CachedPage* e : clean) Detach(e);
+  if (elements_.size() > size_t(kFirstBuffers)) {
+    std::vector<std::unique_ptr<CachedPage>> kept;
+    spare_.clear();
+    for (auto& e : elements_) {
+      if (e->linked) {
+        kept.push_back(std::move(e));
+      } else if (spare_.size() < size_t(kFirstBuffers)) {
+        spare_.push_back(e.get());
+        kept.push_back(std::move(e));
+      } else {
+        std::free(e->data);  // (a merge may have swapped buffers: each has one owner still)
+      }
+    }
+    elements_ = std::move(kept);
+  }
+  CheckCache();
 }
 
 // Runs of consecutive pages go out in one write each.

@@ -73,7 +73,10 @@ bool TbxIndex::InPlace(Work&& work) {
 }
 
 const uint8_t* TbxIndex::PageToRead(uint32_t p) {
-  if (CachedPage* e = LookUpPage(p)) return e->data;
+  // A cached page is read where it is, without moving up in the recency list: reads no
+  // longer need the cache (they are served in place), changes do, and a page only read
+  // gives way first.
+  if (CachedPage* e = byPage_.Get(p)) return e->data;
   if (p == 0 || p > PageCount()) {
     Damaged();
     return nullptr;
@@ -113,7 +116,7 @@ bool TbxIndex::Descend(bool leftmost) {
     const uint8_t* page = PageToRead(path_[level_]);
     if (!page) return false;
     int count = Count(page);
-    if (count == 0) {
+    if (count == 0 || count > kMaxEntries) {  // (changed on the disk since it was checked)
       Damaged();
       return false;
     }
@@ -156,7 +159,7 @@ void TbxIndex::SearchInPlace(std::string_view key, bool last) {
     const uint8_t* page = PageToRead(path_[level_]);
     if (!page) return Restore(saved);
     int count = Count(page);
-    if (count == 0) {
+    if (count == 0 || count > kMaxEntries) {  // (changed on the disk since it was checked)
       Damaged();
       return Restore(saved);
     }
@@ -260,7 +263,7 @@ void TbxIndex::StepInPlace(bool forward) {
   Position saved = Save();
   const uint8_t* page = PageToRead(path_[level_]);
   if (!page) return Restore(saved);
-  int i = CurrentSlot(page);
+  int i = Count(page) <= kMaxEntries ? CurrentSlot(page) : 0;
   if (i == 0) {
     Damaged();
     return Restore(saved);
@@ -295,7 +298,7 @@ void TbxIndex::StepInPlace(bool forward) {
     uint32_t left = path_[level_--];
     const uint8_t* up = PageToRead(path_[level_]);
     if (!up) return Restore(saved);
-    int j = FindChild(up, left);
+    int j = Count(up) <= kMaxEntries ? FindChild(up, left) : -1;
     if (j < 0) {
       Damaged();
       return Restore(saved);
@@ -352,7 +355,7 @@ bool TbxIndex::CurrentKeyEquals(std::string_view key, bool& equal) {
   // Else the stored key is taken out of the page under the guard; nothing else is read there.
   if (!known && !InPlace([&] {
         const uint8_t* page = PageToRead(path_[level_]);
-        int i = page ? CurrentSlot(page) : 0;
+        int i = page && Count(page) <= kMaxEntries ? CurrentSlot(page) : 0;
         if (i == 0) return;
         std::string_view s = StoredKey(page, i);
         length = s.size();

@@ -569,9 +569,10 @@ TEST_F(IndexTest, SearchesEndWhereTheSortedKeysSayForKeysOfEveryLength) {
 }
 
 // Pages that are not cached are read where the file's mapping holds them. Another program
-// that cuts the index file meanwhile leaves those pages gone: searches and walks then
-// report the index as damaged (355) instead of ending the program, and a rebuild makes it
-// whole again.
+// that cuts the index file meanwhile leaves those pages gone, or one that overwrites them
+// leaves entry counts no page can hold: searches and walks then report the index as
+// damaged (355) instead of ending the program or reading past a page, and a rebuild makes
+// it whole again.
 TEST_F(IndexTest, AnIndexCutShortByAnotherProgramIsDamagedNotACrash) {
   for (int i = 0; i < 3000; ++i) Append(std::to_string(i % 1000), "Titel " + std::to_string((i * 7919) % 3001));
   {
@@ -581,18 +582,33 @@ TEST_F(IndexTest, AnIndexCutShortByAnotherProgramIsDamagedNotACrash) {
     x->Close();
   }
   ASSERT_GT(FileSize(Path("IDX.TBX")), 40 * 1024);
-  for (int use = 0; use < 3; ++use) {
+  for (int use = 0; use < 6; ++use) {
     SCOPED_TRACE(use);
     DbError = 0;
     auto x = TbxIndex::OpenExisting(Path("idx"), data.get());
     ASSERT_TRUE(x);
     x->Open();
-    x->Seek(x->KeyOf(1500));  // the mapping is made and used
+    x->First();
+    for (int n = 0; n < 3000 && DbError == 0; ++n) x->Next();  // every page is checked and mapped
+    x->Seek(x->KeyOf(1500));
     ASSERT_EQ(DbError, 0);
-    ASSERT_EQ(truncate(Path("IDX.TBX").c_str(), 4096), 0);
-    if (use == 0) x->Seek(x->KeyOf(2999));
-    if (use == 1) for (int n = 0; n < 3000 && DbError == 0; ++n) x->Next();
-    if (use == 2) x->Last();
+    if (use < 3) {
+      ASSERT_EQ(truncate(Path("IDX.TBX").c_str(), 4096), 0);
+    } else {
+      std::fstream file(Path("IDX.TBX"), std::ios::in | std::ios::out | std::ios::binary);
+      file.seekg(0, std::ios::end);
+      long size = static_cast<long>(file.tellg());
+      for (long page = 2 * 1024; page < size; page += 1024) {
+        file.seekp(page + 28);
+        file.write("\xFF\xFF", 2);
+      }
+    }
+    if (use % 3 == 0) x->Seek(x->KeyOf(2999));
+    if (use % 3 == 1) {
+      x->First();
+      for (int n = 0; n < 3000 && DbError == 0; ++n) x->Next();
+    }
+    if (use % 3 == 2) x->Last();
     EXPECT_EQ(DbError, dbeIndexDamaged);
     EXPECT_TRUE(x->IsDamaged());
     DbError = 0;

@@ -154,6 +154,7 @@ class TbxIndex : public DbOrder {
   void FreePage(uint32_t p);
   bool BuildCache();
   void ReleaseCache();
+  void ReleaseCleanPages();  // after a flush
   void ResetToEmptyRoot(CachedPage* root);
   CachedPage* AddElement();
   void Link(CachedPage* e);
