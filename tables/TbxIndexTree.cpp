@@ -969,6 +969,7 @@ void TbxIndex::RebuildTogether(const std::vector<std::unique_ptr<TbxIndex>>& ind
     ++begun;
   }
   if (!MarkTogether(indexes)) return giveUp(0);
+  for (auto& x : indexes) x->ReleaseCleanPages();
   // The keys of all indexes from one pass over the table's records (an index reading a
   // stand-in key gets its own).
   std::vector<BulkKeys> keys(indexes.size());
