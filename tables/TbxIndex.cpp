@@ -30,7 +30,11 @@
 // write is not committed apart: lost, it leaves a file marked, which is rebuilt). A file
 // found with byte 25 set is damaged (355) until a rebuild or zap writes it anew. After a
 // pack the mark stays set until the rebuild that follows it. Files written by other
-// programs leave the byte zero and open as before.
+// programs leave the byte zero and open as before. The indexes of one table are marked,
+// flushed and rebuilt together: all marks are written, then committed at once, before any
+// of the table or of their pages changes; all pages are written, then committed at once,
+// before any header clears its mark. Each file keeps the order above; only the waits for
+// the disk are shared.
 //
 // Tree page; slot i (0..31) is the 32 bytes at i x 32:
 //   24   4  leftmost child page, 0 in a leaf

@@ -950,14 +950,18 @@ bool TbxIndex::BuildTree(BulkKeys* given) {
 }
 
 void TbxIndex::RebuildTogether(const std::vector<std::unique_ptr<TbxIndex>>& indexes) {
+  // Those not rebuilt after a failure are as they were, a damaged one damaged.
+  size_t begun = 0;
+  auto giveUp = [&indexes, &begun](size_t from) {
+    for (size_t i = from; i < begun; ++i) indexes[i]->damaged_ = indexes[i]->rebuildWasDamaged_;
+  };
   for (auto& x : indexes) {
     x->Open();
-    if (DbError || !x->BeginRebuild()) return;
+    if (DbError || !x->BeginRebuild()) return giveUp(0);
+    ++begun;
   }
-  if (!MarkTogether(indexes)) {
-    for (auto& x : indexes) x->damaged_ = x->rebuildWasDamaged_;
-    return;
-  }
+  if (!MarkTogether(indexes)) return giveUp(0);
+  for (auto& x : indexes) x->ReleaseCleanPages();
   // The keys of all indexes from one pass over the table's records (an index reading a
   // stand-in key gets its own).
   std::vector<BulkKeys> keys(indexes.size());
@@ -968,10 +972,10 @@ void TbxIndex::RebuildTogether(const std::vector<std::unique_ptr<TbxIndex>>& ind
     keys[i].Reserve(static_cast<size_t>(x->data_->Count()));
     sources.push_back(KeySource{x->KeyFieldNumber(), static_cast<char>(x->header_[43]), &keys[i]});
   }
-  if (!sources.empty() && !CollectKeys(*indexes[0]->data_, sources)) return;
+  if (!sources.empty() && !CollectKeys(*indexes[0]->data_, sources)) return giveUp(0);
   for (size_t i = 0; i < indexes.size(); ++i) {
     TbxIndex* x = indexes[i].get();
-    if (!x->BuildTree(x->standInRecord_ != 0 ? nullptr : &keys[i])) return;
+    if (!x->BuildTree(x->standInRecord_ != 0 ? nullptr : &keys[i])) return giveUp(i + 1);
     keys[i] = BulkKeys();  // its memory goes back before the next tree is built
   }
   // The cache holds the new root and nothing else: the indexes stay open as they are.

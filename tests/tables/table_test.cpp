@@ -593,3 +593,32 @@ TEST_F(DbTableTest, BufferedWritesLeaveTheSameFilesAsDirectOnes) {
   }
   EXPECT_GT(InspectIndexFile(Path("HELD_N.TBX")).pageCount, uint32_t(TbxIndex::kCacheBuffers));
 }
+
+// A reindex that cannot read the table (cut short by another program while open) gives up
+// before any tree is built: a damaged index stays damaged, a sound one stays usable.
+TEST_F(DbTableTest, AReindexThatFailsLeavesADamagedIndexDamaged) {
+  {
+    auto t = NewTable();
+    Attach(*t, "nr", "NR");
+    Attach(*t, "titel", "TITEL");
+    for (int i = 1; i <= 80; ++i) Add(*t, i, "Titel " + std::to_string(i % 13));
+  }
+  ASSERT_EQ(DbError, 0);
+  auto bytes = ReadFile(Path("NR.TBX"));
+  bytes[25] = 1;  // left marked by a program that died while changing it
+  WriteFile(Path("NR.TBX"), bytes);
+  auto t = DbTable::Make(DbfFile::Load(Path("discs")));
+  t->AddIndex(TbxIndex::OpenExisting(Path("nr"), t->DataFile()));
+  t->AddIndex(TbxIndex::OpenExisting(Path("titel"), t->DataFile()));
+  t->Open();
+  ASSERT_EQ(DbError, 0);
+  EXPECT_EQ(t->DamagedIndexes(), std::vector<int>{2});
+  ASSERT_EQ(truncate(Path("DISCS.DBF").c_str(), 34 + 3 * 32 + 36 * 40), 0);
+  t->Reindex();
+  EXPECT_EQ(DbError, 100);
+  DbError = 0;
+  EXPECT_EQ(t->DamagedIndexes(), std::vector<int>{2});
+  t->GoTo(20);
+  EXPECT_EQ(DbError, 0);
+  EXPECT_EQ(Titel(*t), "Titel 7");
+}
