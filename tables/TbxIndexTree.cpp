@@ -906,6 +906,13 @@ bool TbxIndex::BuildTree(BulkKeys* given) {
   }
   stale_ = false;
   ResetToEmptyRoot(root);
+  // From here on the file holds neither the old tree nor the new one: a failure leaves it
+  // damaged (its mark stays set), not an empty index taken for sound.
+  auto broken = [this] {
+    damaged_ = true;
+    inserted_ = 0;
+    return false;
+  };
   int32_t records = data_->Count();
   // Every record's full key, sorted (equal keys by record number), then the tree built from
   // them bottom up: a run of Insert calls would descend from the root for every key.
@@ -916,11 +923,11 @@ bool TbxIndex::BuildTree(BulkKeys* given) {
     if (standInRecord_ != 0) {
       for (int32_t r = 1; r <= records; ++r) {
         std::string key = KeyOf(r);
-        if (DbError) return false;
+        if (DbError) return broken();
         keys.Add(key, static_cast<uint32_t>(r));
       }
     } else if (!CollectKeys(*data_, {KeySource{KeyFieldNumber(), static_cast<char>(header_[43]), &keys}})) {
-      return false;
+      return broken();
     }
   }
   keys.Sort();
@@ -938,14 +945,13 @@ bool TbxIndex::BuildTree(BulkKeys* given) {
     }
   }
   hintLeaf_ = 0;
-  if (!ok) return false;
+  if (!ok) return broken();
   // Pages of the old tree beyond the new one go; cut after the build rather than before
   // it, so that the pages the new tree takes over are overwritten, not freed and taken
   // anew from the file system.
   uint64_t length = (uint64_t(PageCount()) + 1) * kPageSize;
   int64_t size = Size();
-  if (size < 0) return false;
-  if (uint64_t(size) > length && !Truncate(length)) return false;
+  if (size < 0 || (uint64_t(size) > length && !Truncate(length))) return broken();
   return true;
 }
 

@@ -621,4 +621,13 @@ TEST_F(DbTableTest, AReindexThatFailsLeavesADamagedIndexDamaged) {
   t->GoTo(20);
   EXPECT_EQ(DbError, 0);
   EXPECT_EQ(Titel(*t), "Titel 7");
+  // A rebuild of one index that fails after it gave up its old tree leaves that index
+  // damaged, not empty and taken for sound.
+  t->RebuildIndex(1);
+  EXPECT_EQ(DbError, 100);
+  DbError = 0;
+  EXPECT_EQ(t->DamagedIndexes(), (std::vector<int>{1, 2}));
+  t->Close();
+  DbError = 0;
+  EXPECT_NE(ReadFile(Path("TITEL.TBX"))[25], 0) << "its change mark stays set";
 }
