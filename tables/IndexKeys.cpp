@@ -30,7 +30,10 @@ std::string NumericKeyInPlace(std::string&& text) {
   return s;
 }
 
-std::string CharacterKey(std::string_view text) {
+namespace {
+
+// The key of a character text, into key (room for 255 characters); its length.
+size_t FoldCharacterKey(std::string_view text, char* key) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   if (text.size() > kMaxKey) text = text.substr(0, kMaxKey);
@@ -38,7 +41,6 @@ std::string CharacterKey(std::string_view text) {
   // next one move into its place, where it is not looked at (it goes into the key as it
   // is); a letter that becomes two makes the text one longer, and what then lies beyond
   // 255 characters is cut.
-  char key[kMaxKey + 1];
   size_t n = 0, j = 0, end = text.size();
   while (j < end) {
     unsigned char c = static_cast<unsigned char>(text[j++]);
@@ -72,10 +74,22 @@ std::string CharacterKey(std::string_view text) {
       key[n++] = text[j++];  // moved into the removed one's place, passed over
     }
   }
-  return std::string(key, n);
+  return n;
 }
 
-std::string CharacterKeyInPlace(std::string&& text) { return CharacterKey(text); }
+}  // namespace
+
+std::string CharacterKey(std::string_view text) {
+  char key[kMaxKey + 1];
+  return std::string(key, FoldCharacterKey(text, key));
+}
+
+std::string CharacterKeyInPlace(std::string&& text) {
+  char key[kMaxKey + 1];
+  size_t n = FoldCharacterKey(text, key);
+  text.assign(key, n);  // in the text's own storage when it has room
+  return std::move(text);
+}
 
 int CompareKeys(std::string_view a, std::string_view b) {
   size_t n = std::min(a.size(), b.size());

@@ -10,6 +10,6 @@ std::string NumericKeyInPlace(std::string&& text);  // the same, built in the te
 // Key of a character field text: case and the accented letters of the ANSI code page
 // folded, everything but letters and digits dropped (with the classic pass-over).
 std::string CharacterKey(std::string_view text);
-std::string CharacterKeyInPlace(std::string&& text);  // the same, for a text handed over
+std::string CharacterKeyInPlace(std::string&& text);  // the same, built in the text's own storage
 // Byte order over unsigned values; a prefix sorts first. <0, 0, >0.
 int CompareKeys(std::string_view a, std::string_view b);
