@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <functional>
 
 #include "TableFixture.h"
@@ -53,6 +54,44 @@ class CommitTest : public TableTest {
 
   static std::string Name(int32_t r, int round) { return "r" + std::to_string(r) + "/" + std::to_string(round); }
 
+  // A table `name` (NAME, NR) with an index on NAME and `records` records of round 0, made
+  // anew and closed.
+  void MakeNameTable(const std::string& name, int32_t records) {
+    std::string upper = name;
+    for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const std::string& f : {upper + ".DBF", std::string("NAME.TBX")}) unlink(Path(f).c_str());
+    AutoFlush = true;
+    auto t = DbTable::Make(DbfFile::Define(Path(name)));
+    t->AddField("NAME", 'C', 30, 0);
+    t->AddField("NR", 'N', 6, 0);
+    t->Create();
+    t->AddIndex(TbxIndex::Create(Path("name"), "NAME", t->DataFile()));
+    t->Open();
+    for (int32_t r = 1; r <= records; ++r) {
+      t->AppendBlank();
+      t->PutField(1, Name(r, 0));
+      t->PutField(2, std::to_string(r));
+      t->Update();
+    }
+    t->Close();
+    ASSERT_EQ(DbError, 0);
+  }
+  std::unique_ptr<DbTable> OpenNameTable(const std::string& name) {
+    auto t = DbTable::Make(DbfFile::Load(Path(name)));
+    t->AddIndex(TbxIndex::OpenExisting(Path("name"), t->DataFile()));
+    t->Open();
+    return t;
+  }
+  // The index agrees with the table, or is reported damaged and then rebuilt.
+  static void ExpectIndexHoldsEveryRecord(DbTable* t, int32_t count, const std::string& where) {
+    if (!t->DamagedIndexes().empty()) t->RebuildIndex(1);
+    TbxIndex* x = t->Index(1);
+    int32_t entries = 0;
+    if (!x->IsEmpty())
+      for (x->First(); DbError == 0 && !x->Eof(); x->Next()) ++entries;
+    EXPECT_EQ(entries, count) << where;
+  }
+
   void PutMemo(DbTable* t, uint16_t n, const std::string& text) {
     MemoText.Close();
     WriteFile(Path("memo.txt"), std::vector<uint8_t>(text.begin(), text.end()));
@@ -80,29 +119,10 @@ class CommitTest : public TableTest {
 // (or as the next one has it), and it opens.
 TEST_F(CommitTest, FlushAndCloseWithAutoFlushOffLeaveTheLastCommittedTable) {
   constexpr int32_t kBefore = 40, kFlushed = 140, kClosed = 200;
-  auto prepare = [&] {
-    for (const char* f : {"T.DBF", "NAME.TBX"}) unlink(Path(f).c_str());
-    AutoFlush = true;
-    auto t = DbTable::Make(DbfFile::Define(Path("t")));
-    t->AddField("NAME", 'C', 30, 0);
-    t->AddField("NR", 'N', 6, 0);
-    t->Create();
-    t->AddIndex(TbxIndex::Create(Path("name"), "NAME", t->DataFile()));
-    t->Open();
-    for (int32_t r = 1; r <= kBefore; ++r) {
-      t->AppendBlank();
-      t->PutField(1, Name(r, 0));
-      t->PutField(2, std::to_string(r));
-      t->Update();
-    }
-    t->Close();
-    ASSERT_EQ(DbError, 0);
-  };
+  auto prepare = [&] { MakeNameTable("t", kBefore); };
   auto work = [&] {
     AutoFlush = false;
-    auto t = DbTable::Make(DbfFile::Load(Path("t")));
-    t->AddIndex(TbxIndex::OpenExisting(Path("name"), t->DataFile()));
-    t->Open();
+    auto t = OpenNameTable("t");
     auto append = [&](int32_t from, int32_t to) {
       for (int32_t r = from; r <= to; ++r) {
         t->AppendBlank();
@@ -140,13 +160,7 @@ TEST_F(CommitTest, FlushAndCloseWithAutoFlushOffLeaveTheLastCommittedTable) {
       t->DataFile()->GoTo(3);
       EXPECT_EQ(TrimBlanks(t->GetField(1)), Name(3, 1)) << where << ": the change committed with the flush";
     }
-    // The index agrees with the table, or is reported damaged and then rebuilt.
-    if (!t->DamagedIndexes().empty()) t->RebuildIndex(1);
-    TbxIndex* x = t->Index(1);
-    int32_t entries = 0;
-    if (!x->IsEmpty())
-      for (x->First(); DbError == 0 && !x->Eof(); x->Next()) ++entries;
-    EXPECT_EQ(entries, count) << where;
+    ExpectIndexHoldsEveryRecord(t.get(), count, where);
     DbError = 0;
   });
   EXPECT_GT(kills, 200);
@@ -159,29 +173,10 @@ TEST_F(CommitTest, FlushAndCloseWithAutoFlushOffLeaveTheLastCommittedTable) {
 // written after the switch, and every counted record reads what was written.
 TEST_F(CommitTest, AutoFlushSwitchedOnWithBufferedRecordsCommitsThemFirst) {
   constexpr int32_t kBefore = 40, kBuffered = 240, kAfter = 250;
-  auto prepare = [&] {
-    for (const char* f : {"S.DBF", "NAME.TBX"}) unlink(Path(f).c_str());
-    AutoFlush = true;
-    auto t = DbTable::Make(DbfFile::Define(Path("s")));
-    t->AddField("NAME", 'C', 30, 0);
-    t->AddField("NR", 'N', 6, 0);
-    t->Create();
-    t->AddIndex(TbxIndex::Create(Path("name"), "NAME", t->DataFile()));
-    t->Open();
-    for (int32_t r = 1; r <= kBefore; ++r) {
-      t->AppendBlank();
-      t->PutField(1, Name(r, 0));
-      t->PutField(2, std::to_string(r));
-      t->Update();
-    }
-    t->Close();
-    ASSERT_EQ(DbError, 0);
-  };
+  auto prepare = [&] { MakeNameTable("s", kBefore); };
   auto work = [&] {
     AutoFlush = false;
-    auto t = DbTable::Make(DbfFile::Load(Path("s")));
-    t->AddIndex(TbxIndex::OpenExisting(Path("name"), t->DataFile()));
-    t->Open();
+    auto t = OpenNameTable("s");
     for (int32_t r = kBefore + 1; r <= kAfter; ++r) {
       if (r == kBuffered + 1) AutoFlush = true;  // two pieces of records still buffered
       t->AppendBlank();
@@ -215,12 +210,7 @@ TEST_F(CommitTest, AutoFlushSwitchedOnWithBufferedRecordsCommitsThemFirst) {
       EXPECT_TRUE(ok) << where << ", record " << r << ": " << name;
       EXPECT_EQ(TrimBlanks(t->GetField(2)), std::to_string(r)) << where << ", record " << r;
     }
-    if (!t->DamagedIndexes().empty()) t->RebuildIndex(1);
-    TbxIndex* x = t->Index(1);
-    int32_t entries = 0;
-    if (!x->IsEmpty())
-      for (x->First(); DbError == 0 && !x->Eof(); x->Next()) ++entries;
-    EXPECT_EQ(entries, count) << where;
+    ExpectIndexHoldsEveryRecord(t.get(), count, where);
     DbError = 0;
   });
   EXPECT_GT(kills, 50);
