@@ -12,7 +12,6 @@
 #include "setup/InstallDialog.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "framework/Application.h"
@@ -49,16 +48,6 @@ constexpr int kTextNoSourceFolder = 2010;
 
 // A native path as the messages show it, in the code page.
 std::string Shown(const std::string& native) { return rt::Utf8ToAnsi(native); }
-
-// The data folder of the user, where the icon theme lies: $XDG_DATA_HOME
-// when it is absolute, else ~/.local/share.
-std::string DataHome() {
-  const char* v = std::getenv("XDG_DATA_HOME");
-  if (v && v[0] == '/') return rt::Utf8ToAnsi(v);
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return rt::Utf8ToAnsi(std::string(home) + "/.local/share");
-  return std::string();
-}
 
 // Whether a directory could not be made or used for want of permission:
 // the nearest level of `path` that exists (stat sees it) is a directory the

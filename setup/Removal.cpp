@@ -2,7 +2,6 @@
 
 #include <strings.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "runtime/module.h"
@@ -28,14 +27,6 @@ constexpr int kTextCannotRemove = 2014;
 constexpr const char* kUserFiles[] = {"CD_MAIN.DBF", "CD_TITLE.DBF", "CD_ID.TBX",    "LFD_NR.TBX",  "TITEL.TBX",
                                       "INTERPR.TBX", "TITLE.TBX",    "CD_MAIN.TMP",  "CD_TITLE.TMP", "PACK.TMP",
                                       "CATALOG.JNL", "CATALOG.LCK",  "DISKORAX.INI"};
-
-std::string DataHome() {
-  const char* v = std::getenv("XDG_DATA_HOME");
-  if (v && v[0] == '/') return rt::Utf8ToAnsi(v);
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return rt::Utf8ToAnsi(std::string(home) + "/.local/share");
-  return std::string();
-}
 
 // Removes `path` when it is a file; false when it is there and stays.
 bool RemoveIfThere(const std::string& path) {

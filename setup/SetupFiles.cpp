@@ -1,6 +1,7 @@
 #include "setup/SetupFiles.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,6 +60,14 @@ int OpenNativeForReading(const std::string& nativePath) {
     fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   return fd < 0 ? -1 : Usable(fd);
+}
+
+std::string DataHome() {
+  const char* v = std::getenv("XDG_DATA_HOME");
+  if (v && v[0] == '/') return rt::Utf8ToAnsi(v);
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return rt::Utf8ToAnsi(std::string(home) + "/.local/share");
+  return std::string();
 }
 
 std::string OwnFolderNative() {

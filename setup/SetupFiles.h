@@ -23,6 +23,10 @@ int OpenNativeForReading(const std::string& nativePath);
 // The folder of the running program as the file system names it; empty when
 // the system cannot tell.
 std::string OwnFolderNative();
+// The data folder of the user, where the icon theme lies, in the code page:
+// $XDG_DATA_HOME when it is absolute, else ~/.local/share; empty when neither
+// is known.
+std::string DataHome();
 // Whether files can be made in the existing directory `path`.
 bool CanWriteIn(const std::string& path);
 // Renames within one file system; false when it could not be done.

@@ -131,6 +131,18 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A library already loaded from that file gains one more load; 0 when none is.
+// The caller holds the table's lock.
+HINSTANCE LoadAgain(Table& t, const std::string& path) {
+  for (auto& [h, m] : t.modules) {
+    if (m.loads > 0 && m.path == path) {
+      ++m.loads;
+      return h;
+    }
+  }
+  return 0;
+}
+
 Module* FindByBase(Table& t, const void* base) {
   for (auto& [h, m] : t.modules)
     if (m.base == base) return &m;
@@ -389,15 +401,10 @@ HINSTANCE LoadLibrary(LPCSTR fileName) {
   }
   if (found.empty()) return LOADLIBRARY_FILE_NOT_FOUND;
 
-  Table& t = T();
   {
+    Table& t = T();
     std::unique_lock<std::recursive_mutex> lock(t.mutex);
-    for (auto& [h, m] : t.modules) {
-      if (m.loads > 0 && m.path == found) {
-        ++m.loads;
-        return h;
-      }
-    }
+    if (HINSTANCE h = LoadAgain(t, found)) return h;  // already loaded: no trial
   }
   if (!modules::ElfHoldsItsSegments(found)) return LOADLIBRARY_INVALID_FORMAT;
   // The whole load, its initialisation too, is tried in a child first: the
@@ -413,12 +420,7 @@ namespace rt {
 HINSTANCE LoadFound(const std::string& found) {
   Table& t = T();
   std::unique_lock<std::recursive_mutex> lock(t.mutex);
-  for (auto& [h, m] : t.modules) {
-    if (m.loads > 0 && m.path == found) {
-      ++m.loads;
-      return h;
-    }
-  }
+  if (HINSTANCE h = LoadAgain(t, found)) return h;
   // The code stays mapped after the last FreeLibrary: window classes and
   // procedure ids may still point into it.
   void* dl = dlopen(found.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);

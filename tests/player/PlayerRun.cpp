@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "player/PlayerModule.h"
 
@@ -58,6 +59,17 @@ RECT PlayerRun::ChildRect(HWND child) const {
   POINT p{r.left, r.top};
   ScreenToClient(H(), &p);
   return RECT{p.x, p.y, p.x + (r.right - r.left), p.y + (r.bottom - r.top)};
+}
+
+bool PlayerRun::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit,
+                          std::chrono::milliseconds step) {
+  auto until = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < until) {
+    rt::testing::PumpUntilIdle();
+    if (done()) return true;
+    std::this_thread::sleep_for(step);
+  }
+  return false;
 }
 
 }  // namespace player_test

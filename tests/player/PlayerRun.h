@@ -2,6 +2,8 @@
 // its main window on the simulated drive, driven through real input.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +31,10 @@ class PlayerRun : public ::testing::Test {
   void Start(std::unique_ptr<diskorax::PlayerApp> app = nullptr);
   // WM_CLOSE, then the loop's end.
   void Close();
+  // Runs the program's loop in real time until `done` or the time is up, looking every
+  // `step`; false when the time ran out.
+  static bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit,
+                        std::chrono::milliseconds step);
 
   diskorax::PlayerWindow& W() const { return *static_cast<diskorax::PlayerWindow*>(app_->MainWindow()); }
   HWND H() const { return app_ && app_->MainWindow() ? app_->MainWindow()->Handle() : 0; }

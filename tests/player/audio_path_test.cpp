@@ -98,13 +98,7 @@ class AudioPathTest : public player_test::PlayerRun {
   }
   // Runs the program's loop until `done` or the time is up.
   bool RunUntil(const std::function<bool()>& done, int seconds) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-      rt::testing::PumpUntilIdle();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
+    return PumpUntil(done, std::chrono::seconds(seconds), std::chrono::milliseconds(2));
   }
   void Click(diskorax::PlayerButton* b) { rt::testing::Click(At(b->Handle(), 5, 5)); }
 

@@ -134,13 +134,7 @@ class GaplessTest : public player_test::PlayerRun {
     ASSERT_EQ(W().trackCount, kTracks);
   }
   bool RunUntil(const std::function<bool()>& done, int ms) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-      rt::testing::PumpUntilIdle();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return PumpUntil(done, std::chrono::milliseconds(ms), std::chrono::milliseconds(1));
   }
   void Wait(int ms) { RunUntil([] { return false; }, ms); }
   void Click(diskorax::PlayerButton* b) { rt::testing::Click(At(b->Handle(), 5, 5)); }

@@ -70,6 +70,26 @@ sleep 0.5
 
 target="$work/Mein Programm/Müller"
 
+# Starts the setup of the distribution in $1 from another folder, pastes the
+# target into its entry and presses Return; its pid in $started. $2 is added
+# to the failure messages.
+start_and_enter_target() {
+  (cd / && exec "$1/install") &
+  started=$!
+  pids+=($started)
+  wait_for '[ "$(windows "^Diskora - Installation$")" -ge 1 ]' || fail "no install dialog$2"
+  wait_for 'active_is "Diskora - Installation"' || fail "the install dialog has no focus$2"
+  sleep 0.5
+  # The entry has the focus with the proposal selected: the pasted path
+  # replaces it. xclip holds the clipboard until the setup has read it.
+  printf '%s' "$target" | xclip -selection clipboard -quiet >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 0.3
+  xdotool key ctrl+v
+  sleep 0.3
+  xdotool key Return
+}
+
 # A damaged copy first (200 bytes of the control library changed): the
 # message comes at once, before any question, and nothing is made; the
 # install dialog stays for another try, and Cancel ends the setup.
@@ -83,18 +103,8 @@ for i in range(len(b) // 2, len(b) // 2 + 200):
     b[i] ^= 0xFF
 open(p, 'wb').write(b)
 PY
-(cd / && exec "$damaged/install") &
-damaged_pid=$!
-pids+=($damaged_pid)
-wait_for '[ "$(windows "^Diskora - Installation$")" -ge 1 ]' || fail "no install dialog (damaged copy)"
-wait_for 'active_is "Diskora - Installation"' || fail "the install dialog has no focus (damaged copy)"
-sleep 0.5
-printf '%s' "$target" | xclip -selection clipboard -quiet >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.3
-xdotool key ctrl+v
-sleep 0.3
-xdotool key Return
+start_and_enter_target "$damaged" " (damaged copy)"
+damaged_pid=$started
 wait_for '[ "$(windows "^Diskora - Installation$")" -ge 2 ]' || fail "no message for the damaged file"
 wait_for 'active_is "Diskora - Installation"' || fail "the message has no focus"
 sleep 0.3
@@ -110,20 +120,8 @@ status=$?
 no_reports
 
 # Started from elsewhere: it finds its files beside itself.
-(cd / && exec "$dist_copy/install") &
-setup_pid=$!
-pids+=($setup_pid)
-wait_for '[ "$(windows "^Diskora - Installation$")" -ge 1 ]' || fail "no install dialog"
-wait_for 'active_is "Diskora - Installation"' || fail "the install dialog has no focus"
-sleep 0.5
-# The entry has the focus with the proposal selected: the pasted path
-# replaces it. xclip holds the clipboard until the setup has read it.
-printf '%s' "$target" | xclip -selection clipboard -quiet >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.3
-xdotool key ctrl+v
-sleep 0.3
-xdotool key Return
+start_and_enter_target "$dist_copy" ""
+setup_pid=$started
 wait_for '[ "$(windows "^Diskora - Installation$")" -ge 2 ]' || fail "no question for the new directory"
 wait_for 'active_is "Diskora - Installation"' || fail "the question has no focus"
 sleep 0.3
